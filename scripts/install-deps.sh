@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Tressmoor needs to build, run and test.
+# Usage: scripts/install-deps.sh [--art]   (--art adds the tools that rebuild assets/ from art/)
+set -euo pipefail
+
+packages=(
+  # Toolchain
+  build-essential cmake pkg-config python3
+  # Window, input, audio, text
+  libsdl2-dev libsdl2-mixer-dev libfreetype-dev
+  # Images, data formats, storage, cipher
+  libpng-dev rapidjson-dev libpugixml-dev libsqlite3-dev libssl-dev
+  # Offscreen and desktop OpenGL ES 2 through EGL (Mesa's llvmpipe when there is no GPU)
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # Tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The Java part and the JNI tests
+  openjdk-17-jdk-headless
+)
+if [[ "${1:-}" == "--art" ]]; then
+  packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [[ ${#missing[@]} -eq 0 ]]; then
+  echo "install-deps: every package is present"
+  exit 0
+fi
+if [[ $(id -u) -ne 0 ]]; then
+  echo "install-deps: these packages are missing: ${missing[*]}" >&2
+  echo "install-deps: run this script as root (sudo $0) or install them with apt-get" >&2
+  exit 1
+fi
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${missing[@]}"
