@@ -1,0 +1,186 @@
+#include "engine/render/Image.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "engine/base/Log.h"
+#include "engine/render/ImageFiles.h"
+
+namespace engine {
+
+bool Image::validDimensions(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;
+}
+
+void Image::clear() {
+  _width = 0;
+  _height = 0;
+  _premultiplied = false;
+  _pixels.clear();
+}
+
+bool Image::initWithFile(const std::string& path) {
+  clear();
+  std::vector<uint8_t> bytes;
+  if (!readImageFile(path, bytes)) {
+    log::warn("Image: cannot read \"%s\"", path.c_str());
+    return false;
+  }
+  if (!initWithPngData(bytes.data(), bytes.size())) {
+    log::warn("Image: \"%s\" is not a readable PNG", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool Image::initWithPngData(const uint8_t* data, size_t size) {
+  clear();
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) {
+    log::warn("Image: PNG header rejected: %s", image.message);
+    return false;
+  }
+  // Check the size before allocating anything for the pixels.
+  if (!validDimensions(image.width, image.height)) {
+    log::warn("Image: PNG of %u × %u is larger than %d per side or %lld pixels", image.width, image.height,
+              MAX_SIDE, static_cast<long long>(MAX_PIXELS));
+    png_image_free(&image);
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    log::warn("Image: PNG data is corrupt: %s", image.message);
+    png_image_free(&image);
+    return false;
+  }
+  _width = int(image.width);
+  _height = int(image.height);
+  _premultiplied = false;
+  _pixels = std::move(pixels);
+  return true;
+}
+
+bool Image::initWithRawData(int width, int height, const uint8_t* rgba, bool premultiplied) {
+  clear();
+  if (!rgba || !validDimensions(width, height)) {
+    log::warn("Image: raw data of %d × %d rejected", width, height);
+    return false;
+  }
+  _width = width;
+  _height = height;
+  _premultiplied = premultiplied;
+  _pixels.assign(rgba, rgba + size_t(width) * size_t(height) * 4);
+  return true;
+}
+
+bool Image::initWithColor(int width, int height, const Color4B& color, bool premultiplied) {
+  clear();
+  if (!validDimensions(width, height)) {
+    log::warn("Image: size %d × %d rejected", width, height);
+    return false;
+  }
+  _width = width;
+  _height = height;
+  _premultiplied = premultiplied;
+  _pixels.resize(size_t(width) * size_t(height) * 4);
+  for (size_t i = 0; i < _pixels.size(); i += 4) {
+    _pixels[i] = color.r;
+    _pixels[i + 1] = color.g;
+    _pixels[i + 2] = color.b;
+    _pixels[i + 3] = color.a;
+  }
+  return true;
+}
+
+Color4B Image::getPixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return Color4B{0, 0, 0, 0};
+  const uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+  return Color4B{p[0], p[1], p[2], p[3]};
+}
+
+void Image::setPixel(int x, int y, const Color4B& c) {
+  if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = c.a;
+}
+
+void Image::premultiplyAlpha() {
+  if (_premultiplied) return;
+  for (size_t i = 0; i < _pixels.size(); i += 4) {
+    const unsigned a = _pixels[i + 3];
+    if (a == 255) continue;
+    for (int k = 0; k < 3; ++k) _pixels[i + k] = uint8_t((_pixels[i + k] * a + 127) / 255);
+  }
+  _premultiplied = true;
+}
+
+void Image::unpremultiplyAlpha() {
+  if (!_premultiplied) return;
+  for (size_t i = 0; i < _pixels.size(); i += 4) {
+    const unsigned a = _pixels[i + 3];
+    if (a == 255) continue;
+    for (int k = 0; k < 3; ++k) {
+      _pixels[i + k] = a == 0 ? 0 : uint8_t(std::min(255u, (_pixels[i + k] * 255 + a / 2) / a));
+    }
+  }
+  _premultiplied = false;
+}
+
+std::vector<uint8_t> Image::encodePng() const {
+  std::vector<uint8_t> out;
+  if (isEmpty()) return out;
+  const Image* source = this;
+  Image straight;
+  if (_premultiplied) {
+    straight = *this;
+    straight.unpremultiplyAlpha();
+    source = &straight;
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(_width);
+  image.height = png_uint_32(_height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, source->getData(), 0, nullptr)) {
+    log::warn("Image: PNG encoding failed: %s", image.message);
+    return out;
+  }
+  out.resize(size);
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, source->getData(), 0, nullptr)) {
+    log::warn("Image: PNG encoding failed: %s", image.message);
+    out.clear();
+    return out;
+  }
+  out.resize(size);
+  return out;
+}
+
+bool Image::saveToFile(const std::string& path) const {
+  if (isEmpty()) {
+    log::warn("Image: nothing to save to \"%s\" (empty image)", path.c_str());
+    return false;
+  }
+  const std::vector<uint8_t> png = encodePng();
+  if (png.empty()) return false;
+  if (!writeImageFile(path, png)) {
+    log::warn("Image: cannot write \"%s\"", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// A CPU image: RGBA8, row 0 at the top. Decodes and encodes PNG through libpng; works without any GL context.
+// Dimensions are bounded (at most 8192 per side and 64 megapixels) so a hostile file cannot exhaust memory.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Image {
+public:
+  static constexpr int MAX_SIDE = 8192;
+  static constexpr int64_t MAX_PIXELS = 64LL * 1024 * 1024;
+
+  Image() = default;
+
+  // Reads a PNG file (absolute path, or an asset path resolved through FileUtils). False, with one log line, for a
+  // missing, corrupt or oversized file; the image is then empty.
+  [[nodiscard]] bool initWithFile(const std::string& path);
+  [[nodiscard]] bool initWithPngData(const uint8_t* data, size_t size);
+  // Raw RGBA8 rows, row 0 at the top. `premultiplied` says whether RGB is already multiplied by alpha.
+  [[nodiscard]] bool initWithRawData(int width, int height, const uint8_t* rgba, bool premultiplied);
+  // A width × height image filled with one colour.
+  [[nodiscard]] bool initWithColor(int width, int height, const Color4B& color, bool premultiplied = false);
+
+  // PNG of straight (non-premultiplied) RGBA; a premultiplied image is divided back first.
+  [[nodiscard]] bool saveToFile(const std::string& path) const;
+  [[nodiscard]] std::vector<uint8_t> encodePng() const;
+
+  bool isEmpty() const { return _width == 0 || _height == 0; }
+  int getWidth() const { return _width; }
+  int getHeight() const { return _height; }
+  bool hasPremultipliedAlpha() const { return _premultiplied; }
+  const uint8_t* getData() const { return _pixels.data(); }
+  uint8_t* getData() { return _pixels.data(); }
+  size_t getDataSize() const { return _pixels.size(); }
+
+  // Transparent black outside the image.
+  Color4B getPixel(int x, int y) const;
+  void setPixel(int x, int y, const Color4B& color);
+
+  // Multiplies RGB by alpha in place (no-op when already premultiplied).
+  void premultiplyAlpha();
+  // Divides RGB by alpha in place (no-op when straight).
+  void unpremultiplyAlpha();
+
+  void clear();
+
+  static bool validDimensions(int64_t width, int64_t height);
+
+private:
+  int _width = 0;
+  int _height = 0;
+  bool _premultiplied = false;
+  std::vector<uint8_t> _pixels;
+};
+
+}  // namespace engine

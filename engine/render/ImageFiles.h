@@ -1,0 +1,16 @@
+#pragma once
+// File access for images: asset-relative paths resolve through FileUtils, absolute paths read the file system.
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// The absolute path of an image file: absolute paths unchanged, asset paths through FileUtils ("" when absent).
+std::string resolveImagePath(const std::string& path);
+// Reads the whole file (bounded at 64 MiB). False when missing, unreadable or too large.
+bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes);
+// Writes the file atomically (temporary file, then rename).
+bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes);
+
+}  // namespace engine

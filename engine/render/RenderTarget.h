@@ -1,0 +1,40 @@
+#pragma once
+// An offscreen RGBA8 surface with an 8-bit stencil: what is drawn between Renderer::pushRenderTarget and
+// popRenderTarget lands in its texture. The backend object (framebuffer) is made on first use by the renderer.
+
+#include <memory>
+
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+class RenderTarget : public Ref {
+public:
+  // nullptr for a size outside 1..Image::MAX_SIDE.
+  static RenderTarget* create(int pixelsWide, int pixelsHigh);
+
+  int getPixelsWide() const { return _pixelsWide; }
+  int getPixelsHigh() const { return _pixelsHigh; }
+  // The colour attachment as a texture (texture coordinate v = 0 is the bottom row).
+  Texture2D* getTexture() const { return _texture.get(); }
+
+  // The backend object for `renderer`, made or re-made as needed.
+  RenderHandle* getHandle(Renderer* renderer);
+
+protected:
+  RenderTarget() = default;
+  ~RenderTarget() override;
+  bool init(int pixelsWide, int pixelsHigh);
+
+private:
+  int _pixelsWide = 0;
+  int _pixelsHigh = 0;
+  RefPtr<Texture2D> _texture;
+  std::unique_ptr<RenderHandle> _handle;
+  std::weak_ptr<int> _handleOwner;
+};
+
+}  // namespace engine

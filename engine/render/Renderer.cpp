@@ -1,0 +1,265 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Texture2D.h"
+
+namespace engine {
+
+namespace {
+// Indices are 16-bit, so one batch holds at most this many vertices.
+constexpr size_t MAX_BATCH_VERTICES = 65532;
+constexpr size_t INITIAL_VERTICES = 4096;
+}  // namespace
+
+const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFunc::ONE, BlendFunc::ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{BlendFunc::SRC_ALPHA, BlendFunc::ONE_MINUS_SRC_ALPHA};
+const BlendFunc BlendFunc::ADDITIVE{BlendFunc::SRC_ALPHA, BlendFunc::ONE};
+const BlendFunc BlendFunc::DISABLE{BlendFunc::ONE, BlendFunc::ZERO};
+
+Color4B premultiplied(const Color4B& c) {
+  auto mul = [a = unsigned(c.a)](uint8_t v) { return uint8_t((unsigned(v) * a + 127) / 255); };
+  return Color4B{mul(c.r), mul(c.g), mul(c.b), c.a};
+}
+
+Color4B premultipliedColor(const Color3B& color, uint8_t opacity) {
+  return premultiplied(Color4B{color.r, color.g, color.b, opacity});
+}
+
+Renderer::Renderer() : _identity(std::make_shared<int>(0)) {
+  _vertices.reserve(INITIAL_VERTICES);
+  _indices.reserve(INITIAL_VERTICES / 4 * 6);
+}
+
+Renderer::~Renderer() {
+  if (_batchTexture) _batchTexture->release();
+}
+
+Renderer::SurfaceFrame& Renderer::currentFrame() {
+  if (_surfaces.empty()) _surfaces.push_back(SurfaceFrame{});
+  return _surfaces.back();
+}
+
+const Renderer::SurfaceFrame& Renderer::currentFrame() const {
+  static const SurfaceFrame none;
+  return _surfaces.empty() ? none : _surfaces.back();
+}
+
+void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
+  if (_inFrame) {
+    log::warn("Renderer: beginFrame while a frame is open; closing the previous frame");
+    endFrame();
+  }
+  flush();
+  if (_surfaces.size() > 1) {
+    log::warn("Renderer: %zu render targets were still pushed at beginFrame; popping them", _surfaces.size() - 1);
+  }
+  _surfaces.clear();
+  SurfaceFrame window;
+  window.surface.target = nullptr;
+  window.surface.worldRect = Rect{Vec2{0, 0}, designSize};
+  window.surface.viewport = viewportPixels;
+  _surfaces.push_back(window);
+  _inFrame = true;
+  onBeginFrame(window.surface);
+  clearSurface(Color4F{0, 0, 0, 0}, {});
+}
+
+void Renderer::endFrame() {
+  if (!_inFrame) return;
+  flush();
+  if (_surfaces.size() > 1) {
+    log::warn("Renderer: %zu render targets left pushed at endFrame; popping them", _surfaces.size() - 1);
+    _surfaces.resize(1);
+  }
+  if (!_surfaces.empty() && !_surfaces.back().stencil.empty()) {
+    log::warn("Renderer: a stencil level was left open at endFrame");
+    _surfaces.back().stencil.clear();
+    applyStencil({});
+  }
+  onEndFrame();
+  _inFrame = false;
+  _frameStats = _stats;
+  _stats = Stats{};
+}
+
+void Renderer::appendVertices(Texture2D* texture, const BlendFunc& blend, size_t vertexCount, size_t indexCount) {
+  if (!texture) texture = getWhiteTexture();
+  if (texture != _batchTexture || blend != _batchBlend || _vertices.size() + vertexCount > MAX_BATCH_VERTICES) {
+    flush();
+    if (texture != _batchTexture) {
+      // The batch keeps its texture alive until it is drawn, even if the node that drew it goes away.
+      if (texture) texture->retain();
+      if (_batchTexture) _batchTexture->release();
+      _batchTexture = texture;
+    }
+    _batchBlend = blend;
+  }
+  (void)indexCount;
+}
+
+void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend) {
+  if (!quads || count == 0) return;
+  // Split very long submissions so each batch fits the 16-bit index range.
+  const size_t perBatch = MAX_BATCH_VERTICES / 4;
+  for (size_t first = 0; first < count; first += perBatch) {
+    const size_t n = std::min(perBatch, count - first);
+    appendVertices(texture, blend, n * 4, n * 6);
+    for (size_t i = 0; i < n; ++i) {
+      const V2F_C4B_T2F_Quad& q = quads[first + i];
+      const auto base = uint16_t(_vertices.size());
+      _vertices.push_back(q.bl);
+      _vertices.push_back(q.br);
+      _vertices.push_back(q.tl);
+      _vertices.push_back(q.tr);
+      const uint16_t idx[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
+                               uint16_t(base + 3), uint16_t(base + 2), uint16_t(base + 1)};
+      _indices.insert(_indices.end(), idx, idx + 6);
+    }
+    _stats.quads += unsigned(n);
+    _stats.triangles += unsigned(n * 2);
+  }
+}
+
+void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t count, const BlendFunc& blend) {
+  count -= count % 3;
+  if (!vertices || count == 0) return;
+  const size_t perBatch = MAX_BATCH_VERTICES - MAX_BATCH_VERTICES % 3;
+  for (size_t first = 0; first < count; first += perBatch) {
+    const size_t n = std::min(perBatch, count - first);
+    appendVertices(texture, blend, n, n);
+    const auto base = uint16_t(_vertices.size());
+    _vertices.insert(_vertices.end(), vertices + first, vertices + first + n);
+    for (size_t i = 0; i < n; ++i) _indices.push_back(uint16_t(base + i));
+    _stats.triangles += unsigned(n / 3);
+  }
+}
+
+void Renderer::flush() {
+  if (_indices.empty()) return;
+  if (!_surfaces.empty() || _inFrame) {
+    Batch batch{_batchTexture, _batchBlend, _vertices.data(), _vertices.size(), _indices.data(), _indices.size()};
+    submitBatch(batch);
+    ++_stats.drawCalls;
+  } else {
+    // Nothing to draw onto: outside a frame with no target pushed.
+    log::warnOnce("Renderer.drawOutsideSurface", "Renderer: drawing outside a frame and outside any render target is dropped");
+  }
+  _vertices.clear();
+  _indices.clear();
+}
+
+void Renderer::beginStencil(float alphaThreshold) {
+  flush();
+  StencilLevel level;
+  level.alphaThreshold = alphaThreshold;
+  level.phase = StencilPhase::Write;
+  auto& frame = currentFrame();
+  if (frame.stencil.size() >= 8) {
+    log::warn("Renderer: stencil nesting deeper than 8 levels is not supported; the level is ignored");
+  }
+  frame.stencil.push_back(level);
+  if (frame.stencil.size() <= 8) applyStencil(frame.stencil);
+}
+
+void Renderer::useStencil(bool inverted) {
+  flush();
+  auto& frame = currentFrame();
+  if (frame.stencil.empty()) {
+    log::warn("Renderer: useStencil without beginStencil");
+    return;
+  }
+  frame.stencil.back().inverted = inverted;
+  frame.stencil.back().phase = StencilPhase::Test;
+  if (frame.stencil.size() <= 8) applyStencil(frame.stencil);
+}
+
+void Renderer::endStencil() {
+  flush();
+  auto& frame = currentFrame();
+  if (frame.stencil.empty()) {
+    log::warn("Renderer: endStencil without beginStencil");
+    return;
+  }
+  frame.stencil.pop_back();
+  if (frame.stencil.size() <= 8) applyStencil(frame.stencil);
+}
+
+int Renderer::getStencilDepth() const { return int(currentFrame().stencil.size()); }
+
+void Renderer::pushRenderTarget(RenderTarget* target) {
+  if (!target) {
+    log::warn("Renderer: pushRenderTarget(nullptr) ignored");
+    return;
+  }
+  pushRenderTarget(target, Rect{Vec2{0, 0}, Size{float(target->getPixelsWide()), float(target->getPixelsHigh())}});
+}
+
+void Renderer::pushRenderTarget(RenderTarget* target, const Rect& worldRect) {
+  if (!target) {
+    log::warn("Renderer: pushRenderTarget(nullptr) ignored");
+    return;
+  }
+  flush();
+  target->retain();
+  SurfaceFrame frame;
+  frame.surface.target = target;
+  frame.surface.worldRect = worldRect;
+  frame.surface.viewport = Rect{Vec2{0, 0}, Size{float(target->getPixelsWide()), float(target->getPixelsHigh())}};
+  _surfaces.push_back(frame);
+  applySurface(frame.surface);
+  applyStencil({});
+}
+
+void Renderer::popRenderTarget() {
+  if (_surfaces.empty() || !_surfaces.back().surface.target) {
+    log::warn("Renderer: popRenderTarget without a pushed target");
+    return;
+  }
+  flush();
+  RenderTarget* target = _surfaces.back().surface.target;
+  _surfaces.pop_back();
+  if (!_surfaces.empty()) {
+    applySurface(_surfaces.back().surface);
+    applyStencil(_surfaces.back().stencil.size() <= 8 ? _surfaces.back().stencil : std::vector<StencilLevel>{});
+  } else {
+    Surface none;
+    applySurface(none);
+    applyStencil({});
+  }
+  target->release();
+}
+
+RenderTarget* Renderer::getCurrentRenderTarget() const { return currentFrame().surface.target; }
+
+Size Renderer::getSurfaceSize() const { return currentFrame().surface.viewport.size; }
+
+void Renderer::clear(const Color4F& color) {
+  flush();
+  if (_surfaces.empty()) return;
+  clearSurface(color, _surfaces.back().stencil);
+}
+
+bool Renderer::readPixels(const Rect& pixels, Image& out) {
+  flush();
+  out.clear();
+  if (_surfaces.empty()) {
+    log::warn("Renderer: readPixels outside a frame and outside any render target");
+    return false;
+  }
+  const Surface& surface = _surfaces.back().surface;
+  const Size full = surface.viewport.size;
+  if (pixels.size.width <= 0 || pixels.size.height <= 0 || pixels.origin.x < 0 || pixels.origin.y < 0 ||
+      pixels.origin.x + pixels.size.width > full.width + 0.5f ||
+      pixels.origin.y + pixels.size.height > full.height + 0.5f) {
+    log::warn("Renderer: readPixels rectangle (%g, %g, %g × %g) is outside the %g × %g surface", pixels.origin.x,
+              pixels.origin.y, pixels.size.width, pixels.size.height, full.width, full.height);
+    return false;
+  }
+  return readSurface(surface, pixels, out);
+}
+
+}  // namespace engine

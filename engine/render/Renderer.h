@@ -1,0 +1,206 @@
+#pragma once
+// The drawing interface every node draws through. Nodes submit quads and triangles whose vertices are already in
+// world (design) coordinates; the renderer batches them and hands each batch to its backend (OpenGL ES 2 or null).
+//
+// Alpha convention: premultiplied alpha everywhere. Textures hold premultiplied texels (PNG images are multiplied
+// at upload), vertex colours are premultiplied by the node's displayed opacity (use premultiplied()), and the
+// normal blend function is BlendFunc::ALPHA_PREMULTIPLIED (ONE, ONE_MINUS_SRC_ALPHA). Blending premultiplied colour
+// into a transparent render target and drawing that target again gives the same picture as drawing directly.
+//
+// Batching: consecutive draws with the same texture, blend function, stencil state and render target are one
+// draw call (one vertex upload, indexed triangles). Quads and triangle lists share batches. Every state change
+// (texture, blend, stencil, render target, clear, readPixels, endFrame) flushes the batch first.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Image;
+class Texture2D;
+class RenderTarget;
+
+struct Tex2F {
+  float u = 0, v = 0;
+};
+
+// One vertex: position in world (design) points, premultiplied colour, texture coordinate (v = 0 is the top row
+// of an image texture).
+struct V2F_C4B_T2F {
+  Vec2 vertices;
+  Color4B colors;
+  Tex2F texCoords;
+};
+
+struct V2F_C4B_T2F_Quad {
+  V2F_C4B_T2F bl, br, tl, tr;
+};
+
+// Blend factors use the OpenGL ES enum values, so particle descriptions can carry them as integers.
+struct BlendFunc {
+  static constexpr uint32_t ZERO = 0;
+  static constexpr uint32_t ONE = 1;
+  static constexpr uint32_t SRC_COLOR = 0x0300;
+  static constexpr uint32_t ONE_MINUS_SRC_COLOR = 0x0301;
+  static constexpr uint32_t SRC_ALPHA = 0x0302;
+  static constexpr uint32_t ONE_MINUS_SRC_ALPHA = 0x0303;
+  static constexpr uint32_t DST_ALPHA = 0x0304;
+  static constexpr uint32_t ONE_MINUS_DST_ALPHA = 0x0305;
+  static constexpr uint32_t DST_COLOR = 0x0306;
+  static constexpr uint32_t ONE_MINUS_DST_COLOR = 0x0307;
+
+  uint32_t src = ONE;
+  uint32_t dst = ONE_MINUS_SRC_ALPHA;
+
+  static const BlendFunc ALPHA_PREMULTIPLIED;      // ONE, ONE_MINUS_SRC_ALPHA (the default)
+  static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+  static const BlendFunc ADDITIVE;                 // SRC_ALPHA, ONE
+  static const BlendFunc DISABLE;                  // ONE, ZERO
+
+  bool operator==(const BlendFunc& other) const { return src == other.src && dst == other.dst; }
+  bool operator!=(const BlendFunc& other) const { return !(*this == other); }
+};
+
+// A colour with its RGB multiplied by its alpha: what vertex colours carry.
+Color4B premultiplied(const Color4B& straight);
+// Node tint (colour) and displayed opacity as a premultiplied vertex colour.
+Color4B premultipliedColor(const Color3B& color, uint8_t opacity);
+
+// A backend object (GL texture, GL framebuffer). Backends subclass it; Texture2D and RenderTarget own one.
+class RenderHandle {
+public:
+  virtual ~RenderHandle() = default;
+};
+
+class Renderer {
+public:
+  struct Stats {
+    unsigned drawCalls = 0;
+    unsigned quads = 0;      // quads submitted with drawQuads
+    unsigned triangles = 0;  // triangles drawn in all (a quad is two)
+  };
+
+  Renderer();
+  virtual ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // "gl" or "null".
+  virtual const char* getName() const = 0;
+
+  // Starts a frame on the window: designSize is the visible design area mapped onto viewportPixels (lower-left
+  // origin) of the window's framebuffer. The frame is cleared to transparent black.
+  void beginFrame(const Size& designSize, const Rect& viewportPixels);
+  // Flushes and closes the frame; its statistics become getFrameStats().
+  void endFrame();
+  bool isInFrame() const { return _inFrame; }
+
+  // texture null = solid colour. Vertices are world (design) points; colours premultiplied.
+  void drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count,
+                 const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+  // A triangle list (count vertices, three per triangle), e.g. a radial fill.
+  void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t count,
+                     const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+
+  // Stencil clipping, nestable: beginStencil() starts writing a stencil level (nothing reaches the colour buffer);
+  // draw the stencil's content; useStencil(inverted) then limits drawing to where that content was drawn (or,
+  // inverted, was not); draw the clipped content; endStencil() returns to the enclosing level. Stencil texels
+  // with alpha <= alphaThreshold do not count; a threshold >= 1 counts every drawn pixel.
+  void beginStencil(float alphaThreshold);
+  void useStencil(bool inverted);
+  void endStencil();
+  int getStencilDepth() const;
+
+  // Drawing goes into the target until popRenderTarget(). The target's pixels show worldRect (design points);
+  // by default the rectangle (0, 0) to the target's size. Works inside and outside a frame; the enclosing target
+  // (or the window frame) is restored by the pop.
+  void pushRenderTarget(RenderTarget* target);
+  void pushRenderTarget(RenderTarget* target, const Rect& worldRect);
+  void popRenderTarget();
+  RenderTarget* getCurrentRenderTarget() const;
+
+  // Clears the colour and stencil of the current target (or the window's viewport) to a premultiplied colour.
+  void clear(const Color4F& color);
+
+  // Reads pixels of the current target, or of the window when none is pushed. `pixels` has a lower-left origin
+  // (GL convention); `out` gets row 0 at the top, premultiplied RGBA8. Returns false (and leaves `out` empty)
+  // for a rectangle outside the surface.
+  bool readPixels(const Rect& pixels, Image& out);
+
+  // Statistics of the last finished frame, and of what has been drawn since (draws between frames, such as a
+  // render target filled on a touch move, count toward the next frame).
+  Stats getFrameStats() const { return _frameStats; }
+  Stats getPendingStats() const { return _stats; }
+
+  // Backend objects, made on first use by the texture or target. A handle outlives its renderer safely.
+  virtual std::unique_ptr<RenderHandle> createTextureHandle(const Image& image) = 0;
+  virtual void updateTextureHandle(RenderHandle* handle, const Image& image) = 0;
+  virtual std::unique_ptr<RenderHandle> createRenderTargetHandle(RenderTarget* target) = 0;
+
+  // Identifies this renderer to the handles it made (a texture re-uploads when drawn by another renderer).
+  const std::shared_ptr<int>& getIdentity() const { return _identity; }
+
+  // Size in pixels of the surface currently drawn to (the target, or the window's viewport).
+  Size getSurfaceSize() const;
+
+protected:
+  struct Batch {
+    Texture2D* texture;  // never null: solid draws use a white texture
+    BlendFunc blend;
+    const V2F_C4B_T2F* vertices;
+    size_t vertexCount;
+    const uint16_t* indices;
+    size_t indexCount;
+  };
+  // How world points map onto the surface: worldRect fills the viewport (pixels, lower-left origin).
+  struct Surface {
+    RenderTarget* target = nullptr;  // null = the window
+    Rect worldRect;
+    Rect viewport;
+  };
+  enum class StencilPhase { Write, Test };
+  struct StencilLevel {
+    float alphaThreshold = 1;
+    bool inverted = false;
+    StencilPhase phase = StencilPhase::Write;
+  };
+
+  // Backend hooks; the base class has already flushed.
+  virtual void onBeginFrame(const Surface& window) = 0;
+  virtual void onEndFrame() = 0;
+  virtual void submitBatch(const Batch& batch) = 0;
+  virtual void applySurface(const Surface& surface) = 0;
+  // The stencil levels of the current surface changed (empty = stencil off).
+  virtual void applyStencil(const std::vector<StencilLevel>& levels) = 0;
+  virtual void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) = 0;
+  virtual bool readSurface(const Surface& surface, const Rect& pixels, Image& out) = 0;
+  virtual Texture2D* getWhiteTexture() = 0;
+
+  void flush();
+
+private:
+  struct SurfaceFrame {
+    Surface surface;
+    std::vector<StencilLevel> stencil;
+  };
+  void appendVertices(Texture2D* texture, const BlendFunc& blend, size_t vertexCount, size_t indexCount);
+  SurfaceFrame& currentFrame();
+  const SurfaceFrame& currentFrame() const;
+
+  std::shared_ptr<int> _identity;
+  bool _inFrame = false;
+  // Bottom entry: the window (during a frame) or nothing drawn yet; targets above it.
+  std::vector<SurfaceFrame> _surfaces;
+  std::vector<V2F_C4B_T2F> _vertices;
+  std::vector<uint16_t> _indices;
+  Texture2D* _batchTexture = nullptr;
+  BlendFunc _batchBlend;
+  Stats _stats;
+  Stats _frameStats;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/ImageFiles.h"
+
+namespace engine {
+
+namespace {
+TextureCache* g_instance = nullptr;
+constexpr int PLACEHOLDER_SIDE = 64;
+}  // namespace
+
+TextureCache* TextureCache::getInstance() {
+  if (!g_instance) g_instance = new TextureCache();
+  return g_instance;
+}
+
+void TextureCache::destroyInstance() {
+  delete g_instance;
+  g_instance = nullptr;
+}
+
+std::string TextureCache::resolve(const std::string& path) const { return resolveImagePath(path); }
+
+Texture2D* TextureCache::getPlaceholderTexture() {
+  if (!_placeholder) {
+    Image image;
+    if (image.initWithColor(PLACEHOLDER_SIDE, PLACEHOLDER_SIDE, Color4B{255, 0, 255, 255})) {
+      _placeholder = Texture2D::createWithImage(image);
+      if (_placeholder) _placeholder->setPath("<placeholder>");
+    }
+  }
+  return _placeholder.get();
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+  const std::string full = resolve(path);
+  if (full.empty()) {
+    log::warnOnce("TextureCache.missing:" + path, "TextureCache: image \"%s\" not found; showing the placeholder",
+                  path.c_str());
+    return getPlaceholderTexture();
+  }
+  auto found = _textures.find(full);
+  if (found != _textures.end()) return found->second.get();
+  Image image;
+  if (!image.initWithFile(full)) {
+    log::warnOnce("TextureCache.corrupt:" + full, "TextureCache: image \"%s\" cannot be decoded; showing the placeholder",
+                  full.c_str());
+    return getPlaceholderTexture();
+  }
+  Texture2D* texture = Texture2D::createWithImage(image);
+  if (!texture) return getPlaceholderTexture();
+  texture->setPath(full);
+  _textures[full] = texture;
+  return texture;
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+  auto found = _textures.find(key);
+  if (found != _textures.end()) return found->second.get();
+  Texture2D* texture = Texture2D::createWithImage(image);
+  if (!texture) return getPlaceholderTexture();
+  texture->setPath(key);
+  _textures[key] = texture;
+  return texture;
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
+  auto found = _textures.find(path);
+  if (found == _textures.end()) {
+    const std::string full = resolve(path);
+    if (full.empty()) return nullptr;
+    found = _textures.find(full);
+  }
+  return found == _textures.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+  if (!texture) return;
+  for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+    if (it->second.get() == texture) {
+      _textures.erase(it);
+      return;
+    }
+  }
+}
+
+void TextureCache::removeTextureForKey(const std::string& path) {
+  if (_textures.erase(path) == 0) {
+    const std::string full = resolve(path);
+    if (!full.empty()) _textures.erase(full);
+  }
+}
+
+void TextureCache::removeAllTextures() { _textures.clear(); }
+
+}  // namespace engine

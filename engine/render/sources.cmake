@@ -1,0 +1,10 @@
+# The renderer: interface and batching, CPU images, textures, render targets; null and OpenGL ES 2 backends.
+list(APPEND ENGINE_SOURCES
+  render/Renderer.cpp
+  render/NullRenderer.cpp
+  render/Image.cpp
+  render/ImageFiles.cpp
+  render/Texture2D.cpp
+  render/TextureCache.cpp
+  render/RenderTarget.cpp
+)
