@@ -1,0 +1,6 @@
+# The drawable nodes: sprites, colour layers, shapes, labels (FreeType), progress displays and particle systems.
+list(APPEND ENGINE_SOURCES
+  scene/Font.cpp
+  scene/PropertyList.cpp
+  scene/ParticleSystem.cpp
+)
