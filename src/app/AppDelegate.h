@@ -1,0 +1,19 @@
+#pragma once
+// The application object: the start-up sequence, the background and foreground handling and the shutdown order.
+
+#include "engine/platform/Application.h"
+
+class AppDelegate : public engine::Application {
+public:
+  AppDelegate();
+  ~AppDelegate() override;
+
+  void initGLContextAttrs() override;
+  bool applicationDidFinishLaunching() override;
+  void applicationDidEnterBackground() override;
+  void applicationWillEnterForeground() override;
+
+  // The same handling, callable without the application object (the ads helper runs it around full-screen ads).
+  static void enterBackground();
+  static void enterForeground();
+};
