@@ -1,0 +1,120 @@
+#include "game/Database.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/Constants.h"
+#include "engine/storage/FileUtils.h"
+#include "game/ContentResourceHelper.h"
+#include "library/Log.h"
+#include "library/QMCollection.h"
+#include "library/QMJSON.h"
+#include "library/QMStringUtils.h"
+
+namespace {
+Database* instance = nullptr;
+
+// Stages up to this number get the wider hit area.
+constexpr int LAST_WIDE_HIT_STAGE = 10;
+constexpr float WIDE_MISSION_POINT_SIZE = 50.0f;
+constexpr float NARROW_MISSION_POINT_SIZE = 45.0f;
+// A stage list longer than this is not content but a runaway folder.
+constexpr int MAX_STAGES = 9999;
+}  // namespace
+
+Database* Database::getInstance() {
+  if (!instance) instance = new Database();
+  return instance;
+}
+
+void Database::destroyInstance() {
+  delete instance;
+  instance = nullptr;
+}
+
+void Database::init() {
+  parseCustomerJson();
+  parseStageJson();
+}
+
+void Database::parseCustomerJson() {
+  customers.clear();
+  customerBodyColors.clear();
+  const std::string path = std::string(constants::DIR_CONTENT_DATA) + "customer.json";
+  rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
+  if (document.HasParseError() || !document.IsObject()) {
+    quelmar::Log::w("Database::parseCustomerJson unreadable %s", path.c_str());
+    return;
+  }
+  auto& allocator = document.GetAllocator();
+  auto customersMember = document.FindMember("customers");
+  if (customersMember != document.MemberEnd() && customersMember->value.IsArray()) {
+    for (auto& element : customersMember->value.GetArray()) {
+      if (!element.IsObject()) continue;
+      CustomerData customer;
+      QMJSON::parse(element, allocator, {"customer_id"}, std::vector<std::string*>{&customer.customerId});
+      // Colours missing or not strings read as white, the shape rule of toColor3B.
+      auto hair = element.FindMember("hair_color");
+      customer.hairColor =
+          QMStringUtils::toColor3B(hair != element.MemberEnd() && hair->value.IsString() ? hair->value.GetString() : "");
+      auto particle = element.FindMember("hair_particle_color");
+      customer.hairParticleColor = QMStringUtils::toColor3B(
+          particle != element.MemberEnd() && particle->value.IsString() ? particle->value.GetString() : "");
+      customers.push_back(customer);
+    }
+  }
+  auto colorsMember = document.FindMember("body_colors");
+  if (colorsMember != document.MemberEnd() && colorsMember->value.IsArray()) {
+    for (auto& element : colorsMember->value.GetArray()) {
+      if (element.IsString()) customerBodyColors.push_back(QMStringUtils::toColor3B(element.GetString()));
+    }
+  }
+}
+
+void Database::parseStageJson() {
+  stages.clear();
+  for (int n = 1; n <= MAX_STAGES; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "stage_%03d.json", n);
+    const std::string path = std::string(constants::DIR_CONTENT_DATA) + name;
+    if (!engine::FileUtils::getInstance()->isFileExist(path)) break;
+    rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
+    StageData stage;
+    if (document.HasParseError() || !document.IsObject()) {
+      quelmar::Log::w("Database::parseStageJson unreadable %s", path.c_str());
+    } else {
+      QMJSON::parse(document, document.GetAllocator(), {"stage"}, std::vector<int*>{&stage.stage});
+      auto time = document.FindMember("time");
+      if (time != document.MemberEnd() && time->value.IsNumber()) {
+        stage.time = static_cast<float>(time->value.GetDouble());
+      }
+    }
+    stage.missionPointSize = stage.stage <= LAST_WIDE_HIT_STAGE ? WIDE_MISSION_POINT_SIZE : NARROW_MISSION_POINT_SIZE;
+    stages.push_back(stage);
+  }
+  std::stable_sort(stages.begin(), stages.end(),
+                   [](const StageData& a, const StageData& b) { return a.stage < b.stage; });
+
+  const int count = static_cast<int>(stages.size());
+  if (count == 0) return;
+  const auto backgrounds =
+      QMCollection::createRandomList(ContentResourceHelper::getInstance()->getStageBackgrounds(), count);
+  const auto drawnCustomers = QMCollection::createRandomList(customers, count);
+  const auto colors = QMCollection::createRandomList(customerBodyColors, count);
+  for (int i = 0; i < count; ++i) {
+    if (i < static_cast<int>(backgrounds.size())) stages[i].background = backgrounds[i];
+    if (i < static_cast<int>(drawnCustomers.size())) stages[i].customer = drawnCustomers[i];
+    if (i < static_cast<int>(colors.size())) stages[i].bodyColor = colors[i];
+  }
+}
+
+StageData Database::getStage(int stage) const {
+  for (const auto& data : stages) {
+    if (data.stage == stage) return data;
+  }
+  return StageData();
+}
+
+StageData Database::getFirstStage() const { return stages.empty() ? StageData() : stages.front(); }
+
+StageData Database::getLastStage() const { return stages.empty() ? StageData() : stages.back(); }

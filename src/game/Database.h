@@ -1,0 +1,38 @@
+#pragma once
+// The loaded content: customers, body colours and stages. Filled once at start-up; every getter returns a copy.
+
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "game/CustomerData.h"
+#include "game/StageData.h"
+
+class Database {
+public:
+  static Database* getInstance();
+  static void destroyInstance();
+
+  // Reads "content/data/customer.json", then the stage files "content/data/stage_%03d.json" (001, 002 … up to the
+  // first missing one), sorts the stages and gives each a drawn background, customer and body colour.
+  void init();
+  void parseCustomerJson();
+  void parseStageJson();
+
+  std::vector<CustomerData> getCustomers() const { return customers; }
+  std::vector<engine::Color3B> getCustomerBodyColors() const { return customerBodyColors; }
+  std::vector<StageData> getStages() const { return stages; }
+  // The first stage with that number, or the default record (stage 0).
+  StageData getStage(int stage) const;
+  // The first stage; the default record when there are none.
+  StageData getFirstStage() const;
+  // The highest stage; the default record when there are none.
+  StageData getLastStage() const;
+
+private:
+  Database() = default;
+  ~Database() = default;
+
+  std::vector<CustomerData> customers;
+  std::vector<engine::Color3B> customerBodyColors;
+  std::vector<StageData> stages;
+};
