@@ -1,0 +1,106 @@
+#include "engine/scene/Sprite.h"
+
+#include <new>
+
+#include "engine/action/Animation.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+
+template <class Init>
+Sprite* Sprite::make(Init&& init) {
+  auto* sprite = new (std::nothrow) Sprite();
+  if (sprite && init(sprite)) {
+    sprite->autorelease();
+    return sprite;
+  }
+  delete sprite;
+  return nullptr;
+}
+
+Sprite* Sprite::create() {
+  return make([](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& file) {
+  return make([&](Sprite* s) { return s->initWithFile(file); });
+}
+
+Sprite* Sprite::create(const std::string& file, const Rect& rect) {
+  return make([&](Sprite* s) {
+    if (!s->initWithFile(file)) return false;
+    s->setTextureRect(rect);
+    return true;
+  });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+  return make([&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite::~Sprite() = default;
+
+bool Sprite::init() {
+  if (!Node::init()) return false;
+  setAnchorPoint(Vec2(0.5f, 0.5f));
+  return true;
+}
+
+bool Sprite::initWithFile(const std::string& file) {
+  if (!init()) return false;
+  setTexture(file);
+  return true;
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+  if (!init()) return false;
+  setTexture(texture);
+  return true;
+}
+
+void Sprite::setTexture(const std::string& file) { setTexture(TextureCache::getInstance()->addImage(file)); }
+
+void Sprite::setTexture(Texture2D* texture) {
+  _texture = texture;
+  setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
+}
+
+void Sprite::setTextureRect(const Rect& rect) {
+  _textureRect = rect;
+  setContentSize(rect.size);
+}
+
+Tex2F Sprite::texCoordAt(float fx, float fy) const {
+  if (!_texture) return {fx, 1 - fy};
+  const float tw = float(_texture->getPixelsWide());
+  const float th = float(_texture->getPixelsHigh());
+  if (tw <= 0 || th <= 0) return {0, 0};
+  if (_flippedX) fx = 1 - fx;
+  if (_flippedY) fy = 1 - fy;
+  const float u = (_textureRect.origin.x + fx * _textureRect.size.width) / tw;
+  // Texture rectangles are measured from the image's top row; fy runs upward.
+  const float rowFromTop = _textureRect.origin.y + (1 - fy) * _textureRect.size.height;
+  float v = rowFromTop / th;
+  if (_texture->isFlippedVertically()) v = 1 - v;
+  return {u, v};
+}
+
+void Sprite::setAnimationFrame(const AnimationFrame& frame) {
+  if (!frame.file.empty()) setTexture(frame.file);
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t) {
+  if (!renderer || !_texture) return;
+  const Size& size = getContentSize();
+  if (size.width <= 0 || size.height <= 0) return;
+  const Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
+  V2F_C4B_T2F_Quad quad;
+  quad.bl = {transform.apply(Vec2(0, 0)), color, texCoordAt(0, 0)};
+  quad.br = {transform.apply(Vec2(size.width, 0)), color, texCoordAt(1, 0)};
+  quad.tl = {transform.apply(Vec2(0, size.height)), color, texCoordAt(0, 1)};
+  quad.tr = {transform.apply(Vec2(size.width, size.height)), color, texCoordAt(1, 1)};
+  renderer->drawQuads(_texture.get(), &quad, 1, _blend);
+}
+
+}  // namespace engine
