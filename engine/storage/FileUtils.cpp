@@ -1,0 +1,250 @@
+#include "engine/storage/FileUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+#ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
+#define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
+#endif
+
+namespace engine {
+
+namespace {
+
+FileUtils* s_instance = nullptr;
+
+std::string withSlash(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// True when a relative name stays inside its root: no ".." component, no empty name.
+bool staysInside(const std::string& name) {
+  if (name.empty()) return false;
+  size_t start = 0;
+  while (start <= name.size()) {
+    size_t end = name.find('/', start);
+    if (end == std::string::npos) end = name.size();
+    if (name.compare(start, end - start, "..") == 0 && end - start == 2) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+std::string defaultWritablePath() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tressmoor/";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return withSlash(home) + ".local/share/tressmoor/";
+  return "/tmp/tressmoor/";
+}
+
+bool writeAll(int fd, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    ssize_t n = ::write(fd, p, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+FileUtils* FileUtils::getInstance() {
+  if (!s_instance) s_instance = new FileUtils();
+  return s_instance;
+}
+
+void FileUtils::destroyInstance() {
+  delete s_instance;
+  s_instance = nullptr;
+}
+
+FileUtils::FileUtils() {
+  std::string besideExe = executableFolder();
+  if (!besideExe.empty() && isDirectory(besideExe + "assets")) {
+    _assetsRoot = besideExe + "assets/";
+  } else {
+    _assetsRoot = withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  }
+  _writablePath = defaultWritablePath();
+}
+
+std::string FileUtils::executableFolder() {
+  char buffer[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return "";
+  std::string path(buffer, static_cast<size_t>(n));
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash + 1);
+}
+
+void FileUtils::setAssetsRoot(const std::string& folder) {
+  _assetsRoot = withSlash(folder);
+  if (!isDirectory(_assetsRoot)) log::warn("FileUtils: the assets folder %s does not exist", _assetsRoot.c_str());
+}
+
+void FileUtils::setWritablePath(const std::string& folder) {
+  _writablePath = withSlash(folder);
+  _writableCreated = false;
+}
+
+bool FileUtils::createDirectories(const std::string& folder) {
+  if (folder.empty()) return false;
+  std::string path;
+  size_t start = 0;
+  while (start < folder.size()) {
+    size_t end = folder.find('/', start);
+    if (end == std::string::npos) end = folder.size();
+    path = folder.substr(0, end);
+    if (!path.empty() && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    start = end + 1;
+  }
+  return isDirectory(folder);
+}
+
+std::string FileUtils::getWritablePath() const {
+  if (!_writableCreated) {
+    if (createDirectories(_writablePath)) {
+      _writableCreated = true;
+    } else {
+      log::error("FileUtils: cannot create the writable folder %s: %s", _writablePath.c_str(), std::strerror(errno));
+    }
+  }
+  return _writablePath;
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& filename) const {
+  if (filename.empty()) return "";
+  if (filename[0] == '/' || !staysInside(filename)) {
+    log::warnOnce("refused:" + filename, "FileUtils: refused the asset name \"%s\" (absolute or outside the assets folder)",
+                  filename.c_str());
+    return "";
+  }
+  std::string path = _assetsRoot + filename;
+  return isRegularFile(path) ? path : "";
+}
+
+std::string FileUtils::resolve(const std::string& filename) const {
+  if (filename.empty()) return "";
+  if (filename[0] == '/') return filename;
+  return fullPathForFilename(filename);
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+  std::string path = resolve(filename);
+  return !path.empty() && isRegularFile(path);
+}
+
+bool FileUtils::readFile(const std::string& path, std::string* out) const {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+    log::error("FileUtils: %s is %lld bytes, over the %zu-byte limit; not read", path.c_str(),
+               static_cast<long long>(st.st_size), kMaxFileSize);
+    ::close(fd);
+    return false;
+  }
+  out->resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < out->size()) {
+    ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  out->resize(done);
+  ::close(fd);
+  return true;
+}
+
+std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
+  std::string text = getStringFromFile(filename);
+  return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+  std::string text;
+  std::string path = resolve(filename);
+  if (path.empty() || !readFile(path, &text)) {
+    if (!path.empty() || (!filename.empty() && filename[0] != '/')) {
+      log::warnOnce("missing:" + filename, "FileUtils: cannot read \"%s\"", filename.c_str());
+    }
+    return "";
+  }
+  return text;
+}
+
+bool FileUtils::writeAtomically(const void* data, size_t size, const std::string& absolutePath) const {
+  if (absolutePath.empty() || absolutePath[0] != '/') {
+    log::error("FileUtils: writes need an absolute path, got \"%s\"", absolutePath.c_str());
+    return false;
+  }
+  size_t slash = absolutePath.rfind('/');
+  std::string folder = absolutePath.substr(0, slash + 1);
+  std::string pattern = folder + "." + absolutePath.substr(slash + 1) + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) {
+    log::error("FileUtils: cannot write %s: %s", absolutePath.c_str(), std::strerror(errno));
+    return false;
+  }
+  bool ok = writeAll(fd, data, size) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  int savedErrno = errno;
+  ok = (::close(fd) == 0) && ok;
+  if (ok && std::rename(name.data(), absolutePath.c_str()) != 0) {
+    savedErrno = errno;
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(name.data());
+    log::error("FileUtils: cannot write %s: %s", absolutePath.c_str(), std::strerror(savedErrno));
+    return false;
+  }
+  // The rename itself becomes durable once the folder's entry is on disk.
+  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& absolutePath) const {
+  return writeAtomically(text.data(), text.size(), absolutePath);
+}
+
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath) const {
+  return writeAtomically(data.data(), data.size(), absolutePath);
+}
+
+}  // namespace engine

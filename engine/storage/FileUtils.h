@@ -1,0 +1,67 @@
+#pragma once
+// File access for the engine and the game: packaged assets (read-only, under the assets root) and the writable
+// folder (settings, copied configuration).
+//
+// Asset names are relative to the assets root; an absolute name or one that climbs out of the root with ".." is
+// refused (logged once per name), so a name read from content can never reach outside the package. Functions that
+// take "relative or absolute" treat an absolute path as a plain file-system path. Reads are bounded
+// (kMaxFileSize); writes are atomic: a temporary file in the same folder, written, fsync'ed, then renamed over the
+// target, so a reader sees the old file or the new one, never a part.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+  // Larger files are refused with a log line.
+  static constexpr size_t kMaxFileSize = 64u << 20;
+
+  static FileUtils* getInstance();
+  static void destroyInstance();
+
+  // Default: "assets/" next to the executable when that folder exists, else TRESSMOOR_DEFAULT_ASSETS_DIR.
+  void setAssetsRoot(const std::string& folder);
+  const std::string& getAssetsRoot() const { return _assetsRoot; }
+
+  // Default: $XDG_DATA_HOME/tressmoor/ or ~/.local/share/tressmoor/. Created on demand; always ends with '/'.
+  std::string getWritablePath() const;
+  void setWritablePath(const std::string& folder);
+
+  // A packaged asset's absolute path; "" when the name is refused or no such file exists.
+  std::string fullPathForFilename(const std::string& filename) const;
+  // Relative = packaged asset, absolute = file system.
+  bool isFileExist(const std::string& filename) const;
+  // Empty when missing, unreadable or too large (logged).
+  std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
+  std::string getStringFromFile(const std::string& filename) const;
+
+  bool writeStringToFile(const std::string& text, const std::string& absolutePath) const;
+  bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath) const;
+
+  // Creates a folder and its parents; true when it exists afterwards.
+  static bool createDirectories(const std::string& folder);
+  // The folder holding the running executable, ending with '/' ("" when unknown).
+  static std::string executableFolder();
+
+  FileUtils(const FileUtils&) = delete;
+  FileUtils& operator=(const FileUtils&) = delete;
+
+private:
+  FileUtils();
+  ~FileUtils() = default;
+
+  // The file-system path for a relative-or-absolute name; "" when refused.
+  std::string resolve(const std::string& filename) const;
+  bool readFile(const std::string& path, std::string* out) const;
+  bool writeAtomically(const void* data, size_t size, const std::string& absolutePath) const;
+
+  std::string _assetsRoot;
+  mutable std::string _writablePath;
+  mutable bool _writableCreated = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,5 @@
+# The key-value store and file utilities.
+list(APPEND ENGINE_SOURCES
+  storage/FileUtils.cpp
+  storage/KeyValueStore.cpp
+)

@@ -1,0 +1,5 @@
+# Storage, file utilities, launch options, the scenario script and the headless driver.
+tressmoor_add_test(engine_storage_test engine
+  engine/storage/FileUtilsTest.cpp
+  engine/storage/KeyValueStoreTest.cpp
+)

@@ -1,0 +1,152 @@
+#include "engine/storage/FileUtils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/storage/LogCapture.h"
+#include "engine/storage/TempFolder.h"
+
+using engine::FileUtils;
+using testing_support::LogCapture;
+using testing_support::TempFolder;
+
+namespace {
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    files()->setAssetsRoot(assets.path());
+    writeWhole(assets.file("content/data/customer.json"), "{\"customers\":[]}");
+    writeWhole(assets.file("top.txt"), "top");
+    writeWhole(outside.file("secret.txt"), "outside");
+  }
+  void TearDown() override { FileUtils::destroyInstance(); }
+  FileUtils* files() { return FileUtils::getInstance(); }
+
+  TempFolder assets;
+  TempFolder outside;
+};
+
+TEST_F(FileUtilsTest, AssetNamesResolveUnderTheRoot) {
+  EXPECT_EQ(files()->fullPathForFilename("content/data/customer.json"), assets.file("content/data/customer.json"));
+  EXPECT_EQ(files()->getStringFromFile("content/data/customer.json"), "{\"customers\":[]}");
+  EXPECT_TRUE(files()->isFileExist("top.txt"));
+  EXPECT_FALSE(files()->isFileExist("content/data"));  // a folder is not a file
+  EXPECT_EQ(files()->fullPathForFilename("missing.png"), "");
+  EXPECT_EQ(files()->getDataFromFile("top.txt"), (std::vector<uint8_t>{'t', 'o', 'p'}));
+}
+
+TEST_F(FileUtilsTest, EscapingAssetNamesAreRefusedAndLoggedOnce) {
+  const std::string escape = "../" + std::filesystem::path(outside.path()).parent_path().filename().string() +
+                             "/secret.txt";
+  const std::string names[] = {
+      "..",
+      "../top.txt",
+      "content/../../top.txt",
+      "content/data/..",
+      escape,
+      assets.file("top.txt"),  // absolute names are not asset names
+  };
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    EXPECT_EQ(files()->fullPathForFilename(name), "");
+    EXPECT_EQ(files()->fullPathForFilename(name), "");
+    EXPECT_EQ(log.count("refused"), 1) << "one line a name";
+  }
+  // Names that merely contain dots stay allowed.
+  writeWhole(assets.file("a..b/..c"), "dots");
+  EXPECT_EQ(files()->getStringFromFile("a..b/..c"), "dots");
+}
+
+TEST_F(FileUtilsTest, AbsolutePathsReadTheFileSystem) {
+  EXPECT_TRUE(files()->isFileExist(outside.file("secret.txt")));
+  EXPECT_EQ(files()->getStringFromFile(outside.file("secret.txt")), "outside");
+  EXPECT_FALSE(files()->isFileExist(outside.file("nope.txt")));
+  EXPECT_EQ(files()->getStringFromFile(outside.file("nope.txt")), "");
+}
+
+TEST_F(FileUtilsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
+  const std::string target = outside.file("game_config.json");
+  ASSERT_TRUE(files()->writeStringToFile("first", target));
+  ASSERT_TRUE(files()->writeDataToFile({'s', 'e', 'c', 'o', 'n', 'd', '\0', '!'}, target));
+  EXPECT_EQ(files()->getStringFromFile(target), std::string("second\0!", 8));
+  ASSERT_TRUE(files()->writeStringToFile("", target));
+  EXPECT_EQ(std::filesystem::file_size(target), 0u);
+  int entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(outside.path())) {
+    ++entries;
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+  EXPECT_EQ(entries, 2);  // secret.txt and game_config.json
+}
+
+TEST_F(FileUtilsTest, FailedWritesKeepTheOldFile) {
+  const std::string target = outside.file("kept.txt");
+  ASSERT_TRUE(files()->writeStringToFile("old", target));
+  LogCapture log;
+  EXPECT_FALSE(files()->writeStringToFile("new", outside.file("missing-folder/kept.txt")));
+  EXPECT_FALSE(files()->writeStringToFile("new", "relative.txt"));
+  // A folder in the way of the rename: the write fails and nothing is left behind.
+  std::filesystem::create_directory(outside.file("folder"));
+  writeWhole(outside.file("folder/inside"), "x");
+  EXPECT_FALSE(files()->writeStringToFile("new", outside.file("folder")));
+  EXPECT_EQ(files()->getStringFromFile(target), "old");
+  EXPECT_EQ(log.lines.size(), 3u);
+  for (const auto& entry : std::filesystem::directory_iterator(outside.path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(FileUtilsTest, OversizedFilesAreNotRead) {
+  const std::string big = outside.file("big.bin");
+  {
+    std::ofstream out(big, std::ios::binary);
+    out.seekp(static_cast<std::streamoff>(FileUtils::kMaxFileSize));
+    out.put('x');
+  }
+  LogCapture log;
+  EXPECT_TRUE(files()->getDataFromFile(big).empty());
+  EXPECT_EQ(log.count("limit"), 1);
+}
+
+TEST_F(FileUtilsTest, WritablePathIsCreatedOnDemandAndEndsWithSlash) {
+  TempFolder data;
+  files()->setWritablePath(data.path() + "deep/er/tressmoor");
+  EXPECT_FALSE(std::filesystem::exists(data.path() + "deep"));
+  EXPECT_EQ(files()->getWritablePath(), data.path() + "deep/er/tressmoor/");
+  EXPECT_TRUE(std::filesystem::is_directory(data.path() + "deep/er/tressmoor"));
+}
+
+TEST(FileUtilsDefaults, WritablePathFollowsXdgThenHome) {
+  TempFolder home;
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+  ::setenv("XDG_DATA_HOME", (home.path() + "xdg").c_str(), 1);
+  FileUtils::destroyInstance();
+  EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), home.path() + "xdg/tressmoor/");
+
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("HOME", (home.path() + "me").c_str(), 1);
+  FileUtils::destroyInstance();
+  EXPECT_EQ(FileUtils::getInstance()->getWritablePath(), home.path() + "me/.local/share/tressmoor/");
+  EXPECT_TRUE(std::filesystem::is_directory(home.path() + "me/.local/share/tressmoor"));
+
+  FileUtils::destroyInstance();
+  if (oldXdg) ::setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+  ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace

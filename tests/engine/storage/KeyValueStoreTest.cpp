@@ -1,0 +1,215 @@
+#include "engine/storage/KeyValueStore.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/LogCapture.h"
+#include "engine/storage/TempFolder.h"
+
+using engine::KeyValueStore;
+using testing_support::LogCapture;
+using testing_support::TempFolder;
+
+namespace {
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+  void SetUp() override { KeyValueStore::setPath(path()); }
+  void TearDown() override { KeyValueStore::destroyInstance(); }
+
+  std::string path() const { return folder.file("settings.sqlite"); }
+  KeyValueStore* store() { return KeyValueStore::getInstance(); }
+  // Closes the file and opens it again, as a new process would.
+  void reopen() {
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(path());
+  }
+
+  TempFolder folder;
+};
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeWhole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+TEST_F(KeyValueStoreTest, EveryTypeSurvivesAFlushAndReopen) {
+  store()->setBool("b.true", true);
+  store()->setBool("b.false", false);
+  store()->setInt("i", -123456);
+  store()->setInt64("i64", int64_t{1} << 53 | 7);
+  store()->setFloat("f", 0.1f);
+  store()->setDouble("d", 1.0 / 3.0);
+  store()->setString("s", "hello");
+  store()->setString("empty", "");
+  store()->flush();
+  reopen();
+  EXPECT_TRUE(store()->getBool("b.true"));
+  EXPECT_FALSE(store()->getBool("b.false", true));
+  EXPECT_EQ(store()->getInt("i"), -123456);
+  EXPECT_EQ(store()->getInt64("i64"), int64_t{1} << 53 | 7);
+  EXPECT_EQ(store()->getFloat("f"), 0.1f);
+  EXPECT_EQ(store()->getDouble("d"), 1.0 / 3.0);
+  EXPECT_EQ(store()->getString("s"), "hello");
+  // A stored empty string is a value, not a missing key.
+  EXPECT_TRUE(store()->contains("empty"));
+  EXPECT_EQ(store()->getString("empty", "default"), "");
+}
+
+TEST_F(KeyValueStoreTest, MissingKeysGiveTheDefaultAndReadsNeverWrite) {
+  EXPECT_TRUE(store()->getBool("missing", true));
+  EXPECT_EQ(store()->getInt("missing", 42), 42);
+  EXPECT_EQ(store()->getInt64("missing", -5), -5);
+  EXPECT_EQ(store()->getFloat("missing", 2.5f), 2.5f);
+  EXPECT_EQ(store()->getDouble("missing", 0.25), 0.25);
+  EXPECT_EQ(store()->getString("missing", "fallback"), "fallback");
+  EXPECT_FALSE(store()->contains("missing"));
+  EXPECT_TRUE(store()->keys().empty());
+  reopen();
+  EXPECT_TRUE(store()->keys().empty());
+}
+
+TEST_F(KeyValueStoreTest, ReadsAcrossTypes) {
+  struct Case {
+    const char* name;
+    std::function<void(KeyValueStore*)> set;
+    std::function<void(KeyValueStore*)> check;
+  };
+  const Case cases[] = {
+      {"numeric text reads as int", [](auto* s) { s->setString("k", "17"); },
+       [](auto* s) { EXPECT_EQ(s->getInt("k", -1), 17); }},
+      {"non-numeric text gives the int default", [](auto* s) { s->setString("k", "17 apples"); },
+       [](auto* s) { EXPECT_EQ(s->getInt("k", -1), -1); }},
+      {"int reads as string", [](auto* s) { s->setInt("k", 5); },
+       [](auto* s) { EXPECT_EQ(s->getString("k"), "5"); }},
+      {"bool reads as int", [](auto* s) { s->setBool("k", true); },
+       [](auto* s) { EXPECT_EQ(s->getInt("k"), 1); }},
+      {"int reads as double", [](auto* s) { s->setInt("k", 3); },
+       [](auto* s) { EXPECT_EQ(s->getDouble("k"), 3.0); }},
+      {"an int64 beyond int clamps", [](auto* s) { s->setInt64("k", int64_t{1} << 40); },
+       [](auto* s) { EXPECT_EQ(s->getInt("k"), INT_MAX); }},
+      {"text \"true\" reads as bool", [](auto* s) { s->setString("k", "true"); },
+       [](auto* s) { EXPECT_TRUE(s->getBool("k")); }},
+      {"other text gives the bool default", [](auto* s) { s->setString("k", "yes please"); },
+       [](auto* s) { EXPECT_TRUE(s->getBool("k", true)); }},
+      {"a later set replaces the type", [](auto* s) { s->setInt("k", 9); s->setString("k", "nine"); },
+       [](auto* s) { EXPECT_EQ(s->getString("k"), "nine"); EXPECT_EQ(s->getInt("k", -1), -1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    store()->remove("k");
+    c.set(store());
+    c.check(store());
+  }
+}
+
+TEST_F(KeyValueStoreTest, KeysAndValuesAreStoredVerbatim) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"it's", "a \"quoted\" value"},
+      {"'; DROP TABLE kv; --", "x'); DELETE FROM kv; --"},
+      {"한국어 키", "머리카락 ✂️"},
+      {"percent %s %d", "back\\slash"},
+      {std::string("nul\0inside", 10), std::string("v\0w", 3)},
+      {"", "an empty key"},
+  };
+  for (const auto& [key, value] : cases) store()->setString(key, value);
+  store()->flush();
+  reopen();
+  for (const auto& [key, value] : cases) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(store()->contains(key));
+    EXPECT_EQ(store()->getString(key, "missing"), value);
+  }
+  EXPECT_EQ(store()->keys().size(), std::size(cases));
+}
+
+TEST_F(KeyValueStoreTest, RemoveContainsAndSortedKeys) {
+  store()->setInt("b", 1);
+  store()->setInt("a", 2);
+  store()->setInt("c", 3);
+  store()->remove("b");
+  store()->remove("never-there");
+  EXPECT_FALSE(store()->contains("b"));
+  EXPECT_EQ(store()->keys(), (std::vector<std::string>{"a", "c"}));
+  reopen();
+  EXPECT_EQ(store()->keys(), (std::vector<std::string>{"a", "c"}));
+}
+
+TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  // A real store with a value, then damaged two ways: all garbage, and a sound header over garbage pages.
+  store()->setString("kept", "value");
+  store()->flush();
+  KeyValueStore::destroyInstance();
+  std::string sound = readWhole(path());
+  ASSERT_GT(sound.size(), 1024u);
+  std::string header = sound.substr(0, 100);
+  std::string garbage(8192, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
+  const std::pair<const char*, std::string> damages[] = {
+      {"garbage bytes", garbage},
+      {"header over garbage pages", header + garbage},
+  };
+  for (const auto& [name, bytes] : damages) {
+    SCOPED_TRACE(name);
+    std::filesystem::remove(path() + "-wal");
+    std::filesystem::remove(path() + "-shm");
+    writeWhole(path(), bytes);
+    LogCapture log;
+    KeyValueStore::setPath(path());
+    const std::string moved = store()->getMovedAsidePath();
+    ASSERT_FALSE(moved.empty());
+    EXPECT_TRUE(std::regex_match(moved, std::regex(".*/settings\\.sqlite\\.corrupt-\\d{8}-\\d{6}(-\\d+)?")))
+        << moved;
+    EXPECT_EQ(readWhole(moved), bytes) << "the damaged file is kept as it was";
+    EXPECT_EQ(log.count("damaged"), 1);
+    EXPECT_EQ(store()->getPath(), path());
+    EXPECT_TRUE(store()->keys().empty());
+    store()->setInt("fresh", 1);
+    store()->flush();
+    reopen();
+    EXPECT_EQ(store()->getInt("fresh"), 1);
+    EXPECT_TRUE(store()->getMovedAsidePath().empty());
+    KeyValueStore::destroyInstance();
+  }
+}
+
+TEST_F(KeyValueStoreTest, UnopenableFileKeepsValuesInMemory) {
+  LogCapture log;
+  KeyValueStore::setPath(folder.file("no/such/folder/settings.sqlite"));
+  EXPECT_EQ(store()->getPath(), ":memory:");
+  EXPECT_EQ(log.count("in memory"), 1);
+  store()->setInt("session", 7);
+  store()->flush();
+  EXPECT_EQ(store()->getInt("session"), 7);
+}
+
+TEST(KeyValueStoreFolder, FirstUseOpensSettingsInTheWritableFolder) {
+  TempFolder folder;
+  KeyValueStore::destroyInstance();
+  engine::FileUtils::getInstance()->setWritablePath(folder.path() + "data");
+  KeyValueStore::setStorageFolder("");
+  KeyValueStore::getInstance()->setInt("x", 1);
+  EXPECT_EQ(KeyValueStore::getInstance()->getPath(), folder.path() + "data/settings.sqlite");
+  EXPECT_TRUE(std::filesystem::exists(folder.path() + "data/settings.sqlite"));
+  KeyValueStore::destroyInstance();
+
+  KeyValueStore::setStorageFolder(folder.path() + "other");
+  std::filesystem::create_directory(folder.path() + "other");
+  EXPECT_EQ(KeyValueStore::getInstance()->getPath(), folder.path() + "other/settings.sqlite");
+  KeyValueStore::destroyInstance();
+  KeyValueStore::setStorageFolder("");
+  engine::FileUtils::destroyInstance();
+}
+
+}  // namespace
