@@ -1,0 +1,93 @@
+#include "engine/audio/null/NullAudioBackend.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioFileInfo.h"
+#include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+
+bool NullAudioBackend::load(const std::string& fullPath, float* durationSeconds) {
+  auto cached = _durations.find(fullPath);
+  if (cached != _durations.end()) {
+    *durationSeconds = cached->second;
+    return true;
+  }
+  std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+  if (bytes.empty()) return false;
+  AudioFileInfo info = inspectAudioFile(bytes.data(), bytes.size());
+  if (info.format == AudioFormat::Unknown) {
+    log::warnOnce("audio:" + fullPath, "Audio: %s is neither WAV nor MP3; not played", fullPath.c_str());
+    return false;
+  }
+  _durations[fullPath] = info.duration;
+  *durationSeconds = info.duration;
+  return true;
+}
+
+void NullAudioBackend::unload(const std::string& fullPath) { _durations.erase(fullPath); }
+
+bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume) {
+  auto cached = _durations.find(fullPath);
+  if (cached == _durations.end()) return false;
+  Instance instance;
+  instance.duration = cached->second;
+  instance.loop = loop;
+  instance.volume = volume;
+  _instances[id] = instance;
+  return true;
+}
+
+void NullAudioBackend::stop(int id) { _instances.erase(id); }
+
+void NullAudioBackend::pause(int id) {
+  auto it = _instances.find(id);
+  if (it != _instances.end()) it->second.paused = true;
+}
+
+void NullAudioBackend::resume(int id) {
+  auto it = _instances.find(id);
+  if (it != _instances.end()) it->second.paused = false;
+}
+
+void NullAudioBackend::setVolume(int id, float volume) {
+  auto it = _instances.find(id);
+  if (it != _instances.end()) it->second.volume = volume;
+}
+
+void NullAudioBackend::setLoop(int id, bool loop) {
+  auto it = _instances.find(id);
+  if (it != _instances.end()) it->second.loop = loop;
+}
+
+float NullAudioBackend::getCurrentTime(int id) {
+  auto it = _instances.find(id);
+  return it == _instances.end() ? 0.0f : it->second.time;
+}
+
+float NullAudioBackend::getInstanceVolume(int id) const {
+  auto it = _instances.find(id);
+  return it == _instances.end() ? -1.0f : it->second.volume;
+}
+
+void NullAudioBackend::update(float dt, std::vector<int>* finished) {
+  for (auto it = _instances.begin(); it != _instances.end();) {
+    Instance& s = it->second;
+    if (!s.paused) s.time += dt;
+    // A sound of unknown length plays until it is stopped.
+    bool known = s.duration >= 0;
+    // Frame times are sums of 1/60 s; the tolerance lets a 0.5 s sound end on frame 30, not 31.
+    bool over = known && s.time >= s.duration - 1e-4f;
+    if (over && s.loop) {
+      s.time = s.duration > 0 ? std::fmod(s.time, s.duration) : 0.0f;
+    } else if (over) {
+      finished->push_back(it->first);
+      it = _instances.erase(it);
+      continue;
+    }
+    ++it;
+  }
+}
+
+}  // namespace engine

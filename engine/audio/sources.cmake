@@ -1,0 +1,6 @@
+# The audio engine and its backends (SDL2_mixer for the desktop, null for tests and headless runs).
+list(APPEND ENGINE_SOURCES
+  audio/AudioEngine.cpp
+  audio/AudioFileInfo.cpp
+  audio/null/NullAudioBackend.cpp
+)
