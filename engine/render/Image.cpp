@@ -31,34 +31,45 @@ bool Image::initWithFile(const std::string& path) {
     log::warn("Image: cannot read \"%s\"", path.c_str());
     return false;
   }
-  if (!initWithPngData(bytes.data(), bytes.size())) {
-    log::warn("Image: \"%s\" is not a readable PNG", path.c_str());
+  std::string reason;
+  if (!decodePng(bytes.data(), bytes.size(), reason)) {
+    log::warn("Image: \"%s\": %s", path.c_str(), reason.c_str());
     return false;
   }
   return true;
 }
 
 bool Image::initWithPngData(const uint8_t* data, size_t size) {
+  std::string reason;
+  if (decodePng(data, size, reason)) return true;
+  log::warn("Image: %s", reason.c_str());
+  return false;
+}
+
+bool Image::decodePng(const uint8_t* data, size_t size, std::string& reason) {
   clear();
-  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) return false;
+  if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+    reason = "not a PNG file";
+    return false;
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) {
-    log::warn("Image: PNG header rejected: %s", image.message);
+    reason = std::string("PNG header rejected: ") + image.message;
     return false;
   }
   // Check the size before allocating anything for the pixels.
   if (!validDimensions(image.width, image.height)) {
-    log::warn("Image: PNG of %u × %u is larger than %d per side or %lld pixels", image.width, image.height,
-              MAX_SIDE, static_cast<long long>(MAX_PIXELS));
+    reason = "PNG of " + std::to_string(image.width) + " × " + std::to_string(image.height) +
+             " is larger than 8192 per side or 64 megapixels";
     png_image_free(&image);
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
   std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
-    log::warn("Image: PNG data is corrupt: %s", image.message);
+    reason = std::string("PNG data is corrupt: ") + image.message;
     png_image_free(&image);
     return false;
   }

@@ -21,6 +21,8 @@ public:
   // missing, corrupt or oversized file; the image is then empty.
   [[nodiscard]] bool initWithFile(const std::string& path);
   [[nodiscard]] bool initWithPngData(const uint8_t* data, size_t size);
+  // As initWithPngData, but says why it failed in `reason` instead of logging.
+  [[nodiscard]] bool decodePng(const uint8_t* data, size_t size, std::string& reason);
   // Raw RGBA8 rows, row 0 at the top. `premultiplied` says whether RGB is already multiplied by alpha.
   [[nodiscard]] bool initWithRawData(int width, int height, const uint8_t* rgba, bool premultiplied);
   // A width × height image filled with one colour.

@@ -1,14 +1,9 @@
 #include "engine/render/ImageFiles.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "engine/base/Log.h"
-#if __has_include("engine/storage/FileUtils.h")
 #include "engine/storage/FileUtils.h"
-#define TRESSMOOR_HAVE_FILEUTILS 1
-#endif
 
 namespace engine {
 
@@ -19,12 +14,7 @@ constexpr long MAX_IMAGE_FILE_BYTES = 64L * 1024 * 1024;
 std::string resolveImagePath(const std::string& path) {
   if (path.empty()) return {};
   if (path.front() == '/') return path;
-#ifdef TRESSMOOR_HAVE_FILEUTILS
   return FileUtils::getInstance()->fullPathForFilename(path);
-#else
-  std::error_code ec;
-  return std::filesystem::exists(path, ec) ? std::filesystem::absolute(path, ec).string() : std::string();
-#endif
 }
 
 bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
@@ -50,20 +40,8 @@ bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (path.empty()) return false;
-  // Temporary file beside the target, then rename: a crash never leaves a half-written picture.
-  const std::string temporary = path + ".tmp";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (!file) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  ok = std::fflush(file) == 0 && ok;
-  ok = std::fclose(file) == 0 && ok;
-  std::error_code ec;
-  if (ok) std::filesystem::rename(temporary, path, ec);
-  if (!ok || ec) {
-    std::filesystem::remove(temporary, ec);
-    return false;
-  }
-  return true;
+  // Temporary file, flush, rename: a crash never leaves a half-written picture.
+  return FileUtils::getInstance()->writeDataToFile(bytes, path);
 }
 
 }  // namespace engine

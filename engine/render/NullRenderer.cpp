@@ -51,7 +51,7 @@ void NullRenderer::applySurface(const Surface& surface) {
   if (surface.target) surface.target->getHandle(this);
 }
 
-void NullRenderer::applyStencil(const std::vector<StencilLevel>&) {}
+void NullRenderer::applyStencil(const std::vector<StencilLevel>&, bool) {}
 void NullRenderer::clearSurface(const Color4F&, const std::vector<StencilLevel>&) {}
 
 bool NullRenderer::readSurface(const Surface&, const Rect& pixels, Image& out) {

@@ -22,7 +22,7 @@ protected:
   void onEndFrame() override;
   void submitBatch(const Batch& batch) override;
   void applySurface(const Surface& surface) override;
-  void applyStencil(const std::vector<StencilLevel>& levels) override;
+  void applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) override;
   void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) override;
   bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override;
   Texture2D* getWhiteTexture() override;

@@ -78,7 +78,7 @@ void Renderer::endFrame() {
   if (!_surfaces.empty() && !_surfaces.back().stencil.empty()) {
     log::warn("Renderer: a stencil level was left open at endFrame");
     _surfaces.back().stencil.clear();
-    applyStencil({});
+    applyStencil({}, false);
   }
   onEndFrame();
   _inFrame = false;
@@ -162,7 +162,7 @@ void Renderer::beginStencil(float alphaThreshold) {
     log::warn("Renderer: stencil nesting deeper than 8 levels is not supported; the level is ignored");
   }
   frame.stencil.push_back(level);
-  if (frame.stencil.size() <= 8) applyStencil(frame.stencil);
+  if (frame.stencil.size() <= 8) applyStencil(frame.stencil, true);
 }
 
 void Renderer::useStencil(bool inverted) {
@@ -174,7 +174,7 @@ void Renderer::useStencil(bool inverted) {
   }
   frame.stencil.back().inverted = inverted;
   frame.stencil.back().phase = StencilPhase::Test;
-  if (frame.stencil.size() <= 8) applyStencil(frame.stencil);
+  if (frame.stencil.size() <= 8) applyStencil(frame.stencil, false);
 }
 
 void Renderer::endStencil() {
@@ -185,7 +185,7 @@ void Renderer::endStencil() {
     return;
   }
   frame.stencil.pop_back();
-  if (frame.stencil.size() <= 8) applyStencil(frame.stencil);
+  if (frame.stencil.size() <= 8) applyStencil(frame.stencil, false);
 }
 
 int Renderer::getStencilDepth() const { return int(currentFrame().stencil.size()); }
@@ -211,7 +211,7 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& worldRect) {
   frame.surface.viewport = Rect{Vec2{0, 0}, Size{float(target->getPixelsWide()), float(target->getPixelsHigh())}};
   _surfaces.push_back(frame);
   applySurface(frame.surface);
-  applyStencil({});
+  applyStencil({}, false);
 }
 
 void Renderer::popRenderTarget() {
@@ -224,11 +224,11 @@ void Renderer::popRenderTarget() {
   _surfaces.pop_back();
   if (!_surfaces.empty()) {
     applySurface(_surfaces.back().surface);
-    applyStencil(_surfaces.back().stencil.size() <= 8 ? _surfaces.back().stencil : std::vector<StencilLevel>{});
+    applyStencil(_surfaces.back().stencil.size() <= 8 ? _surfaces.back().stencil : std::vector<StencilLevel>{}, false);
   } else {
     Surface none;
     applySurface(none);
-    applyStencil({});
+    applyStencil({}, false);
   }
   target->release();
 }

@@ -28,8 +28,9 @@ struct Tex2F {
   float u = 0, v = 0;
 };
 
-// One vertex: position in world (design) points, premultiplied colour, texture coordinate (v = 0 is the top row
-// of an image texture).
+// One vertex: position in world (design) points, premultiplied colour, texture coordinate. v = 0 is the top row of
+// an image texture but the bottom row of a render target's texture (Texture2D::isFlippedVertically()): the
+// drawing node flips v for those.
 struct V2F_C4B_T2F {
   Vec2 vertices;
   Color4B colors;
@@ -174,8 +175,9 @@ protected:
   virtual void onEndFrame() = 0;
   virtual void submitBatch(const Batch& batch) = 0;
   virtual void applySurface(const Surface& surface) = 0;
-  // The stencil levels of the current surface changed (empty = stencil off).
-  virtual void applyStencil(const std::vector<StencilLevel>& levels) = 0;
+  // The stencil levels of the current surface changed (empty = stencil off). startLevel: the top level was just
+  // begun and its stencil bit must be cleared before writing.
+  virtual void applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) = 0;
   virtual void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) = 0;
   virtual bool readSurface(const Surface& surface, const Rect& pixels, Image& out) = 0;
   virtual Texture2D* getWhiteTexture() = 0;

@@ -42,10 +42,17 @@ Texture2D* TextureCache::addImage(const std::string& path) {
   }
   auto found = _textures.find(full);
   if (found != _textures.end()) return found->second.get();
-  Image image;
-  if (!image.initWithFile(full)) {
-    log::warnOnce("TextureCache.corrupt:" + full, "TextureCache: image \"%s\" cannot be decoded; showing the placeholder",
+  std::vector<uint8_t> bytes;
+  if (!readImageFile(full, bytes)) {
+    log::warnOnce("TextureCache.missing:" + full, "TextureCache: image \"%s\" cannot be read; showing the placeholder",
                   full.c_str());
+    return getPlaceholderTexture();
+  }
+  Image image;
+  std::string reason;
+  if (!image.decodePng(bytes.data(), bytes.size(), reason)) {
+    log::warnOnce("TextureCache.corrupt:" + full, "TextureCache: image \"%s\" (%s); showing the placeholder",
+                  full.c_str(), reason.c_str());
     return getPlaceholderTexture();
   }
   Texture2D* texture = Texture2D::createWithImage(image);

@@ -1,0 +1,88 @@
+#include "engine/scene/ClippingNode.h"
+
+#include <new>
+
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+ClippingNode* ClippingNode::create() { return create(nullptr); }
+
+ClippingNode* ClippingNode::create(Node* stencil) {
+  auto* node = new (std::nothrow) ClippingNode();
+  if (node && node->init(stencil)) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+ClippingNode::~ClippingNode() = default;
+
+bool ClippingNode::init() { return init(nullptr); }
+
+bool ClippingNode::init(Node* stencil) {
+  if (!Node::init()) return false;
+  setStencil(stencil);
+  return true;
+}
+
+void ClippingNode::setStencil(Node* stencil) {
+  if (_stencil.get() == stencil) return;
+  RefPtr<Node> old = _stencil;
+  _stencil = stencil;
+  // The stencil follows this node's life cycle; hand over the moments it is missing.
+  if (_running) {
+    if (old && old->isRunning()) {
+      old->onExitTransitionDidStart();
+      old->onExit();
+    }
+    if (_stencil && !_stencil->isRunning()) {
+      _stencil->onEnter();
+      _stencil->onEnterTransitionDidFinish();
+    }
+  }
+}
+
+void ClippingNode::onEnter() {
+  Node::onEnter();
+  if (_stencil && !_stencil->isRunning()) _stencil->onEnter();
+}
+
+void ClippingNode::onEnterTransitionDidFinish() {
+  Node::onEnterTransitionDidFinish();
+  if (_stencil) _stencil->onEnterTransitionDidFinish();
+}
+
+void ClippingNode::onExitTransitionDidStart() {
+  if (_stencil) _stencil->onExitTransitionDidStart();
+  Node::onExitTransitionDidStart();
+}
+
+void ClippingNode::onExit() {
+  if (_stencil && _stencil->isRunning()) _stencil->onExit();
+  Node::onExit();
+}
+
+void ClippingNode::cleanup() {
+  if (_stencil) _stencil->cleanup();
+  Node::cleanup();
+}
+
+void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
+  if (!_visible || !renderer) return;
+  if (!_stencil || !_stencil->isVisible()) {
+    // Nothing to clip against: the children are drawn as if there were no clipping.
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+  renderer->beginStencil(_alphaThreshold);
+  _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
+  renderer->useStencil(_inverted);
+  Node::visit(renderer, parentTransform, parentFlags);
+  renderer->endStencil();
+}
+
+}  // namespace engine

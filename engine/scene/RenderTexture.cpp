@@ -1,0 +1,134 @@
+#include "engine/scene/RenderTexture.h"
+
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
+
+namespace engine {
+
+RenderTexture* RenderTexture::create(int width, int height) {
+  auto* node = new (std::nothrow) RenderTexture();
+  if (node && node->initWithSize(width, height)) {
+    node->autorelease();
+    return node;
+  }
+  delete node;
+  return nullptr;
+}
+
+RenderTexture::~RenderTexture() {
+  if (_drawing && _drawingWith) {
+    log::warn("RenderTexture: destroyed between begin() and end(); ending it");
+    _drawingWith->popRenderTarget();
+  }
+}
+
+bool RenderTexture::initWithSize(int width, int height) {
+  if (!Node::init()) return false;
+  RenderTarget* target = RenderTarget::create(width, height);
+  if (!target) {
+    log::warn("RenderTexture: cannot make a %d × %d target", width, height);
+    return false;
+  }
+  _target = target;
+  setContentSize(Size(float(width), float(height)));
+  return true;
+}
+
+Renderer* RenderTexture::getRenderer() const {
+  if (_renderer) return _renderer;
+  return Director::hasInstance() ? Director::getInstance()->getRenderer() : nullptr;
+}
+
+void RenderTexture::begin() {
+  if (_drawing) {
+    log::warn("RenderTexture: begin() while already drawing; ignored");
+    return;
+  }
+  Renderer* renderer = getRenderer();
+  if (!renderer || !_target) {
+    log::warnOnce("RenderTexture.noRenderer", "RenderTexture: no renderer to draw with; begin() ignored");
+    return;
+  }
+  renderer->pushRenderTarget(_target.get());
+  _drawing = true;
+  _drawingWith = renderer;
+}
+
+void RenderTexture::beginWithClear(float r, float g, float b, float a) {
+  begin();
+  if (_drawing) _drawingWith->clear(Color4F(r * a, g * a, b * a, a));
+}
+
+void RenderTexture::clear(float r, float g, float b, float a) {
+  if (_drawing) {
+    _drawingWith->clear(Color4F(r * a, g * a, b * a, a));
+    return;
+  }
+  begin();
+  if (!_drawing) return;
+  _drawingWith->clear(Color4F(r * a, g * a, b * a, a));
+  end();
+}
+
+void RenderTexture::end() {
+  if (!_drawing) {
+    log::warn("RenderTexture: end() without begin()");
+    return;
+  }
+  if (_drawingWith->getCurrentRenderTarget() != _target.get()) {
+    log::warn("RenderTexture: end() while another target is on top; ending in order");
+  }
+  _drawingWith->popRenderTarget();
+  _drawing = false;
+  _drawingWith = nullptr;
+}
+
+Image RenderTexture::newImage() {
+  Image image;
+  if (!_target) return image;
+  const Rect all(0, 0, float(_target->getPixelsWide()), float(_target->getPixelsHigh()));
+  if (_drawing) {
+    if (!_drawingWith->readPixels(all, image)) image.clear();
+    return image;
+  }
+  Renderer* renderer = getRenderer();
+  if (!renderer) {
+    log::warn("RenderTexture: no renderer to read the picture with");
+    return image;
+  }
+  renderer->pushRenderTarget(_target.get());
+  if (!renderer->readPixels(all, image)) image.clear();
+  renderer->popRenderTarget();
+  return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& path) {
+  if (path.empty()) {
+    log::warn("RenderTexture: saveToFile with an empty path");
+    return false;
+  }
+  const std::string full = path.front() == '/' ? path : FileUtils::getInstance()->getWritablePath() + path;
+  const Image image = newImage();
+  if (image.isEmpty()) return false;
+  return image.saveToFile(full);
+}
+
+void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, uint32_t) {
+  if (!renderer || !_target || _drawing) return;
+  const float w = _contentSize.width;
+  const float h = _contentSize.height;
+  const Color4B color = premultipliedColor(_displayedColor, _displayedOpacity);
+  // The target's texture keeps its bottom row at v = 0, so v runs up with y.
+  V2F_C4B_T2F_Quad quad;
+  quad.bl = {transform.apply(Vec2(0, 0)), color, {0, 0}};
+  quad.br = {transform.apply(Vec2(w, 0)), color, {1, 0}};
+  quad.tl = {transform.apply(Vec2(0, h)), color, {0, 1}};
+  quad.tr = {transform.apply(Vec2(w, h)), color, {1, 1}};
+  renderer->drawQuads(_target->getTexture(), &quad, 1, _blend);
+}
+
+}  // namespace engine

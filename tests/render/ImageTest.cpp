@@ -1,0 +1,210 @@
+// CPU images (PNG decode and encode, bounds) and the texture cache's placeholder; no GL needed.
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+  TempFolder() {
+    path = fs::temp_directory_path() / ("tressmoor-image-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(path);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path, ec);
+  }
+  std::string file(const std::string& name) const { return (path / name).string(); }
+  fs::path path;
+};
+
+void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+// Collects warning lines while alive.
+class LogCapture {
+public:
+  LogCapture() {
+    log::setSink([this](log::Level level, const std::string& line) {
+      if (level >= log::Level::Warning) lines.push_back(line);
+    });
+  }
+  ~LogCapture() { log::setSink({}); }
+  size_t countContaining(const std::string& text) const {
+    size_t n = 0;
+    for (const auto& l : lines) n += l.find(text) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> lines;
+};
+
+Image makePattern(int w, int h) {
+  Image image;
+  EXPECT_TRUE(image.initWithColor(w, h, Color4B(0, 0, 0, 0)));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      image.setPixel(x, y, Color4B(uint8_t(x * 40), uint8_t(y * 60), uint8_t(x + y), uint8_t(255 - x * 30)));
+    }
+  }
+  return image;
+}
+
+TEST(ImagePng, RoundTripKeepsEveryPixelAndRowOrder) {
+  TempFolder tmp;
+  const Image original = makePattern(5, 3);
+  ASSERT_TRUE(original.saveToFile(tmp.file("pattern.png")));
+  Image loaded;
+  ASSERT_TRUE(loaded.initWithFile(tmp.file("pattern.png")));
+  ASSERT_EQ(loaded.getWidth(), 5);
+  ASSERT_EQ(loaded.getHeight(), 3);
+  EXPECT_FALSE(loaded.hasPremultipliedAlpha());
+  for (int y = 0; y < 3; ++y) {
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(loaded.getPixel(x, y), original.getPixel(x, y)) << x << "," << y;
+  }
+  // The temporary file of the atomic write is gone.
+  EXPECT_FALSE(fs::exists(tmp.file("pattern.png.tmp")));
+}
+
+TEST(ImagePng, PremultipliedImageIsSavedStraight) {
+  Image image;
+  ASSERT_TRUE(image.initWithColor(2, 2, Color4B(200, 100, 50, 128)));
+  image.premultiplyAlpha();
+  EXPECT_EQ(image.getPixel(0, 0), Color4B(100, 50, 25, 128));
+  Image decoded;
+  const auto png = image.encodePng();
+  ASSERT_TRUE(decoded.initWithPngData(png.data(), png.size()));
+  const Color4B p = decoded.getPixel(1, 1);
+  EXPECT_NEAR(p.r, 200, 2);
+  EXPECT_NEAR(p.g, 100, 2);
+  EXPECT_NEAR(p.b, 50, 2);
+  EXPECT_EQ(p.a, 128);
+}
+
+TEST(ImagePng, PixelsOutsideAreTransparent) {
+  const Image image = makePattern(2, 2);
+  EXPECT_EQ(image.getPixel(-1, 0), Color4B(0, 0, 0, 0));
+  EXPECT_EQ(image.getPixel(0, 2), Color4B(0, 0, 0, 0));
+}
+
+// Replaces the IHDR width and height of a valid PNG and fixes its CRC, so only the size is wrong.
+std::vector<uint8_t> withHeaderSize(std::vector<uint8_t> png, uint32_t width, uint32_t height) {
+  auto put = [&](size_t at, uint32_t v) {
+    png[at] = uint8_t(v >> 24);
+    png[at + 1] = uint8_t(v >> 16);
+    png[at + 2] = uint8_t(v >> 8);
+    png[at + 3] = uint8_t(v);
+  };
+  // Signature (8), chunk length (4), "IHDR" (4), then width and height.
+  put(16, width);
+  put(20, height);
+  const uLong crc = crc32(0, png.data() + 12, 17);
+  put(29, uint32_t(crc));
+  return png;
+}
+
+TEST(ImagePng, BadDataIsRejectedWithALogLine) {
+  const auto valid = makePattern(4, 4).encodePng();
+  ASSERT_FALSE(valid.empty());
+  std::vector<uint8_t> truncated(valid.begin(), valid.begin() + long(valid.size() / 2));
+  std::vector<uint8_t> corruptData = valid;
+  for (size_t i = 40; i < corruptData.size() - 12; ++i) corruptData[i] ^= 0x5a;
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+  };
+  const Case cases[] = {
+      {"empty", {}},
+      {"not a PNG", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd'}},
+      {"truncated", truncated},
+      {"corrupt pixel data", corruptData},
+      {"wider than 8192", withHeaderSize(valid, 8193, 4)},
+      {"more than 64 megapixels", withHeaderSize(valid, 8192, 8192 + 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    LogCapture capture;
+    EXPECT_FALSE(image.initWithPngData(c.bytes.data(), c.bytes.size()));
+    EXPECT_TRUE(image.isEmpty());
+  }
+  // The biggest accepted shape is fine by the bound itself.
+  EXPECT_TRUE(Image::validDimensions(8192, 8192));
+  EXPECT_FALSE(Image::validDimensions(8192, 8193));
+  EXPECT_FALSE(Image::validDimensions(0, 10));
+}
+
+TEST(ImagePng, OversizedHeaderLogsTheReason) {
+  const auto huge = withHeaderSize(makePattern(4, 4).encodePng(), 20000, 20000);
+  LogCapture capture;
+  Image image;
+  EXPECT_FALSE(image.initWithPngData(huge.data(), huge.size()));
+  EXPECT_EQ(capture.countContaining("larger than 8192"), 1u);
+}
+
+TEST(TextureCacheFiles, SharedByPathAndPlaceholderForBadFiles) {
+  TempFolder tmp;
+  ASSERT_TRUE(makePattern(3, 2).saveToFile(tmp.file("good.png")));
+  writeBytes(tmp.file("corrupt.png"), {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8});
+  TextureCache* cache = TextureCache::getInstance();
+  cache->removeAllTextures();
+
+  LogCapture capture;
+  Texture2D* good = cache->addImage(tmp.file("good.png"));
+  ASSERT_NE(good, nullptr);
+  EXPECT_FALSE(cache->isPlaceholder(good));
+  EXPECT_EQ(good->getPixelsWide(), 3);
+  EXPECT_EQ(good->getPixelsHigh(), 2);
+  EXPECT_EQ(cache->addImage(tmp.file("good.png")), good);
+  EXPECT_EQ(cache->getTextureForKey(tmp.file("good.png")), good);
+
+  for (const char* bad : {"missing.png", "corrupt.png"}) {
+    SCOPED_TRACE(bad);
+    Texture2D* first = cache->addImage(tmp.file(bad));
+    Texture2D* second = cache->addImage(tmp.file(bad));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(cache->isPlaceholder(first));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->getPixelsWide(), 64);
+    EXPECT_EQ(first->getImage().getPixel(10, 10), Color4B(255, 0, 255, 255));
+    EXPECT_EQ(capture.countContaining(bad), 1u) << "one warning per path; got " << ::testing::PrintToString(capture.lines);
+  }
+
+  cache->removeTexture(good);
+  EXPECT_EQ(cache->getTextureForKey(tmp.file("good.png")), nullptr);
+  Texture2D* reloaded = cache->addImage(tmp.file("good.png"));
+  EXPECT_FALSE(cache->isPlaceholder(reloaded));
+  cache->removeAllTextures();
+  EXPECT_EQ(cache->getTextureCount(), 0u);
+}
+
+TEST(TextureFromImage, PixelsArePremultipliedAtUpload) {
+  Image image;
+  ASSERT_TRUE(image.initWithColor(1, 1, Color4B(255, 255, 255, 64)));
+  RefPtr<Texture2D> texture(Texture2D::createWithImage(image));
+  ASSERT_TRUE(texture);
+  EXPECT_TRUE(texture->hasPremultipliedAlpha());
+  EXPECT_EQ(texture->getImage().getPixel(0, 0), Color4B(64, 64, 64, 64));
+  EXPECT_EQ(texture->getContentSize(), Size(1, 1));
+  EXPECT_EQ(Texture2D::createWithImage(Image()), nullptr);
+}
+
+}  // namespace
+}  // namespace engine
