@@ -5,4 +5,5 @@ list(APPEND ENGINE_SOURCES
   skeleton/Skeleton.cpp
   skeleton/Animation.cpp
   skeleton/AnimationState.cpp
+  skeleton/SkeletonAnimation.cpp
 )
