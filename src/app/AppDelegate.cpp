@@ -16,6 +16,7 @@
 #include "engine/scene/GLView.h"
 #include "library/QMStringUtils.h"
 #include "plugins/AdsHelper.h"
+#include "plugins/NativeCallbacks.h"
 #include "plugins/PluginManager.h"
 
 namespace {
@@ -54,6 +55,7 @@ void AppDelegate::initGLContextAttrs() {
 bool AppDelegate::applicationDidFinishLaunching() {
   registerAllHooks();
   registerShellDumpProviders();
+  quelmar::native::registerHostCallbacks();
 
   auto* director = engine::Director::getInstance();
   if (!director->getOpenGLView()) {

@@ -1,0 +1,113 @@
+#include "app/SceneManager.h"
+
+#include "app/AppHooks.h"
+#include "app/BaseScene.h"
+#include "data/QMDirector.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/schedule/Scheduler.h"
+#include "game/GiftType.h"
+
+namespace {
+
+SceneManager* instance = nullptr;
+
+}  // namespace
+
+SceneManager* SceneManager::getInstance() {
+  if (!instance) instance = new SceneManager();
+  return instance;
+}
+
+void SceneManager::destroyInstance() {
+  if (instance) instance->release();
+  instance = nullptr;
+}
+
+bool SceneManager::hasInstance() { return instance != nullptr; }
+
+SceneManager::~SceneManager() {
+  if (engine::Director::hasInstance()) engine::Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+}
+
+engine::Scene* SceneManager::createScene(SceneType type) {
+  if (type == SceneType::NONE) return nullptr;
+  AppHooks::SceneFactory factory = AppHooks::sceneFactory(type);
+  if (!factory) {
+    engine::log::warn("SceneManager: no scene is registered for %s", sceneTypeName(type));
+    return nullptr;
+  }
+  return factory();
+}
+
+void SceneManager::replace(SceneType type, const SceneFactory& factory) {
+  if (replacing) return;
+  replacing = true;
+  const SceneType shownType = sceneType;
+  const SceneType shownPrevious = previousSceneType;
+  previousSceneType = sceneType;
+  sceneType = type;
+
+  // No gift balloon survives a scene switch.
+  if (AppHooks::disableGifts) AppHooks::disableGifts();
+
+  engine::Scene* created = factory ? factory() : nullptr;
+  if (!created) {
+    // The running scene stays: the types go back to what is shown and switching is allowed again.
+    engine::log::warn("SceneManager: the %s scene could not be created; the running scene stays",
+                      sceneTypeName(type));
+    sceneType = shownType;
+    previousSceneType = shownPrevious;
+    replacing = false;
+    return;
+  }
+  scene = created;
+
+  engine::Scene* next = created;
+  if (type == SceneType::GAME) {
+    if (auto* transition = engine::TransitionSlideInR::create(GAME_TRANSITION_SECONDS, created)) next = transition;
+  }
+  auto* director = engine::Director::getInstance();
+  if (director->getRunningScene()) {
+    director->replaceScene(next);
+  } else {
+    director->runWithScene(next);
+  }
+
+  // A screen-wide touch lock left on by the previous scene is released.
+  QMDirector::getInstance()->setScreenTouchLocked(false);
+
+  director->getScheduler()->schedule([this](float) { replacing = false; }, this, 0, 0, REPLACE_GUARD_SECONDS, false,
+                                     SCHEDULE_KEY_SCENE_ON_ENTER);
+}
+
+void SceneManager::replace(SceneType type) {
+  replace(type, [this, type] { return createScene(type); });
+}
+
+void SceneManager::replaceGameScene(const std::vector<GiftRewardItem>& items) {
+  if (AppHooks::setGameGiftItems) AppHooks::setGameGiftItems(items);
+  replace(SceneType::GAME);
+}
+
+void SceneManager::replaceGameScene(const GiftRewardItem& item) {
+  if (static_cast<int>(item.type) == -1) {
+    replaceGameScene(std::vector<GiftRewardItem>{});
+  } else {
+    replaceGameScene(std::vector<GiftRewardItem>{item});
+  }
+}
+
+bool SceneManager::onBackKeyReleased() { return getInstance()->backKeyLocked; }
+
+void SceneManager::setBackKeyLocked(bool locked) { getInstance()->backKeyLocked = locked; }
+
+engine::Scene* SceneManager::getScene() { return instance ? instance->scene : nullptr; }
+
+SceneType SceneManager::getSceneType() { return instance ? instance->sceneType : SceneType::NONE; }
+
+SceneType SceneManager::getPreviousSceneType() { return instance ? instance->previousSceneType : SceneType::NONE; }
+
+bool SceneManager::isGameScene() { return getSceneType() == SceneType::GAME; }

@@ -1,0 +1,48 @@
+#include "data/GameConfiguration.h"
+
+#include "library/QMJSON.h"
+
+namespace {
+
+GameConfiguration* instance = nullptr;
+
+std::string stringMember(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return {};
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd() || !it->value.IsString()) return {};
+  return std::string(it->value.GetString(), it->value.GetStringLength());
+}
+
+int intMember(const rapidjson::Value& object, const char* name) {
+  if (!object.IsObject()) return 0;
+  auto it = object.FindMember(name);
+  if (it == object.MemberEnd() || !it->value.IsNumber()) return 0;
+  return it->value.IsInt() ? it->value.GetInt() : static_cast<int>(it->value.GetDouble());
+}
+
+}  // namespace
+
+GameConfiguration* GameConfiguration::getInstance() {
+  if (!instance) instance = new GameConfiguration();
+  return instance;
+}
+
+void GameConfiguration::destroyInstance() {
+  if (instance) instance->release();
+  instance = nullptr;
+}
+
+void GameConfiguration::parse(const std::string& json) {
+  const rapidjson::Document document = QMJSON::parse(json);
+  if (document.HasParseError() || !document.IsObject()) return;
+  auto android = document.FindMember("android");
+  if (android != document.MemberEnd() && android->value.IsObject()) {
+    storeUrl = stringMember(android->value, "store");
+    moreGamesUrl = stringMember(android->value, "more_games");
+  } else {
+    storeUrl.clear();
+    moreGamesUrl.clear();
+  }
+  firstCoin = intMember(document, "first_coin");
+  maxScore = intMember(document, "max_score");
+}

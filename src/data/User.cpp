@@ -1,0 +1,101 @@
+#include "data/User.h"
+
+#include "app/AppHooks.h"
+#include "app/Constants.h"
+#include "app/RemoveListeners.h"
+#include "app/SceneManager.h"
+#include "data/GameConfiguration.h"
+#include "data/QMDirector.h"
+#include "data/ReviewHelper.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/KeyValueStore.h"
+#include "plugins/AdsHelper.h"
+
+namespace {
+
+User* instance = nullptr;
+
+void writeCoin(int coin) {
+  auto* store = engine::KeyValueStore::getInstance();
+  store->setInt(User::KEY_COIN, coin);
+  store->flush();
+  engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(constants::EVENT_UPDATE_USER_COIN);
+}
+
+// The review popup's "go": never offer the prompt again and open the store page.
+void goToStore() {
+  quelmar::ReviewHelper::setReviewWrite(true);
+  if (auto* app = engine::Application::getInstance()) app->openURL(GameConfiguration::getInstance()->getStoreUrl());
+}
+
+void openReviewPopup() {
+  if (AppHooks::showReviewPopup) AppHooks::showReviewPopup(goToStore);
+}
+
+void showReviewStep() { quelmar::ReviewHelper::showReviewPopup(openReviewPopup); }
+
+}  // namespace
+
+User* User::getInstance() {
+  if (!instance) instance = new User();
+  return instance;
+}
+
+void User::destroyInstance() {
+  if (!instance) return;
+  removeListeners(instance);
+  instance->release();
+  instance = nullptr;
+}
+
+void User::init() {
+  auto* ads = quelmar::AdsHelper::getInstance();
+  ads->setBannerEnabled(false);
+  ads->setInterstitialEnabled(false);
+  quelmar::AdsHelper::hideBanner();
+}
+
+int User::getClearStage() { return engine::KeyValueStore::getInstance()->getInt(KEY_CLEAR_STAGE, 0); }
+
+void User::setClearStage(int stage) {
+  auto* store = engine::KeyValueStore::getInstance();
+  if (store->getInt(KEY_CLEAR_STAGE, 0) >= stage) return;
+  store->setInt(KEY_CLEAR_STAGE, stage);
+  store->flush();
+}
+
+void User::resetClearStage() {
+  auto* store = engine::KeyValueStore::getInstance();
+  store->setInt(KEY_CLEAR_STAGE, 0);
+  store->flush();
+}
+
+int User::getCoin() {
+  return engine::KeyValueStore::getInstance()->getInt(KEY_COIN, GameConfiguration::getInstance()->getFirstCoin());
+}
+
+void User::setCoin(int coin) { writeCoin(coin); }
+
+void User::earnCoin(int amount) { writeCoin(getCoin() + amount); }
+
+bool User::spendCoin(int amount) {
+  const int balance = getCoin();
+  if (balance - amount < 0) return false;
+  writeCoin(balance - amount);
+  return true;
+}
+
+bool User::isEnoughCoin(int amount) { return getCoin() >= amount; }
+
+bool User::checkReview(float delay) {
+  if (!quelmar::ReviewHelper::isReviewAlertEnabled()) return false;
+  if (delay != 0) {
+    QMDirector::postDelayed(SceneManager::getScene(), showReviewStep, delay, true);
+  } else {
+    showReviewStep();
+  }
+  return true;
+}
