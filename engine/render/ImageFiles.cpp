@@ -1,6 +1,8 @@
 #include "engine/render/ImageFiles.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
@@ -40,8 +42,12 @@ bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
 
 bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (path.empty()) return false;
+  // Relative paths (a screenshot named on the command line) are taken from the working folder.
+  std::error_code ec;
+  const std::string absolute = path.front() == '/' ? path : std::filesystem::absolute(path, ec).string();
+  if (ec) return false;
   // Temporary file, flush, rename: a crash never leaves a half-written picture.
-  return FileUtils::getInstance()->writeDataToFile(bytes, path);
+  return FileUtils::getInstance()->writeDataToFile(bytes, absolute);
 }
 
 }  // namespace engine

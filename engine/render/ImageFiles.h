@@ -10,7 +10,7 @@ namespace engine {
 std::string resolveImagePath(const std::string& path);
 // Reads the whole file (bounded at 64 MiB). False when missing, unreadable or too large.
 bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes);
-// Writes the file atomically (temporary file, then rename).
+// Writes the file atomically (temporary file, then rename); a relative path is taken from the working folder.
 bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace engine

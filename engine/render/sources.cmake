@@ -7,5 +7,6 @@ list(APPEND ENGINE_SOURCES
   render/Texture2D.cpp
   render/TextureCache.cpp
   render/RenderTarget.cpp
+  render/ScreenCapture.cpp
   render/gl/GLRenderer.cpp
 )

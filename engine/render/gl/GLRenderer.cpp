@@ -1,5 +1,6 @@
 #include "engine/render/gl/GLRenderer.h"
 
+#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -53,6 +54,10 @@ void main() {
 }
 )";
 
+// Deleting GL objects needs the context that made them; after the window or surface is gone the driver has
+// freed them already.
+bool contextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
+
 constexpr GLuint ATTRIB_POSITION = 0;
 constexpr GLuint ATTRIB_COLOR = 1;
 constexpr GLuint ATTRIB_TEXCOORD = 2;
@@ -63,7 +68,7 @@ class GLTextureHandle : public RenderHandle {
 public:
   GLTextureHandle(GLuint texture, const std::shared_ptr<int>& owner) : id(texture), _owner(owner) {}
   ~GLTextureHandle() override {
-    if (id && !_owner.expired()) glDeleteTextures(1, &id);
+    if (id && !_owner.expired() && contextCurrent()) glDeleteTextures(1, &id);
   }
   GLuint id;
 
@@ -76,7 +81,7 @@ public:
   GLTargetHandle(GLuint fbo, GLuint stencil, GLuint depth, const std::shared_ptr<int>& owner)
       : framebuffer(fbo), stencilBuffer(stencil), depthBuffer(depth), _owner(owner) {}
   ~GLTargetHandle() override {
-    if (_owner.expired()) return;
+    if (_owner.expired() || !contextCurrent()) return;
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (stencilBuffer) glDeleteRenderbuffers(1, &stencilBuffer);
     if (depthBuffer && depthBuffer != stencilBuffer) glDeleteRenderbuffers(1, &depthBuffer);
@@ -151,7 +156,7 @@ GLRenderer::GLRenderer() {
 
 GLRenderer::~GLRenderer() {
   if (_white) _white->release();
-  if (_valid) {
+  if (_valid && contextCurrent()) {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteProgram(_normal.id);

@@ -1,0 +1,98 @@
+#include "engine/platform/sdl/DesktopLoop.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/sdl/GLViewSdl.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+
+// A long stall (a dragged window, a debugger) must not become one giant step of the game clock.
+constexpr double MAX_FRAME_SECONDS = 0.25;
+
+bool haveDisplay() {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (display && *display) || (wayland && *wayland);
+}
+
+float deviceAspect() {
+  float w = 0, h = 0;
+  frameSizeForDevice(launchOptions().device, &w, &h);
+  return h > 0 ? w / h : 9.0f / 16.0f;
+}
+
+}  // namespace
+
+int runDesktop(Application& app) {
+  if (!haveDisplay()) {
+    std::fprintf(stderr, "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                         "run with --headless to play without a window\n");
+    return 1;
+  }
+  // GL ES through EGL on X11 as well, the same path as offscreen rendering.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "tressmoor: cannot open the display (%s); run with --headless to play without a window\n",
+                 SDL_GetError());
+    return 1;
+  }
+
+  int windowWidth = 0, windowHeight = 0;
+  GLViewSdl::fitWindowToDisplay(deviceAspect(), &windowWidth, &windowHeight);
+  GLView::setFactory([windowWidth, windowHeight](const std::string& name) -> GLView* {
+    return GLViewSdl::create(name, windowWidth, windowHeight);
+  });
+
+  app.initGLContextAttrs();
+  if (!app.applicationDidFinishLaunching()) {
+    log::error("Desktop: the application did not finish launching");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+  Director* director = Director::getInstance();
+  RefPtr<GLView> view(director->getOpenGLView());
+  if (!view) {
+    log::error("Desktop: the application made no window; nothing to run");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
+
+  const double frequency = double(SDL_GetPerformanceFrequency());
+  uint64_t last = SDL_GetPerformanceCounter();
+  while (!director->isEnded() && view->isOpen()) {
+    view->pollEvents();
+    if (director->isEnded() || !view->isOpen()) break;
+    if (!director->isAnimating()) {
+      // Stopped (in the background): keep handling window events, draw nothing, do not spin.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double dt = std::clamp(double(now - last) / frequency, 0.0, MAX_FRAME_SECONDS);
+    last = now;
+    director->mainLoop(float(dt));
+    view->swapBuffers();
+
+    // Sleep out the rest of the animation interval.
+    const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
+    const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
+    if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+  }
+  // The Director still holds the window; the launcher's shutdown releases both, with SDL still running.
+  return 0;
+}
+
+}  // namespace engine

@@ -1,0 +1,251 @@
+#include "engine/platform/sdl/GLViewSdl.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "engine/base/Log.h"
+#include "engine/event/EventKeyboard.h"
+#include "engine/platform/Application.h"
+#include "engine/render/gl/GLRenderer.h"
+#include "engine/scene/Director.h"
+
+namespace engine {
+
+namespace {
+SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
+}  // namespace
+
+GLViewSdl* GLViewSdl::create(const std::string& name, int windowWidth, int windowHeight) {
+  auto* view = new (std::nothrow) GLViewSdl();
+  if (view && view->initWindow(name, windowWidth, windowHeight)) {
+    view->autorelease();
+    return view;
+  }
+  delete view;
+  return nullptr;
+}
+
+void GLViewSdl::fitWindowToDisplay(float aspect, int* width, int* height) {
+  SDL_Rect usable{0, 0, 1280, 800};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+  if (aspect <= 0) aspect = 9.0f / 16.0f;
+  float h = float(usable.h) * 0.9f;
+  float w = h * aspect;
+  if (w > float(usable.w) * 0.9f) {
+    w = float(usable.w) * 0.9f;
+    h = w / aspect;
+  }
+  *width = std::max(1, int(w + 0.5f));
+  *height = std::max(1, int(h + 0.5f));
+}
+
+bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowHeight) {
+  const GLContextAttrs attrs = Application::getGLContextAttrs();
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+  // Clipping needs a stencil whatever the application asked for.
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(8, attrs.stencilBits));
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                        windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    log::error("Window: cannot open a %d × %d window: %s", windowWidth, windowHeight, SDL_GetError());
+    return false;
+  }
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    log::error("Window: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+    SDL_DestroyWindow(window);
+    return false;
+  }
+  SDL_GL_MakeCurrent(window, context);
+  // Frames are paced by the loop; vsync would add its own wait on top.
+  SDL_GL_SetSwapInterval(0);
+  _window = window;
+  _context = context;
+  _open = true;
+  _viewName = name;
+  SDL_SetWindowMinimumSize(window, 90, 160);
+
+  auto renderer = std::make_unique<GLRenderer>();
+  if (!renderer->isValid()) {
+    log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
+  }
+  Director::getInstance()->setRenderer(std::move(renderer));
+  updateFrameSize();
+  return true;
+}
+
+GLViewSdl::~GLViewSdl() {
+  // GL objects still alive after this point skip their GL calls (no current context).
+  if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+  if (_window) SDL_DestroyWindow(sdlWindow(_window));
+}
+
+void GLViewSdl::updateFrameSize() {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(sdlWindow(_window), &w, &h);
+  if (w > 0 && h > 0) setFrameSize(float(w), float(h));
+}
+
+void GLViewSdl::swapBuffers() {
+  if (_window) SDL_GL_SwapWindow(sdlWindow(_window));
+}
+
+void GLViewSdl::setViewName(const std::string& name) {
+  _viewName = name;
+  if (_window) SDL_SetWindowTitle(sdlWindow(_window), name.c_str());
+}
+
+void GLViewSdl::end() {
+  _open = false;
+}
+
+void GLViewSdl::toggleFullscreen() {
+  if (!_window) return;
+  const bool full = (SDL_GetWindowFlags(sdlWindow(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(sdlWindow(_window), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    log::warn("Window: cannot switch full screen: %s", SDL_GetError());
+  }
+  updateFrameSize();
+}
+
+Vec2 GLViewSdl::windowToDesign(float windowX, float windowY) const {
+  int ww = 1, wh = 1, dw = 1, dh = 1;
+  if (_window) {
+    SDL_GetWindowSize(sdlWindow(_window), &ww, &wh);
+    SDL_GL_GetDrawableSize(sdlWindow(_window), &dw, &dh);
+  }
+  // Screen units to drawable pixels (they differ on high-density displays), then flip y to a lower-left origin.
+  const float px = windowX * float(dw) / float(std::max(1, ww));
+  const float py = float(dh) - windowY * float(dh) / float(std::max(1, wh));
+  const Rect viewport = getViewportRect();
+  const float sx = getScaleX() > 0 ? getScaleX() : 1;
+  const float sy = getScaleY() > 0 ? getScaleY() : 1;
+  const Vec2 origin = getVisibleOrigin();
+  return Vec2(origin.x + (px - viewport.origin.x) / sx, origin.y + (py - viewport.origin.y) / sy);
+}
+
+void GLViewSdl::enterBackground() {
+  if (_background) return;
+  _background = true;
+  if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+}
+
+void GLViewSdl::enterForeground() {
+  if (!_background) return;
+  _background = false;
+  if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+}
+
+int GLViewSdl::fingerIdFor(int64_t sdlFinger, bool allocate) {
+  auto found = _fingers.find(sdlFinger);
+  if (found != _fingers.end()) return found->second;
+  if (!allocate) return -1;
+  // The lowest id not held by another finger or the pressed mouse.
+  for (int id = 0;; ++id) {
+    if (id == 0 && _mouseDown) continue;
+    bool taken = false;
+    for (const auto& [key, value] : _fingers) taken = taken || value == id;
+    if (!taken) {
+      _fingers[sdlFinger] = id;
+      return id;
+    }
+  }
+}
+
+void GLViewSdl::pollEvents() {
+  Director* director = Director::getInstance();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        _open = false;
+        director->end();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            _open = false;
+            director->end();
+            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSize();
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            enterBackground();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            enterForeground();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool pressed = event.type == SDL_KEYDOWN;
+        const SDL_Keycode key = event.key.keysym.sym;
+        if (key == SDLK_ESCAPE || key == SDLK_AC_BACK || key == SDLK_BACKSPACE) {
+          if (!event.key.repeat) director->queueKey(EventKeyboard::KeyCode::KEY_BACK, pressed);
+        } else if (key == SDLK_F11) {
+          if (pressed && !event.key.repeat) toggleFullscreen();
+        }
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        // Touches already arrive as fingers; SDL's mouse copies of them are dropped.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        _mouseDown = true;
+        director->queueTouch(Director::TouchPhase::Began, 0, windowToDesign(float(event.button.x), float(event.button.y)));
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
+        director->queueTouch(Director::TouchPhase::Moved, 0, windowToDesign(float(event.motion.x), float(event.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
+        _mouseDown = false;
+        director->queueTouch(Director::TouchPhase::Ended, 0, windowToDesign(float(event.button.x), float(event.button.y)));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(sdlWindow(_window), &ww, &wh);
+        const Vec2 point = windowToDesign(event.tfinger.x * float(ww), event.tfinger.y * float(wh));
+        const int64_t key = int64_t(event.tfinger.fingerId);
+        if (event.type == SDL_FINGERDOWN) {
+          director->queueTouch(Director::TouchPhase::Began, fingerIdFor(key, true), point);
+        } else {
+          const int id = fingerIdFor(key, false);
+          if (id < 0) break;
+          if (event.type == SDL_FINGERMOTION) {
+            director->queueTouch(Director::TouchPhase::Moved, id, point);
+          } else {
+            director->queueTouch(Director::TouchPhase::Ended, id, point);
+            _fingers.erase(key);
+          }
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace engine

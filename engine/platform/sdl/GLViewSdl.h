@@ -1,0 +1,58 @@
+#pragma once
+// The desktop window: an SDL2 portrait window with an OpenGL ES 2 context (8-bit stencil). Mouse and touch
+// screen act as fingers (the mouse is finger 0); window pixels become design points through the viewport, y up.
+// Escape and Backspace are the back key, F11 toggles full screen. Minimising or losing focus sends the
+// application to the background; restoring or regaining focus brings it back. Closing the window ends the
+// Director.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/base/Types.h"
+#include "engine/scene/GLView.h"
+
+namespace engine {
+
+class GLViewSdl : public GLView {
+public:
+  // Opens the window (SDL video must be initialised) at `windowWidth` × `windowHeight` screen units. nullptr,
+  // with a log line, when no window or GL ES 2 context can be made. Autoreleased.
+  static GLViewSdl* create(const std::string& name, int windowWidth, int windowHeight);
+
+  // A portrait window size for the display: the device's aspect ratio (width / height), as tall as 90 % of the
+  // usable display height allows.
+  static void fitWindowToDisplay(float aspect, int* width, int* height);
+
+  bool isOpen() const override { return _open; }
+  void swapBuffers() override;
+  void pollEvents() override;
+  void setViewName(const std::string& name) override;
+  void end() override;
+
+  void toggleFullscreen();
+  bool isInBackground() const { return _background; }
+
+  // Window coordinates (screen units, origin top-left) to design points (origin lower-left).
+  Vec2 windowToDesign(float windowX, float windowY) const;
+
+protected:
+  GLViewSdl() = default;
+  ~GLViewSdl() override;
+
+private:
+  bool initWindow(const std::string& name, int windowWidth, int windowHeight);
+  void updateFrameSize();
+  void enterBackground();
+  void enterForeground();
+  int fingerIdFor(int64_t sdlFinger, bool allocate);
+
+  void* _window = nullptr;   // SDL_Window
+  void* _context = nullptr;  // SDL_GLContext
+  bool _open = false;
+  bool _background = false;
+  bool _mouseDown = false;
+  std::map<int64_t, int> _fingers;  // SDL finger id → our finger id
+};
+
+}  // namespace engine
