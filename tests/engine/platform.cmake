@@ -3,3 +3,8 @@ tressmoor_add_test(engine_storage_test engine
   engine/storage/FileUtilsTest.cpp
   engine/storage/KeyValueStoreTest.cpp
 )
+
+tressmoor_add_test(engine_platform_test engine
+  engine/platform/LaunchOptionsTest.cpp
+  engine/platform/ScenarioScriptTest.cpp
+)

@@ -1,0 +1,140 @@
+#include "engine/platform/Application.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+
+#include "engine/base/Log.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/GLView.h"
+
+namespace engine {
+
+namespace {
+
+Application* s_instance = nullptr;
+GLContextAttrs s_attrs;
+std::unique_ptr<Platform> s_platform;
+bool s_launchesURLs = true;
+std::vector<std::string> s_openedURLs;
+
+bool hasWebScheme(const std::string& url) {
+  std::string lower;
+  for (char c : url.substr(0, 8)) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return (lower.rfind("http://", 0) == 0 && url.size() > 7) || (lower.rfind("https://", 0) == 0 && url.size() > 8);
+}
+
+bool hasUnsafeCharacters(const std::string& url) {
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+
+// Runs xdg-open with the address as its only argument. The intermediate child exits at once, so the browser
+// launcher is adopted by init and never lingers as a zombie of ours.
+bool launchBrowser(const std::string& url) {
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    pid_t grandchild = ::fork();
+    if (grandchild == 0) {
+      const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+      ::execvp(argv[0], const_cast<char* const*>(argv));
+      ::_exit(127);
+    }
+    ::_exit(grandchild < 0 ? 1 : 0);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+Application::Application() {
+  if (s_instance) log::warn("Application: a second application object replaces the first");
+  s_instance = this;
+}
+
+Application::~Application() {
+  if (s_instance == this) s_instance = nullptr;
+}
+
+Application* Application::getInstance() { return s_instance; }
+
+void Application::setGLContextAttrs(const GLContextAttrs& attrs) { s_attrs = attrs; }
+
+GLContextAttrs Application::getGLContextAttrs() { return s_attrs; }
+
+std::string Application::languageCodeFromLocale(const std::string& locale) {
+  std::string code;
+  for (char c : locale) {
+    if (!std::isalpha(static_cast<unsigned char>(c))) break;
+    code += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (code.size() < 2 || code.size() > 3 || locale == "C" || locale == "POSIX") return "en";
+  return code;
+}
+
+std::string Application::getCurrentLanguageCode() const {
+  if (!launchOptions().lang.empty()) return launchOptions().lang;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && value[0]) return languageCodeFromLocale(value);
+  }
+  return "en";
+}
+
+bool Application::openURL(const std::string& url) {
+  if (!hasWebScheme(url) || hasUnsafeCharacters(url)) {
+    log::warn("Application: refused to open \"%s\": only http and https addresses without spaces are opened",
+              url.c_str());
+    return false;
+  }
+  s_openedURLs.push_back(url);
+  if (!s_launchesURLs) return true;
+  if (!launchBrowser(url)) {
+    log::warn("Application: could not start xdg-open for %s", url.c_str());
+    return false;
+  }
+  return true;
+}
+
+void Application::setLaunchesURLs(bool launches) { s_launchesURLs = launches; }
+
+const std::vector<std::string>& Application::getOpenedURLs() { return s_openedURLs; }
+
+void Application::clearOpenedURLs() { s_openedURLs.clear(); }
+
+Size Application::getFrameSize() const {
+  if (GLView* view = Director::getInstance()->getOpenGLView()) return view->getFrameSize();
+  Size size;
+  frameSizeForDevice(launchOptions().device, &size.width, &size.height);
+  return size;
+}
+
+bool Application::isTablet() const {
+  Size frame = getFrameSize();
+  return frame.height > 0 && frame.width / frame.height > 0.7f;
+}
+
+void Application::exit() { Director::getInstance()->end(); }
+
+int Application::run() {
+  if (!s_platform) {
+    log::error("Application: no platform is installed; the launcher must call Application::setPlatform first");
+    return 1;
+  }
+  return s_platform->run(*this);
+}
+
+void Application::setPlatform(std::unique_ptr<Platform> platform) { s_platform = std::move(platform); }
+
+Platform* Application::getPlatform() { return s_platform.get(); }
+
+}  // namespace engine

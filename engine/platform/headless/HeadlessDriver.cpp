@@ -1,0 +1,325 @@
+#include "engine/platform/headless/HeadlessDriver.h"
+
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+namespace {
+
+struct AddedCommand {
+  std::string usage;
+  HeadlessDriver::CommandHandler handler;
+};
+
+std::vector<HeadlessDriver::DumpProvider>& providers() {
+  static std::vector<HeadlessDriver::DumpProvider> list;
+  return list;
+}
+
+std::map<std::string, AddedCommand>& addedCommands() {
+  static std::map<std::string, AddedCommand> map;
+  return map;
+}
+
+// Replaces or adds a member, so a later provider can override an earlier field.
+void setMember(rapidjson::Value& object, const char* name, rapidjson::Value value,
+               rapidjson::Document::AllocatorType& allocator) {
+  auto it = object.FindMember(name);
+  if (it != object.MemberEnd()) {
+    it->value = std::move(value);
+  } else {
+    object.AddMember(rapidjson::StringRef(name), std::move(value), allocator);
+  }
+}
+
+}  // namespace
+
+void HeadlessDriver::addDumpProvider(DumpProvider provider) {
+  if (provider) providers().push_back(std::move(provider));
+}
+
+void HeadlessDriver::addCommand(const std::string& name, const std::string& usage, CommandHandler handler) {
+  if (ScenarioScript::builtinCommands().count(name)) {
+    log::error("HeadlessDriver: '%s' is a built-in command and cannot be replaced", name.c_str());
+    return;
+  }
+  if (!handler) return;
+  addedCommands()[name] = AddedCommand{usage, std::move(handler)};
+}
+
+void HeadlessDriver::clearExtensions() {
+  providers().clear();
+  addedCommands().clear();
+}
+
+HeadlessDriver::HeadlessDriver(Application* app, std::ostream& out, std::ostream& err)
+    : _app(app), _out(out), _err(err) {}
+
+int HeadlessDriver::run(const std::string& scriptText, const std::string& scriptName) {
+  _scriptName = scriptName;
+  std::map<std::string, ScriptCommandSpec> commands = ScenarioScript::builtinCommands();
+  for (const auto& [name, added] : addedCommands()) commands[name] = ScriptCommandSpec{0, -1, added.usage, {}};
+  std::vector<ScriptLine> lines;
+  std::string error;
+  if (!ScenarioScript::parse(scriptText, scriptName, commands, &lines, &error)) {
+    _err << error << std::endl;
+    return kExitMalformed;
+  }
+  for (const auto& line : lines) {
+    int status = runLine(line);
+    if (status >= 0) return status;
+    if (_quit || Director::getInstance()->isEnded()) break;
+  }
+  return kExitOk;
+}
+
+int HeadlessDriver::fail(int status, const ScriptLine& line, const std::string& message) {
+  _err << _scriptName << ":" << line.number << ": " << message << std::endl;
+  return status;
+}
+
+bool HeadlessDriver::numberArg(const std::vector<std::string>& args, size_t index, double* out,
+                               std::string* error) const {
+  if (ScenarioScript::parseNumber(args[index], out)) return true;
+  *error = "'" + args[index] + "' is not a number";
+  return false;
+}
+
+int HeadlessDriver::runLine(const ScriptLine& line) {
+  const std::string& cmd = line.command;
+  if (cmd == "expect") {
+    rapidjson::Document state;
+    buildDump(state);
+    std::string message;
+    if (!ScenarioScript::evaluateExpect(state, line.args[0], line.args[1], line.args[2], &message)) {
+      return fail(kExitFailed, line, message);
+    }
+    return -1;
+  }
+
+  // Arguments naming fields are read from the state as it is now.
+  std::vector<std::string> args = line.args;
+  bool needsState = false;
+  for (const auto& a : args) needsState = needsState || (!a.empty() && a[0] == '@');
+  if (needsState) {
+    rapidjson::Document state;
+    buildDump(state);
+    for (auto& a : args) {
+      std::string error;
+      if (!ScenarioScript::resolveArgument(a, state, &a, &error)) return fail(kExitFailed, line, error);
+    }
+  }
+
+  auto added = addedCommands().find(cmd);
+  if (added != addedCommands().end()) {
+    std::string error;
+    // A copy: the handler may register further commands.
+    CommandHandler handler = added->second.handler;
+    if (!handler(*this, args, &error)) return fail(kExitFailed, line, cmd + " failed: " + error);
+    return -1;
+  }
+
+  std::vector<double> n(args.size());
+  const ScriptCommandSpec& spec = ScenarioScript::builtinCommands().at(cmd);
+  for (int index : spec.numeric) {
+    if (static_cast<size_t>(index) >= args.size()) continue;
+    std::string error;
+    if (!numberArg(args, static_cast<size_t>(index), &n[static_cast<size_t>(index)], &error)) {
+      return fail(kExitMalformed, line, error + " (" + spec.usage + ")");
+    }
+  }
+  auto fingerArg = [&](size_t index, int* finger) {
+    *finger = 0;
+    if (index >= args.size()) return true;
+    if (n[index] < 0 || n[index] > 9 || n[index] != std::floor(n[index])) return false;
+    *finger = static_cast<int>(n[index]);
+    return true;
+  };
+  auto frameCount = [](double seconds) { return static_cast<int>(std::lround(seconds / kFrameSeconds)); };
+
+  if (cmd == "wait") {
+    if (n[0] < 0) return fail(kExitMalformed, line, "wait needs a time of 0 or more seconds");
+    advanceFrames(frameCount(n[0]));
+  } else if (cmd == "frames") {
+    if (n[0] < 0 || n[0] != std::floor(n[0])) return fail(kExitMalformed, line, "frames needs a whole number >= 0");
+    advanceFrames(static_cast<int>(n[0]));
+  } else if (cmd == "tap") {
+    if (isFingerDown(0)) return fail(kExitMalformed, line, "tap: finger 0 is already down (release it first)");
+    press(static_cast<float>(n[0]), static_cast<float>(n[1]), 0);
+    advanceFrames(1);
+    release(0);
+    advanceFrames(1);
+  } else if (cmd == "press" || cmd == "move") {
+    int finger = 0;
+    if (!fingerArg(2, &finger)) return fail(kExitMalformed, line, "a finger is a whole number from 0 to 9");
+    bool down = isFingerDown(finger);
+    if (cmd == "press" && down) {
+      return fail(kExitMalformed, line, "finger " + std::to_string(finger) + " is already down");
+    }
+    if (cmd == "move" && !down) {
+      return fail(kExitMalformed, line, "finger " + std::to_string(finger) + " is not down (press it first)");
+    }
+    if (cmd == "press") press(static_cast<float>(n[0]), static_cast<float>(n[1]), finger);
+    else move(static_cast<float>(n[0]), static_cast<float>(n[1]), finger);
+  } else if (cmd == "release") {
+    int finger = 0;
+    if (!fingerArg(0, &finger)) return fail(kExitMalformed, line, "a finger is a whole number from 0 to 9");
+    if (!isFingerDown(finger)) {
+      return fail(kExitMalformed, line, "finger " + std::to_string(finger) + " is not down");
+    }
+    release(finger);
+  } else if (cmd == "drag") {
+    if (n[4] < 0) return fail(kExitMalformed, line, "drag needs a time of 0 or more seconds");
+    if (isFingerDown(0)) return fail(kExitMalformed, line, "drag: finger 0 is already down (release it first)");
+    Vec2 from{static_cast<float>(n[0]), static_cast<float>(n[1])};
+    Vec2 to{static_cast<float>(n[2]), static_cast<float>(n[3])};
+    int steps = std::max(1, frameCount(n[4]));
+    press(from.x, from.y, 0);
+    advanceFrames(1);
+    for (int i = 1; i <= steps; ++i) {
+      float t = static_cast<float>(i) / static_cast<float>(steps);
+      move(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, 0);
+      advanceFrames(1);
+    }
+    release(0);
+    advanceFrames(1);
+  } else if (cmd == "key") {
+    keyBack();
+  } else if (cmd == "background") {
+    enterBackground();
+  } else if (cmd == "foreground") {
+    enterForeground();
+  } else if (cmd == "dump") {
+    _out << dumpLine() << std::endl;
+  } else if (cmd == "quit") {
+    _quit = true;
+  }
+  return -1;
+}
+
+void HeadlessDriver::advanceFrames(int n) {
+  Director* director = Director::getInstance();
+  for (int i = 0; i < n && !director->isEnded(); ++i) {
+    ++_frame;
+    // While the animation is stopped the Director processes nothing; the script clock still runs.
+    director->mainLoop(static_cast<float>(kFrameSeconds));
+  }
+}
+
+bool HeadlessDriver::isFingerDown(int finger) const {
+  auto it = _fingers.find(finger);
+  return it != _fingers.end() && it->second.down;
+}
+
+void HeadlessDriver::press(float x, float y, int finger) {
+  _fingers[finger] = Finger{true, Vec2{x, y}};
+  Director::getInstance()->queueTouch(Director::TouchPhase::Began, finger, Vec2{x, y});
+}
+
+void HeadlessDriver::move(float x, float y, int finger) {
+  _fingers[finger].position = Vec2{x, y};
+  Director::getInstance()->queueTouch(Director::TouchPhase::Moved, finger, Vec2{x, y});
+}
+
+void HeadlessDriver::release(int finger) {
+  Finger& f = _fingers[finger];
+  f.down = false;
+  Director::getInstance()->queueTouch(Director::TouchPhase::Ended, finger, f.position);
+}
+
+void HeadlessDriver::keyBack() {
+  Director::getInstance()->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+  advanceFrames(1);
+  Director::getInstance()->queueKey(EventKeyboard::KeyCode::KEY_BACK, false);
+  advanceFrames(1);
+}
+
+void HeadlessDriver::enterBackground() {
+  if (_app) _app->applicationDidEnterBackground();
+}
+
+void HeadlessDriver::enterForeground() {
+  if (_app) _app->applicationWillEnterForeground();
+}
+
+void HeadlessDriver::buildDump(rapidjson::Document& document) const {
+  document.SetObject();
+  auto& a = document.GetAllocator();
+  Director* director = Director::getInstance();
+  document.AddMember("frame", static_cast<int64_t>(_frame), a);
+  document.AddMember("time", getTime(), a);
+  document.AddMember("loop", rapidjson::StringRef(director->isAnimating() ? "running" : "stopped"), a);
+  rapidjson::Value scene;
+  if (Scene* running = director->getRunningScene()) scene.SetString(running->getName().c_str(), a);
+  document.AddMember("scene", scene, a);
+  document.AddMember("directorFrames", director->getTotalFrames(), a);
+  document.AddMember("sceneTime", director->getTotalTime(), a);
+  rapidjson::Value fingers(rapidjson::kArrayType);
+  for (const auto& [id, finger] : _fingers) {
+    if (!finger.down) continue;
+    rapidjson::Value f(rapidjson::kObjectType);
+    f.AddMember("id", id, a);
+    f.AddMember("x", finger.position.x, a);
+    f.AddMember("y", finger.position.y, a);
+    fingers.PushBack(f, a);
+  }
+  document.AddMember("fingers", fingers, a);
+  rapidjson::Value vibration(rapidjson::kObjectType);
+  vibration.AddMember("count", Device::getVibrationCount(), a);
+  vibration.AddMember("last", Device::getLastVibrationDuration(), a);
+  document.AddMember("vibration", vibration, a);
+  rapidjson::Value urls(rapidjson::kArrayType);
+  for (const auto& url : Application::getOpenedURLs()) urls.PushBack(rapidjson::Value(url.c_str(), a), a);
+  document.AddMember("openedURLs", urls, a);
+  for (const auto& provider : providers()) provider(document, a);
+}
+
+std::string HeadlessDriver::dumpLine() const {
+  rapidjson::Document document;
+  buildDump(document);
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  document.Accept(writer);
+  return buffer.GetString();
+}
+
+int HeadlessPlatform::run(Application& app) {
+  std::string text;
+  std::string name = _scriptPath.empty() ? "<stdin>" : _scriptPath;
+  if (_scriptPath.empty()) {
+    text.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream in(_scriptPath, std::ios::binary);
+    if (!in) {
+      std::cerr << "tressmoor: cannot read the script " << _scriptPath << std::endl;
+      return HeadlessDriver::kExitMalformed;
+    }
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  Application::setLaunchesURLs(false);
+  Director::getInstance()->setAnimationInterval(HeadlessDriver::kFrameSeconds);
+  app.initGLContextAttrs();
+  if (!app.applicationDidFinishLaunching()) {
+    std::cerr << "tressmoor: the application did not finish launching" << std::endl;
+    return HeadlessDriver::kExitFailed;
+  }
+  HeadlessDriver driver(&app, std::cout, std::cerr);
+  int status = driver.run(text, name);
+  Director::getInstance()->end();
+  return status;
+}
+
+}  // namespace engine
