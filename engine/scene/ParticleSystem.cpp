@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Random.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/PropertyList.h"
@@ -12,18 +13,6 @@
 namespace engine {
 
 namespace {
-
-uint32_t& seedSource() {
-  static uint32_t seed = std::random_device{}();
-  return seed;
-}
-
-// Each new system takes the next seed, so two systems made in a row do not repeat each other.
-uint32_t nextSeed() {
-  uint32_t& seed = seedSource();
-  seed = seed * 1664525u + 1013904223u;
-  return seed;
-}
 
 float readFloat(const ValueMap& map, const char* key, float fallback) {
   auto found = map.find(key);
@@ -105,8 +94,6 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
   return d;
 }
 
-void ParticleSystem::setRandomSeed(uint32_t seed) { seedSource() = seed; }
-
 ParticleSystem::~ParticleSystem() = default;
 
 bool ParticleSystem::initWithDescription(const ParticleDescription& description) {
@@ -115,7 +102,8 @@ bool ParticleSystem::initWithDescription(const ParticleDescription& description)
   _description.maxParticles = std::clamp(_description.maxParticles, 0, ParticleDescription::MAX_PARTICLES);
   _particles.assign(size_t(_description.maxParticles), Particle{});
   _quads.assign(size_t(_description.maxParticles), V2F_C4B_T2F_Quad{});
-  _random.seed(nextSeed());
+  // Each system draws its own sequence from the engine's shared generator, so a seeded run replays.
+  _random.seed(uint32_t(rng()()));
   _texture.reset();
   if (!_description.textureFile.empty()) setTexture(TextureCache::getInstance()->addImage(_description.textureFile));
   setAnchorPoint(Vec2(0.5f, 0.5f));

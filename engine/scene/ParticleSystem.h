@@ -5,7 +5,8 @@
 //
 // ParticleSystemQuad::create(plistFile) reads a description (docs/formats/particles.md). A broken or missing
 // description logs one line and yields an empty system that has already finished, so callers never get null for
-// a bad file. All storage is allocated when the description is read; updating and drawing allocate nothing.
+// a bad file. Randomness comes from the engine's shared generator (engine/platform/Random.h), so seeded runs
+// replay. All storage is allocated when the description is read; updating and drawing allocate nothing.
 
 #include <cstdint>
 #include <random>
@@ -47,9 +48,6 @@ struct ParticleDescription {
 class ParticleSystem : public Node {
 public:
   static constexpr int DURATION_INFINITY = -1;
-
-  // Seeds the random source that new particle systems draw from (replays and tests).
-  static void setRandomSeed(uint32_t seed);
 
   bool initWithDescription(const ParticleDescription& description);
 
