@@ -12,13 +12,16 @@ public:
   void stop() override;
   void update(float t) override;
   ActionInterval* getInnerAction() const { return _inner; }
+  void setRate(float rate) { _rate = rate; }
+  float getRate() const { return _rate; }
+  bool initWithAction(ActionInterval* action);
 
 protected:
-  bool initWithAction(ActionInterval* action);
   // The eased progress for linear progress t in [0, 1]; ease(0) = 0 and ease(1) = 1.
   virtual float ease(float t) const = 0;
 
-  ActionInterval* _inner = nullptr;
+  ActionInterval* _inner = nullptr;  // retained
+  float _rate = 2;
 };
 
 // t^rate.
@@ -29,7 +32,6 @@ public:
 
 protected:
   float ease(float t) const override;
-  float _rate = 2;
 };
 
 // t^(1/rate).
@@ -40,7 +42,6 @@ public:
 
 protected:
   float ease(float t) const override;
-  float _rate = 2;
 };
 
 // EaseIn over the first half, EaseOut over the second.
@@ -51,7 +52,6 @@ public:
 
 protected:
   float ease(float t) const override;
-  float _rate = 2;
 };
 
 // Overshoots past the end and springs back.

@@ -57,6 +57,7 @@ class MoveTo : public MoveBy {
 public:
   static MoveTo* create(float duration, const Vec2& position);
   void startWithTarget(Node* target) override;
+  void update(float t) override;
   MoveTo* clone() const override;
   MoveTo* reverse() const override { return nullptr; }
 
@@ -91,6 +92,7 @@ class BezierTo : public BezierBy {
 public:
   static BezierTo* create(float duration, const BezierConfig& config);
   void startWithTarget(Node* target) override;
+  void update(float t) override;
   BezierTo* clone() const override;
 
 protected:
@@ -212,10 +214,8 @@ public:
   ~Sequence() override;
 
   void startWithTarget(Node* target) override;
-  void step(float dt) override;
   void update(float t) override;
   void stop() override;
-  bool isDone() const override;
   Sequence* clone() const override;
 
   const std::vector<FiniteTimeAction*>& getActions() const { return _actions; }
@@ -225,9 +225,11 @@ protected:
   // Advances the current child by dt, moving on to later children with the leftover.
   void advance(double dt);
 
-  std::vector<FiniteTimeAction*> _actions;
+  std::vector<FiniteTimeAction*> _actions;  // retained
   size_t _current = 0;
   bool _currentStarted = false;
+  // Time handed to the children so far.
+  double _consumed = 0;
 };
 
 // Runs actions together; its duration is the longest of theirs.
@@ -238,7 +240,6 @@ public:
   ~Spawn() override;
 
   void startWithTarget(Node* target) override;
-  void step(float dt) override;
   void update(float t) override;
   void stop() override;
   Spawn* clone() const override;
@@ -256,10 +257,8 @@ public:
   ~Repeat() override;
 
   void startWithTarget(Node* target) override;
-  void step(float dt) override;
   void update(float t) override;
   void stop() override;
-  bool isDone() const override;
   Repeat* clone() const override;
 
   FiniteTimeAction* getInnerAction() const { return _inner; }
@@ -267,9 +266,11 @@ public:
 
 protected:
   bool initWithAction(FiniteTimeAction* action, unsigned times);
-  FiniteTimeAction* _inner = nullptr;
+  FiniteTimeAction* _inner = nullptr;  // retained
   unsigned _times = 1;
   unsigned _timesDone = 0;
+  bool _innerStarted = false;
+  double _consumed = 0;
 };
 
 // Restarts an interval action for ever, carrying leftover time into the next round.

@@ -52,8 +52,8 @@ public:
   void dispatchEvent(Event* event);
   void dispatchCustomEvent(const std::string& name, void* userData = nullptr);
 
-  // Disabled: touch and key input is dropped (custom events still go through). A touch claimed before
-  // disabling is cancelled for its listener.
+  // Disabled: touch input is dropped (keys and custom events still go through). Touches that are down when
+  // it is disabled are cancelled for the listeners that claimed them.
   void setEnabled(bool enabled);
   bool isEnabled() const { return _enabled; }
 
@@ -76,7 +76,8 @@ private:
   std::vector<EventListener*> collectListeners(const std::string& listenerId);
   bool isDeaf(const EventListener* listener) const;
   void dispatchTouch(int code, int id, const Vec2& location);
-  void visitTarget(Node* node, std::unordered_map<Node*, unsigned>& order, unsigned& counter);
+  void visitTarget(Node* node, unsigned& counter);
+  void deliverTouch(int code, Touch* touch, EventTouch& event);
   void setPausedForTarget(Node* node, bool recursive, bool paused);
   void forgetTouch(int id);
 
@@ -85,6 +86,8 @@ private:
   std::map<int, Touch*> _touches;          // retained
   bool _enabled = true;
   int _dispatchDepth = 0;
+  // Drawing order of nodes in the running scene, rebuilt for each touch-began and custom dispatch.
+  std::unordered_map<Node*, unsigned> _nodeOrder;
 };
 
 }  // namespace engine

@@ -180,6 +180,9 @@ public:
   // Pauses or resumes this node's schedules, actions and event listeners (not its children's).
   virtual void pause();
   virtual void resume();
+  bool isPaused() const { return _paused; }
+  // Whether the node has had onEnterTransitionDidFinish since it last entered.
+  bool isTransitionFinished() const { return _transitionFinished; }
 
   // Called by the Animate action as each frame begins; nodes that show images override it.
   virtual void setAnimationFrame(const AnimationFrame& frame);
@@ -242,6 +245,8 @@ protected:
   bool _contentSizeDirty = true;
 
   bool _running = false;
+  bool _paused = false;
+  bool _transitionFinished = false;
 
 private:
   static unsigned long s_globalOrderOfArrival;

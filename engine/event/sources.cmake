@@ -1,0 +1,4 @@
+list(APPEND ENGINE_SOURCES
+  event/EventDispatcher.cpp
+  event/EventListeners.cpp
+  event/Touch.cpp)

@@ -1,0 +1,234 @@
+#include "engine/scene/Director.h"
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transition.h"
+#include "engine/schedule/Scheduler.h"
+
+namespace engine {
+
+namespace {
+Director* s_instance = nullptr;
+}
+
+Director* Director::getInstance() {
+  if (!s_instance) s_instance = new Director();
+  return s_instance;
+}
+
+bool Director::hasInstance() { return s_instance != nullptr; }
+
+void Director::destroyInstance() {
+  if (!s_instance) return;
+  Director* director = s_instance;
+  if (director->_runningScene) {
+    RefPtr<Scene> scene(director->_runningScene);
+    if (scene->isRunning()) {
+      scene->onExitTransitionDidStart();
+      scene->onExit();
+    }
+    scene->cleanup();
+    director->_runningScene = nullptr;
+    scene->release();
+  }
+  if (director->_nextScene) {
+    director->_nextScene->release();
+    director->_nextScene = nullptr;
+  }
+  if (director->_view) {
+    director->_view->release();
+    director->_view = nullptr;
+  }
+  // Releasing can free objects whose destructors unschedule or autorelease more: repeat until nothing is left.
+  for (int round = 0; round < 8; ++round) {
+    director->_scheduler->unscheduleAll();
+    director->_actionManager->removeAllActions();
+    director->_eventDispatcher->removeAllEventListeners();
+    AutoreleasePool::getInstance()->clear();
+    if (director->_scheduler->getScheduledCount() == 0 && director->_actionManager->getNumberOfRunningActions() == 0 &&
+        director->_eventDispatcher->getListenerCount() == 0 && AutoreleasePool::getInstance()->getObjectCount() == 0) {
+      break;
+    }
+  }
+  director->_scheduler->runQueuedTasks();
+  AutoreleasePool::getInstance()->clear();
+  s_instance = nullptr;
+  delete director;
+}
+
+Director::Director()
+    : _scheduler(std::make_unique<Scheduler>()),
+      _actionManager(std::make_unique<ActionManager>()),
+      _eventDispatcher(std::make_unique<EventDispatcher>()),
+      _renderer(std::make_unique<NullRenderer>()) {
+  updateLayout();
+}
+
+Director::~Director() = default;
+
+void Director::setRenderer(std::unique_ptr<Renderer> renderer) {
+  _renderer = renderer ? std::move(renderer) : std::make_unique<NullRenderer>();
+}
+
+TextureCache* Director::getTextureCache() const { return TextureCache::getInstance(); }
+
+void Director::setOpenGLView(GLView* view) {
+  if (view == _view) return;
+  if (view) view->retain();
+  if (_view) _view->release();
+  _view = view;
+  if (_view) {
+    _frameSize = _view->getFrameSize();
+    _designSize = _view->getDesignResolutionSize();
+    _policy = _view->getResolutionPolicy();
+    updateLayout();
+  }
+}
+
+void Director::setFrameSize(float width, float height) {
+  _frameSize = Size(width, height);
+  updateLayout();
+}
+
+void Director::setDesignResolutionSize(float width, float height, ResolutionPolicy policy) {
+  if (width <= 0 || height <= 0) {
+    log::warn("Director::setDesignResolutionSize: invalid size %.1f x %.1f", width, height);
+    return;
+  }
+  _designSize = Size(width, height);
+  _policy = policy;
+  updateLayout();
+}
+
+void Director::updateLayout() { _layout = computeResolutionLayout(_frameSize, _designSize, _policy); }
+
+void Director::setAnimationInterval(double seconds) {
+  if (seconds <= 0) {
+    log::warn("Director::setAnimationInterval: interval must be positive (got %f)", seconds);
+    return;
+  }
+  _animationInterval = seconds;
+}
+
+void Director::end() { _ended = true; }
+
+void Director::queueTouch(TouchPhase phase, int id, const Vec2& designPoint) {
+  QueuedInput input;
+  input.phase = phase;
+  input.id = id;
+  input.point = designPoint;
+  _input.push_back(input);
+}
+
+void Director::queueKey(EventKeyboard::KeyCode code, bool pressed) {
+  QueuedInput input;
+  input.isKey = true;
+  input.key = code;
+  input.pressed = pressed;
+  _input.push_back(input);
+}
+
+void Director::deliverInput() {
+  if (_input.empty()) return;
+  // Input queued by a listener during delivery waits for the next frame.
+  _inputDelivering.swap(_input);
+  for (const QueuedInput& input : _inputDelivering) {
+    if (input.isKey) {
+      _eventDispatcher->dispatchKey(input.key, input.pressed);
+      continue;
+    }
+    switch (input.phase) {
+      case TouchPhase::Began: _eventDispatcher->dispatchTouchBegan(input.id, input.point); break;
+      case TouchPhase::Moved: _eventDispatcher->dispatchTouchMoved(input.id, input.point); break;
+      case TouchPhase::Ended: _eventDispatcher->dispatchTouchEnded(input.id, input.point); break;
+      case TouchPhase::Cancelled: _eventDispatcher->dispatchTouchCancelled(input.id, input.point); break;
+    }
+  }
+  _inputDelivering.clear();
+}
+
+void Director::runWithScene(Scene* scene) {
+  if (!scene) {
+    log::warn("Director::runWithScene: scene is null");
+    return;
+  }
+  if (_runningScene) {
+    replaceScene(scene);
+    return;
+  }
+  scene->retain();
+  if (_nextScene) _nextScene->release();
+  _nextScene = scene;
+  setNextScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+  if (!scene) {
+    log::warn("Director::replaceScene: scene is null");
+    return;
+  }
+  if (!_runningScene) {
+    runWithScene(scene);
+    return;
+  }
+  if (scene == _nextScene) return;
+  scene->retain();
+  if (_nextScene) _nextScene->release();
+  _nextScene = scene;
+}
+
+void Director::setNextScene() {
+  if (!_nextScene) return;
+  RefPtr<Scene> incoming(_nextScene);
+  _nextScene->release();
+  _nextScene = nullptr;
+  RefPtr<Scene> old(_runningScene);
+  bool incomingIsTransition = dynamic_cast<TransitionScene*>(incoming.get()) != nullptr;
+  if (old && !incomingIsTransition) {
+    // A transition keeps the old scene running and ends it itself.
+    if (old->isRunning()) {
+      old->onExitTransitionDidStart();
+      old->onExit();
+    }
+    old->cleanup();
+  }
+  incoming->retain();
+  if (_runningScene) _runningScene->release();
+  _runningScene = incoming.get();
+  // The incoming scene of a finished transition is already running.
+  if (!incoming->isRunning()) {
+    incoming->onEnter();
+    if (!incomingIsTransition) incoming->onEnterTransitionDidFinish();
+  }
+}
+
+void Director::drawScene() {
+  if (_nextScene) setNextScene();
+  if (!_renderer) return;
+  _renderer->beginFrame(_layout.winSize, _layout.viewport);
+  if (_runningScene) _runningScene->visit(_renderer.get(), AffineTransform::identity(), 0);
+  _renderer->endFrame();
+  if (_view) _view->swapBuffers();
+}
+
+void Director::mainLoop(float dt) {
+  if (!_animating || _ended) return;
+  _deltaTime = dt;
+  _scheduler->runQueuedTasks();
+  _scheduler->update(dt);
+  _actionManager->update(dt);
+  deliverInput();
+  drawScene();
+  AutoreleasePool::getInstance()->clear();
+  ++_totalFrames;
+  _totalTime += dt;
+}
+
+}  // namespace engine

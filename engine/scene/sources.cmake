@@ -1,0 +1,6 @@
+list(APPEND ENGINE_SOURCES
+  scene/Director.cpp
+  scene/GLView.cpp
+  scene/Node.cpp
+  scene/Scene.cpp
+  scene/Transition.cpp)
