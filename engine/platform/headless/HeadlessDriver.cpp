@@ -34,17 +34,6 @@ std::map<std::string, AddedCommand>& addedCommands() {
   return map;
 }
 
-// Replaces or adds a member, so a later provider can override an earlier field.
-void setMember(rapidjson::Value& object, const char* name, rapidjson::Value value,
-               rapidjson::Document::AllocatorType& allocator) {
-  auto it = object.FindMember(name);
-  if (it != object.MemberEnd()) {
-    it->value = std::move(value);
-  } else {
-    object.AddMember(rapidjson::StringRef(name), std::move(value), allocator);
-  }
-}
-
 }  // namespace
 
 void HeadlessDriver::addDumpProvider(DumpProvider provider) {
