@@ -1,0 +1,71 @@
+#include "engine/platform/java/host/ConsentHost.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/java/JavaBridge.h"
+#include "engine/platform/java/host/HostOverlay.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace engine::java::host {
+
+namespace {
+
+constexpr const char* kJavaClass = "com/quelmar/consent/ConsentFormHelper";
+ConsentHost* s_instance = nullptr;
+
+Vec2 visibleCentre() {
+  Rect area = visibleRect();
+  return Vec2(area.getMidX(), area.getMidY());
+}
+
+}  // namespace
+
+ConsentHost* ConsentHost::getInstance() {
+  if (!s_instance) s_instance = new ConsentHost();
+  return s_instance;
+}
+
+void ConsentHost::destroyInstance() {
+  delete s_instance;
+  s_instance = nullptr;
+}
+
+ConsentHost::~ConsentHost() {
+  if (_overlay) _overlay->removeFromParent();
+}
+
+Vec2 ConsentHost::okButtonPosition() { return visibleCentre() + Vec2(0, -160); }
+Vec2 ConsentHost::privacyPolicyButtonPosition() { return visibleCentre() + Vec2(0, -60); }
+
+void ConsentHost::show() {
+  if (isShowing()) return;
+  if (KeyValueStore::getInstance()->getBool(kConsentKey, false)) return;
+  LayerColor* overlay = showOverlay(Color4B(0, 0, 0, 180), "HOST_CONSENT_OVERLAY");
+  if (!overlay) return;
+  _overlay = overlay;
+  Vec2 origin = visibleRect().origin;
+  Vec2 centre = visibleCentre() - origin;
+  addOverlayText(overlay, "We use advertising and analytics to keep this game free.", 26, centre + Vec2(0, 120));
+  addOverlayText(overlay, "By playing you agree to our privacy policy.", 26, centre + Vec2(0, 80));
+  addOverlayButton(overlay, "Privacy policy", Size(320, 70), privacyPolicyButtonPosition() - origin,
+                   [this] { clickPrivacyPolicy(); });
+  addOverlayButton(overlay, "OK", Size(240, 80), okButtonPosition() - origin, [this] { clickOk(); });
+}
+
+void ConsentHost::clickOk() {
+  if (!_overlay) return;
+  RefPtr<LayerColor> overlay = std::move(_overlay);
+  overlay->removeFromParent();
+  invokeNativeCallback(kJavaClass, "nativeOnClickOk");
+}
+
+void ConsentHost::clickPrivacyPolicy() {
+  if (!_overlay) return;
+  invokeNativeCallback(kJavaClass, "nativeOnClickPrivacyPolicy");
+  // Scripted runs never start a browser.
+  if (launchOptions().headless) return;
+  if (Application* application = Application::getInstance()) application->openURL(kPolicyUrl);
+}
+
+}  // namespace engine::java::host

@@ -1,0 +1,38 @@
+#pragma once
+// The desktop stand-in for the Java ConsentFormHelper: show() opens an overlay with a short privacy notice, a
+// "Privacy policy" button and an OK button, unless the store already records the player's consent
+// ("QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY" true). OK reports nativeOnClickOk and closes the overlay; the
+// privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page.
+// Positions (design points, from the centre of the visible area): OK at (0, -160), privacy policy at (0, -60).
+// Headless dump: "consent": {"showing": bool}.
+
+#include "engine/base/RefPtr.h"
+#include "engine/base/Types.h"
+#include "engine/scene/LayerColor.h"
+
+namespace engine::java::host {
+
+class ConsentHost {
+public:
+  static constexpr const char* kConsentKey = "QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY";
+  static constexpr const char* kPolicyUrl = "https://ornvale.example/privacy";
+
+  static ConsentHost* getInstance();
+  static void destroyInstance();
+
+  void show();
+  bool isShowing() const { return _overlay.get() != nullptr; }
+  // What the buttons do.
+  void clickOk();
+  void clickPrivacyPolicy();
+  static Vec2 okButtonPosition();
+  static Vec2 privacyPolicyButtonPosition();
+
+private:
+  ConsentHost() = default;
+  ~ConsentHost();
+
+  RefPtr<LayerColor> _overlay;
+};
+
+}  // namespace engine::java::host

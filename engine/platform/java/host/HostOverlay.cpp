@@ -1,0 +1,67 @@
+#include "engine/platform/java/host/HostOverlay.h"
+
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouch.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::java::host {
+
+Rect visibleRect() {
+  auto* director = Director::getInstance();
+  return Rect(director->getVisibleOrigin(), director->getVisibleSize());
+}
+
+LayerColor* showOverlay(const Color4B& dim, const std::string& name) {
+  auto* director = Director::getInstance();
+  Scene* scene = director->getRunningScene();
+  if (!scene) {
+    log::warn("host: no running scene to show the %s overlay on", name.c_str());
+    return nullptr;
+  }
+  Rect area = visibleRect();
+  LayerColor* layer = LayerColor::create(dim, area.size.width, area.size.height);
+  if (!layer) return nullptr;
+  layer->setPosition(area.origin);
+  layer->setName(name);
+  // The overlay stands for a separate screen: nothing below it may be touched.
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->setSwallowTouches(true);
+  listener->onTouchBegan = [](Touch*, Event*) { return true; };
+  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+  scene->addChild(layer, kOverlayZOrder);
+  return layer;
+}
+
+Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position) {
+  Label* label = Label::createWithSystemFont(text, "", fontSize);
+  if (!label) return nullptr;
+  label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  label->setPosition(position);
+  parent->addChild(label, 1);
+  return label;
+}
+
+ui::Button* addOverlayButton(Node* parent, const std::string& caption, const Size& size, const Vec2& position,
+                             std::function<void()> onClick) {
+  ui::Button* button = ui::Button::create();
+  if (!button) return nullptr;
+  button->ignoreContentAdaptWithSize(false);
+  button->setContentSize(size);
+  button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  button->setPosition(position);
+  if (LayerColor* face = LayerColor::create(Color4B(250, 250, 250, 230), size.width, size.height)) {
+    button->addChild(face, -1);
+  }
+  if (Label* label = addOverlayText(button, caption, size.height * 0.45f, Vec2(size.width / 2, size.height / 2))) {
+    label->setColor(Color3B(40, 40, 40));
+  }
+  button->addClickEventListener([onClick](Ref*) {
+    if (onClick) onClick();
+  });
+  parent->addChild(button, 2);
+  return button;
+}
+
+}  // namespace engine::java::host
