@@ -242,12 +242,16 @@ TEST(ImageViewSlice, CornersKeepTheirSizeWhenStretched) {
   Image frame = drawOffscreen(root.get());
   const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255);
   // Corners stay 10 points: (10..20) and (120..130) horizontally, (10..20) and (90..100) vertically.
+  // (Points are kept a few pixels from the part boundaries, where linear filtering mixes neighbouring texels.)
   EXPECT_TRUE(colorNear(pixelAt(frame, 15, 15), red));
+  EXPECT_TRUE(colorNear(pixelAt(frame, 19, 19), red));
+  EXPECT_TRUE(colorNear(pixelAt(frame, 121, 91), red));
   EXPECT_TRUE(colorNear(pixelAt(frame, 125, 95), red));
-  EXPECT_TRUE(colorNear(pixelAt(frame, 22, 15), green));
-  EXPECT_TRUE(colorNear(pixelAt(frame, 15, 22), green));
+  EXPECT_TRUE(colorNear(pixelAt(frame, 30, 15), green));
+  EXPECT_TRUE(colorNear(pixelAt(frame, 15, 30), green));
+  EXPECT_TRUE(colorNear(pixelAt(frame, 110, 95), green));
   EXPECT_TRUE(colorNear(pixelAt(frame, 70, 55), blue));
-  EXPECT_TRUE(colorNear(pixelAt(frame, 118, 88), blue));
+  EXPECT_TRUE(colorNear(pixelAt(frame, 110, 80), blue));
 
   // Stretched simply instead, the red corner grows with the image (a third of 120 × 90).
   view->setRenderingType(ui::Scale9Sprite::RenderingType::SIMPLE);
