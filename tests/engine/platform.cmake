@@ -5,6 +5,7 @@ tressmoor_add_test(engine_storage_test engine
 )
 
 tressmoor_add_test(engine_platform_test engine
+  engine/platform/HeadlessDriverTest.cpp
   engine/platform/LaunchOptionsTest.cpp
   engine/platform/ScenarioScriptTest.cpp
 )
