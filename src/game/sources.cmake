@@ -1,9 +1,22 @@
-# Gameplay: content, game state and its event bus, the customer, the play field and the play screen.
+# Gameplay: content, game state and its event bus, the customer, the play field and the play screen, and the
+# headless driver's game commands.
 list(APPEND GAME_SOURCES
+  game/AutoPlayer.cpp
   game/ContentManager.cpp
   game/ContentResourceHelper.cpp
+  game/Customer.cpp
   game/Database.cpp
+  game/GameDriver.cpp
   game/GameEventDispatcher.cpp
   game/GameEventListener.cpp
+  game/GameHooks.cpp
+  game/GameManager.cpp
+  game/GameScene.cpp
+  game/GameTimer.cpp
+  game/GameView.cpp
   game/HaircutPoints.cpp
+  game/InterimBootScene.cpp
+  game/LineTracer.cpp
+  game/ResourceHelper.cpp
+  game/StageProgressBar.cpp
 )

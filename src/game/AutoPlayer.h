@@ -1,0 +1,56 @@
+#pragma once
+// Plays stages by itself as a player would (--autoplay N): waits until the play field takes touches, drags one
+// finger along the line, waits for the result, takes the next-stage button (or retry after a failure), and
+// prints one JSON line per stage played: {"stage":n,"result":"clear"|"draw_miss"|"timeout","seconds":s}.
+// Touches go through the Director's input queue like the platform's, one move per frame.
+
+#include <string>
+
+#include "engine/base/Types.h"
+#include "game/LineTracer.h"
+
+class GameView;
+
+class AutoPlayer {
+public:
+  // Points per second along the line.
+  static constexpr float DEFAULT_SPEED = 450.0f;
+
+  static AutoPlayer* getInstance();
+  static void destroyInstance();
+
+  // Starts playing `stages` stages; the result lines go to stdout.
+  void start(int stages, float speed = DEFAULT_SPEED);
+  void stop();
+  bool isRunning() const { return running; }
+  bool isDone() const { return done; }
+  int getPlayed() const { return played; }
+  int getCleared() const { return cleared; }
+  int getTarget() const { return target; }
+
+  // True when the game view takes a new cut: no lock of the view, the customer, the scene or the screen, no
+  // result popup, and no game over pending.
+  static bool isReadyToCut();
+  static GameView* currentView();
+
+private:
+  enum class Phase { WAIT_PLAY, TRACING, WAIT_RESULT, WAIT_POPUP };
+
+  AutoPlayer() = default;
+  void update();
+  void report(const char* result);
+  void tapResultButton();
+
+  bool running = false;
+  bool done = false;
+  int target = 0;
+  int played = 0;
+  int cleared = 0;
+  float speed = DEFAULT_SPEED;
+  Phase phase = Phase::WAIT_PLAY;
+  LineTracer tracer;
+  int stage = 0;
+  int resultCountAtStart = 0;
+  bool lastCleared = false;
+  int waitFrames = 0;
+};

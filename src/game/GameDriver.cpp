@@ -1,0 +1,205 @@
+#include "game/GameDriver.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "app/SceneManager.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/Director.h"
+#include "game/AutoPlayer.h"
+#include "game/Customer.h"
+#include "game/GameManager.h"
+#include "game/GameTimer.h"
+#include "game/GameView.h"
+#include "game/LineTracer.h"
+#include "library/QMNodeUtils.h"
+#include "popups/PopupManager.h"
+
+namespace {
+
+using Allocator = rapidjson::Document::AllocatorType;
+
+constexpr float DEFAULT_TRACE_SPEED = 450.0f;
+// How long trace waits for the play field to take touches (tutorial, line fade-in, popups).
+constexpr int READY_WAIT_FRAMES = 600;
+// Frames a trace may take at most (long lines at low speed still end).
+constexpr int TRACE_FRAME_LIMIT = 60 * 600;
+
+rapidjson::Value stateNames(uint32_t state, Allocator& allocator) {
+  static const std::pair<uint32_t, const char*> flags[] = {
+      {GameState::IDLE, "IDLE"},       {GameState::ENTERED, "ENTERED"},     {GameState::EXITED, "EXITED"},
+      {GameState::PLAYING, "PLAYING"}, {GameState::PAUSED, "PAUSED"},       {GameState::BOOSTING, "BOOSTING"},
+      {GameState::OVER, "OVER"},       {GameState::CONTINUED, "CONTINUED"}, {GameState::RESULT, "RESULT"},
+  };
+  rapidjson::Value names(rapidjson::kArrayType);
+  for (const auto& [flag, name] : flags) {
+    if (state & flag) names.PushBack(rapidjson::StringRef(name), allocator);
+  }
+  return names;
+}
+
+void addGameFields(rapidjson::Value& object, Allocator& allocator) {
+  GameView* view = AutoPlayer::currentView();
+  if (!view) return;
+  GameManager* manager = GameManager::getInstance();
+  Customer* customer = view->getCustomer();
+  const HaircutPoints& points = customer->getPoints();
+  rapidjson::Value game(rapidjson::kObjectType);
+  game.AddMember("state", stateNames(manager->getState(), allocator), allocator);
+  game.AddMember("stage", manager->getStage().stage, allocator);
+  game.AddMember("progress", static_cast<double>(points.getProgressPercentage()), allocator);
+  game.AddMember("linePoints", static_cast<uint64_t>(points.getLinePoints().size()), allocator);
+  game.AddMember("missionPoints", static_cast<uint64_t>(points.getMissionPointCount()), allocator);
+  engine::Vec2 next;
+  if (points.getFirstMissionPoint(next)) {
+    rapidjson::Value at(rapidjson::kArrayType);
+    at.PushBack(static_cast<double>(next.x), allocator).PushBack(static_cast<double>(next.y), allocator);
+    game.AddMember("nextPoint", at, allocator);
+  } else {
+    game.AddMember("nextPoint", rapidjson::Value(), allocator);
+  }
+  const engine::Rect box = QMNodeUtils::getBoundingBoxInWorld(customer->getHair(), 1.0f, 1.0f);
+  rapidjson::Value hairBox(rapidjson::kArrayType);
+  hairBox.PushBack(static_cast<double>(box.origin.x), allocator)
+      .PushBack(static_cast<double>(box.origin.y), allocator)
+      .PushBack(static_cast<double>(box.size.width), allocator)
+      .PushBack(static_cast<double>(box.size.height), allocator);
+  game.AddMember("hairBox", hairBox, allocator);
+  game.AddMember("touchLocked", view->isTouchLocked(), allocator);
+  game.AddMember("cutting", view->isCutting(), allocator);
+  game.AddMember("stageCleared", view->isStageCleared(), allocator);
+  rapidjson::Value timer(rapidjson::kObjectType);
+  timer.AddMember("elapsed", static_cast<double>(view->getTimer()->getElapsedTime()), allocator);
+  timer.AddMember("limit", static_cast<double>(view->getTimer()->getTimeLimit()), allocator);
+  game.AddMember("timer", timer, allocator);
+  game.AddMember("resultCount", manager->getResultCount(), allocator);
+  game.AddMember("continueCount", manager->getContinueCount(), allocator);
+  object.AddMember("game", game, allocator);
+}
+
+void addPopupFields(rapidjson::Value& object, Allocator& allocator) {
+  rapidjson::Value list(rapidjson::kArrayType);
+  if (PopupManager::hasInstance()) {
+    for (const auto& popup : PopupManager::getInstance()->getPopups()) {
+      rapidjson::Value entry(rapidjson::kObjectType);
+      entry.AddMember("type", rapidjson::StringRef(popupTypeName(popup->getType())), allocator);
+      entry.AddMember("visible", popup->isVisible(), allocator);
+      entry.AddMember("z", popup->getLocalZOrder(), allocator);
+      list.PushBack(entry, allocator);
+    }
+  }
+  object.AddMember("popups", list, allocator);
+}
+
+void addRenderFields(rapidjson::Value& object, Allocator& allocator) {
+  engine::Renderer* renderer = engine::Director::getInstance()->getRenderer();
+  if (!renderer || std::string(renderer->getName()) == "null") return;
+  const auto stats = renderer->getFrameStats();
+  rapidjson::Value render(rapidjson::kObjectType);
+  render.AddMember("drawCalls", stats.drawCalls, allocator);
+  render.AddMember("quads", stats.quads, allocator);
+  object.AddMember("render", render, allocator);
+}
+
+bool parseNumber(const std::string& text, float* out) {
+  char* end = nullptr;
+  const float value = std::strtof(text.c_str(), &end);
+  if (end == text.c_str() || *end != '\0') return false;
+  *out = value;
+  return true;
+}
+
+bool traceCommand(engine::HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error) {
+  float speed = DEFAULT_TRACE_SPEED;
+  float fraction = 1.0f;
+  if (args.size() > 2 || (args.size() >= 1 && !parseNumber(args[0], &speed)) ||
+      (args.size() == 2 && !parseNumber(args[1], &fraction)) || speed <= 0 || fraction <= 0 || fraction > 1) {
+    *error = "trace takes [SPEED > 0] [0 < FRACTION <= 1], e.g. trace 450 0.5";
+    return false;
+  }
+  int waited = 0;
+  while (!AutoPlayer::isReadyToCut() && waited < READY_WAIT_FRAMES) {
+    driver.advanceFrames(1);
+    ++waited;
+  }
+  GameView* view = AutoPlayer::currentView();
+  if (!view || !AutoPlayer::isReadyToCut()) {
+    *error = "trace: the play field does not take a cut (no game scene, a popup or a lock); wait first";
+    return false;
+  }
+  const HaircutPoints& points = view->getCustomer()->getPoints();
+  LineTracer tracer;
+  tracer.build(points.getLinePoints());
+  if (tracer.isEmpty()) {
+    *error = "trace: the stage has no line points";
+    return false;
+  }
+  const int resultsBefore = GameManager::getInstance()->getResultCount();
+  const engine::Vec2 start = tracer.getStart();
+  driver.press(start.x, start.y, 0);
+  driver.advanceFrames(1);
+  const float step = speed * static_cast<float>(engine::HeadlessDriver::kFrameSeconds);
+  for (int frame = 0; frame < TRACE_FRAME_LIMIT; ++frame) {
+    view = AutoPlayer::currentView();
+    if (!view || GameManager::getInstance()->getResultCount() != resultsBefore) break;
+    const HaircutPoints& now = view->getCustomer()->getPoints();
+    const size_t total = now.getLinePoints().size();
+    if (total > 0 && static_cast<float>(now.getClearedPoints().size()) >= fraction * static_cast<float>(total)) break;
+    engine::Vec2 at;
+    if (!tracer.advance(step, at)) break;
+    driver.move(at.x, at.y, 0);
+    driver.advanceFrames(1);
+  }
+  driver.release(0);
+  driver.advanceFrames(1);
+  return true;
+}
+
+bool autoplayCommand(engine::HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error) {
+  AutoPlayer* player = AutoPlayer::getInstance();
+  if (!args.empty()) {
+    const int stages = std::atoi(args[0].c_str());
+    if (stages <= 0) {
+      *error = "autoplay takes a number of stages above 0";
+      return false;
+    }
+    player->start(stages);
+  }
+  if (!player->isRunning() && !player->isDone()) {
+    *error = "autoplay: nothing to play (give a number of stages, or launch with --autoplay N)";
+    return false;
+  }
+  // Every stage ends by its clock at the latest; a generous bound keeps a broken game from running for ever.
+  const long limit = static_cast<long>(player->getTarget()) * 60 * 180 + 60 * 30;
+  for (long frame = 0; frame < limit && !player->isDone(); ++frame) driver.advanceFrames(1);
+  if (!player->isDone()) {
+    *error = "autoplay: did not finish in time";
+    return false;
+  }
+  if (player->getCleared() != player->getPlayed()) {
+    *error = "autoplay: " + std::to_string(player->getPlayed() - player->getCleared()) + " of " +
+             std::to_string(player->getPlayed()) + " stages not cleared";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void registerGameDriverExtensions() {
+  static bool registered = false;
+  if (!registered) {
+    registered = true;
+    engine::HeadlessDriver::addDumpProvider(addGameFields);
+    engine::HeadlessDriver::addDumpProvider(addPopupFields);
+    engine::HeadlessDriver::addDumpProvider(addRenderFields);
+    engine::HeadlessDriver::addCommand("trace", "trace [SPEED] [FRACTION]", traceCommand);
+    engine::HeadlessDriver::addCommand("autoplay", "autoplay [N]", autoplayCommand);
+  }
+  const int stages = engine::launchOptions().autoplay;
+  if (stages > 0 && !AutoPlayer::getInstance()->isRunning()) AutoPlayer::getInstance()->start(stages);
+}
