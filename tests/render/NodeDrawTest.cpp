@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Texture2D.h"
@@ -94,6 +95,20 @@ TEST(SpriteState, SetTextureAndAnimationFrameChangeImageAndSize) {
   sprite->setAnimationFrame(frame);
   EXPECT_EQ(sprite->getContentSize(), Size(10, 20));
   EXPECT_EQ(sprite->getTexture()->getPixelsWide(), 10);
+}
+
+class SpriteAnimation : public testing::SceneFixture {};
+
+TEST_F(SpriteAnimation, AnimateShowsEachFrameImage) {
+  const std::vector<std::string> files = {writeSolidPng("frame-a.png", 10, 10, Color4B(255, 0, 0, 255)),
+                                          writeSolidPng("frame-b.png", 20, 12, Color4B(0, 255, 0, 255))};
+  Sprite* sprite = Sprite::create(files[0]);
+  scene->addChild(sprite);
+  sprite->runAction(Animate::create(Animation::createWithFiles(files, 0.1f)));
+  frames(3);  // 0.05 s: the first frame
+  EXPECT_EQ(sprite->getContentSize(), Size(10, 10));
+  frames(6);  // 0.15 s: the second frame
+  EXPECT_EQ(sprite->getContentSize(), Size(20, 12));
 }
 
 TEST(SpriteState, MissingFileShowsThePlaceholderNotNull) {
