@@ -19,6 +19,7 @@ packages=(
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)
+  packages+=(fonts-sixtyfour fonts-league-spartan)
 fi
 
 missing=()

@@ -1,0 +1,240 @@
+"""The customers: shared body and hair (grey, tinted by the game) and each
+customer's head, faces, worried overlay and thumbs-up hand."""
+import math
+
+from layout import (BODY_SIZE, FACE_BG_OUCH_OFFSET, FACE_BG_OUCH_SIZE, FACE_BG_OFFSET, FACE_BG_SIZE,
+                    FACE_OFFSET, FACE_OUCH_OFFSET, FACE_SIZE, HAIR_OFFSET, HAIR_SIZE, THUMB_SIZE, phone_px)
+from svgkit import (BERRY, CORAL, CORAL_DARK, G_DEEP, G_LIGHT, G_MID, G_SHADE, INK, SKY, WHITE, doc, pts)
+import hairshape
+
+# id, hair colour, particle colour, skin, skin shade, eye style, extras
+CUSTOMERS = [
+    ("mina", (58, 40, 34), (96, 70, 58), "#ffdcc4", "#f2b99b", "round", ["blush", "lashes"]),
+    ("otto", (230, 190, 96), (246, 214, 140), "#f6c9a4", "#e3a47f", "dot", ["moustache"]),
+    ("rosa", (196, 84, 48), (226, 126, 88), "#ffe1cf", "#f0b9a0", "round", ["freckles", "lipstick"]),
+    ("kofi", (34, 28, 30), (84, 74, 78), "#9a6444", "#7c4c32", "oval", ["beard"]),
+    ("hana", (240, 132, 176), (250, 180, 208), "#fbd8bd", "#eeb693", "round", ["blush", "lashes"]),
+    ("leo", (92, 132, 220), (140, 174, 238), "#e8b48c", "#cf926c", "dot", ["glasses"]),
+    ("ines", (126, 70, 40), (168, 110, 76), "#c48a62", "#a56c48", "oval", ["lipstick", "lashes"]),
+    ("bruno", (168, 168, 176), (210, 210, 216), "#f3c7a6", "#dea383", "dot", ["moustache", "glasses"]),
+    ("yuki", (120, 80, 170), (168, 130, 210), "#ffe4cc", "#f1c2a2", "oval", ["blush"]),
+    ("sami", (40, 120, 110), (90, 170, 160), "#7b4f36", "#623c27", "round", ["freckles"]),
+]
+BODY_COLORS = [(63, 184, 175), (255, 139, 106), (126, 200, 227), (255, 210, 63), (184, 156, 217),
+               (168, 230, 207), (240, 96, 120), (246, 246, 240), (120, 132, 220), (250, 170, 90)]
+
+
+def _head_px(wx, wy):
+    return phone_px(FACE_BG_SIZE, FACE_BG_OFFSET, wx, wy)
+
+
+def _face_px(wx, wy, ouch=False):
+    return phone_px(FACE_SIZE, FACE_OUCH_OFFSET if ouch else FACE_OFFSET, wx, wy)
+
+
+# ---------------------------------------------------------------- body
+def body_svg():
+    w, h = BODY_SIZE
+    # canvas y = 360 - world y; the neck opening is at world y 300
+    cape = ("M 250 78 C 300 60 420 60 470 78 C 560 100 640 150 690 230 C 712 270 718 330 720 420 "
+            "L 720 720 L 0 720 L 0 420 C 2 330 8 270 30 230 C 80 150 160 100 250 78 Z")
+    folds = "".join('<path d="%s" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % (d, G_MID)
+                    for d in ("M 150 200 C 160 260 150 320 140 360", "M 570 200 C 560 260 570 320 580 360",
+                              "M 250 250 C 260 300 255 330 250 360", "M 470 250 C 460 300 465 330 470 360"))
+    collar = ('<path d="M 245 80 C 300 130 420 130 475 80 C 470 120 430 160 360 162 C 290 160 250 120 245 80 Z" '
+              'fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (G_LIGHT, INK))
+    buttons = "".join('<circle cx="360" cy="%d" r="9" fill="%s" stroke="%s" stroke-width="4"/>' % (y, G_SHADE, INK)
+                      for y in (220, 290))
+    body = ('<path d="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (cape, WHITE, INK)
+            + folds + collar + buttons)
+    return doc(w, h, body)
+
+
+# ---------------------------------------------------------------- hair
+def _hair_mask():
+    ox, oy, orx, ory = hairshape.OUTER
+    fx, fy, frx, fry = hairshape.OPENING
+    return ('<mask id="hm" maskUnits="userSpaceOnUse" x="0" y="0" width="600" height="500">'
+            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="white"/>'
+            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="black"/>'
+            '<rect x="0" y="%g" width="600" height="100" fill="black"/></mask>'
+            % (ox, oy, orx, ory, fx, fy, frx, fry, hairshape.BOTTOM))
+
+
+def hair_svg():
+    w, h = HAIR_SIZE
+    fx, fy, frx, fry = hairshape.OPENING
+    strands = []
+    for i in range(-9, 10):
+        x = 300 + i * 30
+        strands.append('<path d="M 300 %d Q %g %g %g %g" fill="none" stroke="%s" stroke-width="5" '
+                       'stroke-linecap="round"/>' % (70, 300 + i * 12, 120, x * 1.05 - 15, 470, G_LIGHT))
+    shade = ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="26"/>'
+             % (fx, fy, frx + 12, fry + 12, G_MID))
+    shine = ('<path d="M 170 110 Q 300 40 430 110" fill="none" stroke="%s" stroke-width="16" '
+             'stroke-linecap="round" opacity="0.9"/>' % WHITE)
+    # fringe: soft scallops hanging over the top of the face opening
+    fringe = []
+    for i, cx in enumerate((175, 235, 300, 365, 425)):
+        cy = fy - fry + (18 if i in (0, 4) else 22)
+        fringe.append('<ellipse cx="%g" cy="%g" rx="38" ry="26" fill="%s" stroke="%s" stroke-width="5"/>'
+                      % (cx, cy, WHITE, INK))
+    ox, oy, orx, ory = hairshape.OUTER
+    body = ('<g mask="url(#hm)"><rect width="600" height="500" fill="%s"/>%s%s%s</g>' % (WHITE, "".join(strands), shade, shine)
+            + "".join(fringe)
+            + '<g mask="url(#hm)"><ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="12"/>'
+              '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="12"/>'
+              '<rect x="-10" y="%g" width="620" height="20" fill="%s"/></g>'
+            % (ox, oy, orx, ory, INK, fx, fy, frx, fry, INK, hairshape.BOTTOM - 6, INK))
+    return doc(w, h, body, defs=_hair_mask())
+
+
+# ---------------------------------------------------------------- head
+def face_bg_svg(c):
+    cid, _, _, skin, shade = c[:5]
+    w, h = FACE_BG_SIZE
+    hx, hy = _head_px(360, 700)
+    nl, nt = _head_px(292, 440)
+    nr, nb = _head_px(428, 250)
+    el, ey = _head_px(112, 640)
+    er, _ = _head_px(608, 640)
+    body = (
+        # neck with a soft shadow under the jaw
+        '<path d="M %g %g L %g %g Q %g %g %g %g L %g %g Z" fill="%s" stroke="%s" stroke-width="6"/>'
+        % (nl, nt, nl, nb - 20, (nl + nr) / 2, nb + 20, nr, nb - 20, nr, nt, skin, INK)
+        + '<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="22" opacity="0.8"/>'
+        % (nl + 4, nt + 30, (nl + nr) / 2, nt + 80, nr - 4, nt + 30, shade)
+        # ears
+        + '<ellipse cx="%g" cy="%g" rx="34" ry="50" fill="%s" stroke="%s" stroke-width="6"/>' % (el, ey, skin, INK)
+        + '<ellipse cx="%g" cy="%g" rx="34" ry="50" fill="%s" stroke="%s" stroke-width="6"/>' % (er, ey, skin, INK)
+        # head (also the scalp the clipper uncovers)
+        + '<ellipse cx="%g" cy="%g" rx="255" ry="335" fill="%s" stroke="%s" stroke-width="6"/>' % (hx, hy, skin, INK)
+        # a slightly darker scalp so that cuts read clearly
+        + '<clipPath id="hc"><ellipse cx="%g" cy="%g" rx="252" ry="332"/></clipPath>' % (hx, hy)
+        + '<ellipse clip-path="url(#hc)" cx="%g" cy="%g" rx="250" ry="200" fill="%s" opacity="0.55"/>'
+        % (hx, hy - 170, shade))
+    return doc(w, h, body)
+
+
+def _eyes(style, px, ouch_shift, mood):
+    out = []
+    for side in (-1, 1):
+        x, y = px(360 + side * 82, 662)
+        y += ouch_shift
+        if mood == "thank":
+            out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="9" stroke-linecap="round"/>'
+                       % (x - 26, y + 6, x, y - 24, x + 26, y + 6, INK))
+        elif mood == "ouch":
+            out.append('<ellipse cx="%g" cy="%g" rx="27" ry="31" fill="%s" stroke="%s" stroke-width="6"/>' % (x, y, WHITE, INK))
+            out.append('<circle cx="%g" cy="%g" r="9" fill="%s"/>' % (x - side * 2, y + 4, INK))
+        else:
+            if style == "dot":
+                out.append('<circle cx="%g" cy="%g" r="12" fill="%s"/>' % (x, y, INK))
+            elif style == "oval":
+                out.append('<ellipse cx="%g" cy="%g" rx="13" ry="19" fill="%s"/>' % (x, y, INK))
+            else:
+                out.append('<ellipse cx="%g" cy="%g" rx="20" ry="22" fill="%s" stroke="%s" stroke-width="5"/>' % (x, y, WHITE, INK))
+                out.append('<circle cx="%g" cy="%g" r="11" fill="%s"/>' % (x + 2, y + 2, INK))
+            out.append('<circle cx="%g" cy="%g" r="4" fill="%s"/>' % (x + 5, y - 5, WHITE))
+    return out
+
+
+def face_svg(c, mood):
+    cid, _, _, skin, shade, style, extras = c
+    w, h = FACE_SIZE
+    ouch = mood == "ouch"
+    px = lambda wx, wy: _face_px(wx, wy, ouch)
+    out = []
+    # brows
+    for side in (-1, 1):
+        x, y = px(360 + side * 82, 712)
+        if ouch:
+            out.append('<path d="M %g %g L %g %g" stroke="%s" stroke-width="10" stroke-linecap="round"/>'
+                       % (x - 26 * side, y - 2, x + 24 * side, y + 14 - 26, INK))
+        else:
+            lift = -6 if mood == "thank" else 0
+            out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="10" stroke-linecap="round"/>'
+                       % (x - 26, y + 6 + lift, x, y - 8 + lift, x + 26, y + 6 + lift, INK))
+    out += _eyes(style, px, 0, mood)
+    if "lashes" in extras and mood != "thank":
+        for side in (-1, 1):
+            x, y = px(360 + side * 82, 662)
+            out.append('<path d="M %g %g l %g -12" stroke="%s" stroke-width="5" stroke-linecap="round"/>'
+                       % (x + side * 18, y - 16, side * 10, INK))
+    # nose
+    x, y = px(360, 602)
+    out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+               % (x - 6, y - 26, x - 22, y + 12, x + 6, y + 12, shade if False else INK))
+    # cheeks
+    if "blush" in extras or mood == "thank":
+        for side in (-1, 1):
+            cx, cy = px(360 + side * 128, 600)
+            out.append('<ellipse cx="%g" cy="%g" rx="30" ry="17" fill="%s" opacity="0.55"/>' % (cx, cy, CORAL))
+    if "freckles" in extras:
+        for side in (-1, 1):
+            for dx, dy in ((-14, 0), (2, -10), (14, 4), (0, 10)):
+                cx, cy = px(360 + side * 120 + dx, 612 + dy)
+                out.append('<circle cx="%g" cy="%g" r="3.5" fill="%s"/>' % (cx, cy, CORAL_DARK))
+    # mouth
+    mx, my = px(360, 525)
+    lip = BERRY if "lipstick" in extras else INK
+    if mood == "thank":
+        out.append('<path d="M %g %g Q %g %g %g %g Z" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>'
+                   % (mx - 52, my - 14, mx, my + 62, mx + 52, my - 14, "#8a2a3c", INK))
+        out.append('<path d="M %g %g Q %g %g %g %g" fill="%s"/>' % (mx - 24, my + 24, mx, my + 8, mx + 24, my + 24, CORAL))
+    elif ouch:
+        d = "M %g %g" % (mx - 46, my + 4)
+        for i in range(1, 7):
+            d += " L %g %g" % (mx - 46 + i * 15.3, my + (-8 if i % 2 else 6))
+        out.append('<path d="%s" fill="none" stroke="%s" stroke-width="8" stroke-linecap="round" stroke-linejoin="round"/>' % (d, INK))
+    else:
+        out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="9" stroke-linecap="round"/>'
+                   % (mx - 40, my - 4, mx, my + 26, mx + 40, my - 4, lip))
+    if "moustache" in extras:
+        x, y = px(360, 556)
+        out.append('<path d="M %g %g Q %g %g %g %g Q %g %g %g %g Q %g %g %g %g Q %g %g %g %g Z" fill="%s" stroke="%s" stroke-width="5"/>'
+                   % (x, y - 10, x - 30, y - 24, x - 64, y + 8, x - 34, y + 2, x, y + 6,
+                      x + 34, y + 2, x + 64, y + 8, x + 30, y - 24, x, y - 10, "#6b4a3a", INK))
+    if "beard" in extras:
+        x, y = px(360, 470)
+        out.append('<path d="M %g %g Q %g %g %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="16" '
+                   'stroke-linecap="round" opacity="0.85"/>' % (x - 130, y + 10, x - 80, y + 96, x, y + 100,
+                                                                  x + 80, y + 96, x + 130, y + 10, "#2d2224"))
+    if "glasses" in extras:
+        for side in (-1, 1):
+            x, y = px(360 + side * 82, 662)
+            out.append('<rect x="%g" y="%g" width="84" height="64" rx="22" fill="%s" fill-opacity="0.25" stroke="%s" stroke-width="7"/>'
+                       % (x - 42, y - 32, SKY, INK))
+        x, y = px(360, 666)
+        out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="7"/>' % (x - 40, y, x, y - 14, x + 40, y, INK))
+    if ouch:
+        x, y = px(520, 690)
+        out.append('<path d="M %g %g Q %g %g %g %g A 14 14 0 1 1 %g %g Z" fill="%s" stroke="%s" stroke-width="4"/>'
+                   % (x, y - 30, x - 2, y - 8, x - 14, y + 6, x + 14, y + 6, SKY, INK))
+    return doc(w, h, "".join(out))
+
+
+def face_bg_ouch_svg(c):
+    w, h = FACE_BG_OUCH_SIZE
+    px = lambda wx, wy: phone_px(FACE_BG_OUCH_SIZE, FACE_BG_OUCH_OFFSET, wx, wy)
+    out = ['<linearGradient id="gl" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s" stop-opacity="0.55"/>'
+           '<stop offset="1" stop-color="%s" stop-opacity="0"/></linearGradient>' % ("#5b6fd6", "#5b6fd6")]
+    x, y = px(360, 640)
+    out.append('<ellipse cx="%g" cy="%g" rx="190" ry="70" fill="url(#gl)"/>' % (x, y + 20))
+    for dx in (-60, -20, 20, 60):
+        x, y = px(360 + dx, 648)
+        out.append('<path d="M %g %g L %g %g" stroke="#4a5bc4" stroke-width="6" stroke-linecap="round" opacity="0.6"/>'
+                   % (x, y - 26, x, y + 10))
+    return doc(w, h, "".join(out))
+
+
+def thumb_svg(c):
+    skin, shade = c[3], c[4]
+    w, h = THUMB_SIZE
+    body = ('<rect x="40" y="150" width="96" height="48" rx="10" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
+            + '<path d="M 44 150 L 44 92 Q 44 78 60 74 L 78 70 Q 70 40 76 22 Q 84 6 100 12 Q 112 18 108 40 L 104 70 '
+              'L 134 72 Q 152 76 150 94 Q 158 104 150 116 Q 158 128 146 140 Q 150 152 134 154 Z" fill="%s" stroke="%s" '
+              'stroke-width="6" stroke-linejoin="round"/>' % (skin, INK)
+            + ''.join('<path d="M 108 %d L 146 %d" stroke="%s" stroke-width="5" stroke-linecap="round"/>' % (y, y, shade)
+                      for y in (95, 117, 138)))
+    return doc(w, h, body)
