@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -12,7 +13,8 @@ namespace engine {
 namespace {
 // Indices are 16-bit, so one batch holds at most this many vertices.
 constexpr size_t MAX_BATCH_VERTICES = 65532;
-constexpr size_t INITIAL_VERTICES = 4096;
+// Six indices per four quad vertices at most.
+constexpr size_t MAX_BATCH_INDICES = MAX_BATCH_VERTICES / 4 * 6;
 }  // namespace
 
 const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFunc::ONE, BlendFunc::ONE_MINUS_SRC_ALPHA};
@@ -29,10 +31,10 @@ Color4B premultipliedColor(const Color3B& color, uint8_t opacity) {
   return premultiplied(Color4B{color.r, color.g, color.b, opacity});
 }
 
-Renderer::Renderer() : _identity(std::make_shared<int>(0)) {
-  _vertices.reserve(INITIAL_VERTICES);
-  _indices.reserve(INITIAL_VERTICES / 4 * 6);
-}
+Renderer::Renderer()
+    : _identity(std::make_shared<int>(0)),
+      _vertices(new V2F_C4B_T2F[MAX_BATCH_VERTICES]),
+      _indices(new uint16_t[MAX_BATCH_INDICES]) {}
 
 Renderer::~Renderer() {
   if (_batchTexture) _batchTexture->release();
@@ -64,8 +66,8 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
   window.surface.viewport = viewportPixels;
   _surfaces.push_back(window);
   _inFrame = true;
+  // The backend clears the whole window, letterbox bars included, to transparent black.
   onBeginFrame(window.surface);
-  clearSurface(Color4F{0, 0, 0, 0}, {});
 }
 
 void Renderer::endFrame() {
@@ -86,9 +88,9 @@ void Renderer::endFrame() {
   _stats = Stats{};
 }
 
-void Renderer::appendVertices(Texture2D* texture, const BlendFunc& blend, size_t vertexCount, size_t indexCount) {
+void Renderer::startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount) {
   if (!texture) texture = getWhiteTexture();
-  if (texture != _batchTexture || blend != _batchBlend || _vertices.size() + vertexCount > MAX_BATCH_VERTICES) {
+  if (texture != _batchTexture || blend != _batchBlend || _vertexCount + vertexCount > MAX_BATCH_VERTICES) {
     flush();
     if (texture != _batchTexture) {
       // The batch keeps its texture alive until it is drawn, even if the node that drew it goes away.
@@ -98,27 +100,30 @@ void Renderer::appendVertices(Texture2D* texture, const BlendFunc& blend, size_t
     }
     _batchBlend = blend;
   }
-  (void)indexCount;
 }
 
 void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend) {
   if (!quads || count == 0) return;
+  static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "a quad is four packed vertices");
   // Split very long submissions so each batch fits the 16-bit index range.
   const size_t perBatch = MAX_BATCH_VERTICES / 4;
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
-    appendVertices(texture, blend, n * 4, n * 6);
-    for (size_t i = 0; i < n; ++i) {
-      const V2F_C4B_T2F_Quad& q = quads[first + i];
-      const auto base = uint16_t(_vertices.size());
-      _vertices.push_back(q.bl);
-      _vertices.push_back(q.br);
-      _vertices.push_back(q.tl);
-      _vertices.push_back(q.tr);
-      const uint16_t idx[6] = {base, uint16_t(base + 1), uint16_t(base + 2),
-                               uint16_t(base + 3), uint16_t(base + 2), uint16_t(base + 1)};
-      _indices.insert(_indices.end(), idx, idx + 6);
+    startBatch(texture, blend, n * 4);
+    // Vertices in quad order bl, br, tl, tr; two triangles each.
+    std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), quads + first, n * sizeof(V2F_C4B_T2F_Quad));
+    uint16_t* idx = &_indices[_indexCount];
+    auto base = uint16_t(_vertexCount);
+    for (size_t i = 0; i < n; ++i, base = uint16_t(base + 4), idx += 6) {
+      idx[0] = base;
+      idx[1] = uint16_t(base + 1);
+      idx[2] = uint16_t(base + 2);
+      idx[3] = uint16_t(base + 3);
+      idx[4] = uint16_t(base + 2);
+      idx[5] = uint16_t(base + 1);
     }
+    _vertexCount += n * 4;
+    _indexCount += n * 6;
     _stats.quads += unsigned(n);
     _stats.triangles += unsigned(n * 2);
   }
@@ -127,29 +132,32 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t count, const BlendFunc& blend) {
   count -= count % 3;
   if (!vertices || count == 0) return;
+  // Index room: a triangle list uses one index per vertex, under the quad bound of 1.5 per vertex.
   const size_t perBatch = MAX_BATCH_VERTICES - MAX_BATCH_VERTICES % 3;
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
-    appendVertices(texture, blend, n, n);
-    const auto base = uint16_t(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices + first, vertices + first + n);
-    for (size_t i = 0; i < n; ++i) _indices.push_back(uint16_t(base + i));
+    startBatch(texture, blend, n);
+    std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), vertices + first, n * sizeof(V2F_C4B_T2F));
+    const auto base = uint16_t(_vertexCount);
+    for (size_t i = 0; i < n; ++i) _indices[_indexCount + i] = uint16_t(base + i);
+    _vertexCount += n;
+    _indexCount += n;
     _stats.triangles += unsigned(n / 3);
   }
 }
 
 void Renderer::flush() {
-  if (_indices.empty()) return;
+  if (_indexCount == 0) return;
   if (!_surfaces.empty() || _inFrame) {
-    Batch batch{_batchTexture, _batchBlend, _vertices.data(), _vertices.size(), _indices.data(), _indices.size()};
+    Batch batch{_batchTexture, _batchBlend, _vertices.get(), _vertexCount, _indices.get(), _indexCount};
     submitBatch(batch);
     ++_stats.drawCalls;
   } else {
     // Nothing to draw onto: outside a frame with no target pushed.
     log::warnOnce("Renderer.drawOutsideSurface", "Renderer: drawing outside a frame and outside any render target is dropped");
   }
-  _vertices.clear();
-  _indices.clear();
+  _vertexCount = 0;
+  _indexCount = 0;
 }
 
 void Renderer::beginStencil(float alphaThreshold) {

@@ -189,7 +189,7 @@ private:
     Surface surface;
     std::vector<StencilLevel> stencil;
   };
-  void appendVertices(Texture2D* texture, const BlendFunc& blend, size_t vertexCount, size_t indexCount);
+  void startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount);
   SurfaceFrame& currentFrame();
   const SurfaceFrame& currentFrame() const;
 
@@ -197,8 +197,11 @@ private:
   bool _inFrame = false;
   // Bottom entry: the window (during a frame) or nothing drawn yet; targets above it.
   std::vector<SurfaceFrame> _surfaces;
-  std::vector<V2F_C4B_T2F> _vertices;
-  std::vector<uint16_t> _indices;
+  // Fixed batch storage, allocated once: drawing allocates nothing.
+  std::unique_ptr<V2F_C4B_T2F[]> _vertices;
+  std::unique_ptr<uint16_t[]> _indices;
+  size_t _vertexCount = 0;
+  size_t _indexCount = 0;
   Texture2D* _batchTexture = nullptr;
   BlendFunc _batchBlend;
   Stats _stats;

@@ -329,12 +329,12 @@ void GLRenderer::bindSurface(const Surface& surface) {
 
 void GLRenderer::onBeginFrame(const Surface& window) {
   if (!_valid) return;
-  // Clear the whole window (letterbox bars included) before the design area.
+  // One clear of the whole window (letterbox bars included) to transparent black.
   glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_windowFramebuffer));
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xff);
-  glClearColor(0, 0, 0, 1);
+  glClearColor(0, 0, 0, 0);
   glClearStencil(0);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   glDisable(GL_STENCIL_TEST);

@@ -1,0 +1,4 @@
+# Render textures, clipping nodes and captures on offscreen GL.
+tressmoor_add_test(render_scene_test render
+  render/ClippingNodeTest.cpp
+)
