@@ -159,6 +159,9 @@ TEST(SkeletonNode, BoundingBoxIsTheSetupPoseInTheParentSpace) {
 }
 
 TEST(SkeletonNode, CompleteListenerMayRemoveTheNodeFromItsParent) {
+  // The page texture stays in the texture cache: load it before counting.
+  ASSERT_TRUE(loadArm());
+  AutoreleasePool::getInstance()->clear();
   long before = Ref::liveCount();
   {
     RefPtr<Node> parent(Node::create());
