@@ -83,8 +83,8 @@ int runDesktop(Application& app) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double dt = std::clamp(double(now - last) / frequency, 0.0, MAX_FRAME_SECONDS);
     last = now;
+    // mainLoop draws and swaps the view's buffers.
     director->mainLoop(float(dt));
-    view->swapBuffers();
 
     // Sleep out the rest of the animation interval.
     const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;

@@ -1,7 +1,7 @@
 #pragma once
 // The desktop run loop: opens the SDL window through the GL view factory, launches the application and runs
-// Director::mainLoop at the animation interval with the real elapsed time (clamped), swapping buffers each
-// frame. While the Director's animation is stopped it keeps handling window events without drawing.
+// Director::mainLoop (which draws and swaps the window's buffers) at the animation interval with the real elapsed
+// time (clamped). While the Director's animation is stopped it keeps handling window events without drawing.
 // Without a display it prints one line pointing at --headless and returns 1.
 
 #include "engine/platform/Platform.h"

@@ -1,0 +1,91 @@
+// `--headless --render`: the offscreen GL view made through the view factory, a scripted run, and the
+// `screenshot FILE` command writing the picture at design resolution.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/platform/offscreen/GLViewOffscreen.h"
+#include "engine/render/Image.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scene with a red lower half on a 72 × 128 design (fixed width) over a 108 × 192 frame.
+class PictureApp : public Application {
+public:
+  bool applicationDidFinishLaunching() override {
+    GLView* view = GLView::create("Tressmoor");
+    if (!view) return false;
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    view->setDesignResolutionSize(72, 128, ResolutionPolicy::FIXED_WIDTH);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 72, 64));
+    director->runWithScene(scene);
+    return true;
+  }
+  void applicationDidEnterBackground() override {}
+  void applicationWillEnterForeground() override {}
+};
+
+class OffscreenViewTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / ("tressmoor-shot-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    GLViewOffscreen::install(108, 192);
+  }
+  void TearDown() override {
+    Director::destroyInstance();
+    HeadlessDriver::clearExtensions();
+    GLView::setFactory({});
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  fs::path folder;
+};
+
+TEST_F(OffscreenViewTest, ScreenshotIsTheFrameAtDesignResolution) {
+  PictureApp app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  ASSERT_NE(Director::getInstance()->getRenderer(), nullptr);
+  EXPECT_STREQ(Director::getInstance()->getRenderer()->getName(), "gl");
+
+  const std::string shot = (folder / "shot.png").string();
+  std::ostringstream out, err;
+  HeadlessDriver driver(&app, out, err);
+  const int status = driver.run("frames 2\nscreenshot " + shot + "\n", "shot.txt");
+  ASSERT_EQ(status, HeadlessDriver::kExitOk) << err.str();
+
+  Image image;
+  ASSERT_TRUE(image.initWithFile(shot));
+  EXPECT_EQ(image.getWidth(), 72);
+  EXPECT_EQ(image.getHeight(), 128);
+  EXPECT_EQ(image.getPixel(36, 100), Color4B(255, 0, 0, 255));  // lower half (row 0 is the top)
+  EXPECT_EQ(image.getPixel(36, 20).a, 0);
+  // The frame itself was drawn as well: the draw calls of the last frame are counted.
+  EXPECT_GE(Director::getInstance()->getRenderer()->getFrameStats().drawCalls, 1u);
+}
+
+TEST_F(OffscreenViewTest, ScreenshotWithoutAFileFailsTheRun) {
+  PictureApp app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  std::ostringstream out, err;
+  HeadlessDriver driver(&app, out, err);
+  EXPECT_EQ(driver.run("screenshot\n", "bad.txt"), HeadlessDriver::kExitFailed);
+  EXPECT_NE(err.str().find("screenshot"), std::string::npos) << err.str();
+}
+
+}  // namespace
+}  // namespace engine
