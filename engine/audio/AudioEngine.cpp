@@ -92,10 +92,8 @@ int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
     log::warnOnce("audio-missing:" + path, "Audio: cannot find \"%s\"; not played", path.c_str());
     return INVALID_AUDIO_ID;
   }
-  if (!ensureLoaded(fullPath, &duration)) {
-    log::warnOnce("audio-unreadable:" + path, "Audio: cannot read \"%s\"; not played", path.c_str());
-    return INVALID_AUDIO_ID;
-  }
+  // The backend has said why it cannot load the file.
+  if (!ensureLoaded(fullPath, &duration)) return INVALID_AUDIO_ID;
   EngineState& s = state();
   int id = s.nextId;
   volume = clampVolume(volume);

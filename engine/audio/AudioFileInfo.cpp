@@ -98,7 +98,18 @@ AudioFileInfo inspectMp3(const uint8_t* data, size_t size) {
     uint32_t flags = be32(data + xing + 4);
     if (flags & 1) {
       uint32_t frames = be32(data + xing + 8);
-      info.duration = static_cast<float>(static_cast<double>(frames) * first.samplesPerFrame / first.sampleRate);
+      double samples = static_cast<double>(frames) * first.samplesPerFrame;
+      // An encoder tag after the optional fields gives the encoder's delay and padding in samples, so the
+      // length is that of the audio itself rather than of whole frames.
+      size_t tag = xing + 12 + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+      if (tag + 24 <= size && (std::memcmp(data + tag, "LAME", 4) == 0 || std::memcmp(data + tag, "Lavc", 4) == 0 ||
+                               std::memcmp(data + tag, "Lavf", 4) == 0)) {
+        const uint8_t* p = data + tag + 21;
+        double delay = (p[0] << 4) | (p[1] >> 4);
+        double padding = ((p[1] & 0x0F) << 8) | p[2];
+        if (delay + padding < samples) samples -= delay + padding;
+      }
+      info.duration = static_cast<float>(samples / first.sampleRate);
       return info;
     }
   }
