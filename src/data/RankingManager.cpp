@@ -121,8 +121,10 @@ void RankingManager::setNewRecord(int score, const std::string& name, bool saveN
 }
 
 void RankingManager::setRecord(const RankingRecord& record, bool saveNow) {
-  // Clamp the place into the table so a record with an out-of-range ranking cannot write past its end.
-  const size_t index = static_cast<size_t>(std::clamp<int64_t>(int64_t{record.ranking} - 1, 0, int64_t(records.size())));
+  // A place outside the table counts as its first or last place, so the insert never goes past the end and the
+  // record is not dropped again at once.
+  const int64_t last = records.empty() ? 0 : int64_t(records.size()) - 1;
+  const size_t index = static_cast<size_t>(std::clamp<int64_t>(int64_t{record.ranking} - 1, 0, last));
   records.insert(records.begin() + static_cast<std::ptrdiff_t>(index), record);
   records.pop_back();
   sort();

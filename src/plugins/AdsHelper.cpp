@@ -15,7 +15,28 @@ AdsHelper* instance = nullptr;
 // The instance when it exists and init has run; the static operations do nothing otherwise.
 AdsHelper* ready() { return instance && instance->isInitialized() ? instance : nullptr; }
 
-void callJava(const char* method) { engine::java::callStaticVoid(AdsHelper::JAVA_CLASS, method, {}); }
+AdsHelper::JavaCaller& testCaller() {
+  static AdsHelper::JavaCaller caller;
+  return caller;
+}
+
+void callJava(const char* method, const std::vector<std::string>& args = {}) {
+  if (testCaller()) {
+    testCaller()(method, args);
+    return;
+  }
+  engine::java::callStaticVoid(AdsHelper::JAVA_CLASS, method, args);
+}
+
+bool callJavaBool(const char* method) {
+  if (testCaller()) return testCaller()(method, {}) != 0;
+  return engine::java::callStaticBool(AdsHelper::JAVA_CLASS, method, {});
+}
+
+float callJavaFloat(const char* method) {
+  if (testCaller()) return testCaller()(method, {});
+  return engine::java::callStaticFloat(AdsHelper::JAVA_CLASS, method, {});
+}
 
 }  // namespace
 
@@ -46,9 +67,7 @@ void AdsHelper::init(const AdsConfig& newConfig) {
   config = newConfig;
   eventDispatcher = std::make_unique<AdsEventDispatcher>();
   initUnits();
-  engine::java::callStaticVoid(JAVA_CLASS, "initAd",
-                               {config.appId, config.bannerUnitId, config.interstitialUnitId,
-                                config.rewardedVideoUnitId});
+  callJava("initAd", {config.appId, config.bannerUnitId, config.interstitialUnitId, config.rewardedVideoUnitId});
   setAutoLoad(config.autoLoadInterval);
 }
 
@@ -131,7 +150,7 @@ bool AdsHelper::load(AdUnit* unit, const char* logName, const char* javaMethod) 
   if (!unit) return false;
   Log::i("AdsHelper::%s isEnabled: %d, isLoading: %d", logName, unit->isEnabled() ? 1 : 0, unit->isLoading() ? 1 : 0);
   if (!unit->isEnabled() || unit->isLoading()) return false;
-  if (engine::java::callStaticBool(JAVA_CLASS, javaMethod, {})) unit->setLoading(true);
+  if (callJavaBool(javaMethod)) unit->setLoading(true);
   return unit->isLoading();
 }
 
@@ -196,7 +215,7 @@ bool AdsHelper::isRewardedVideoLoaded() {
 
 float AdsHelper::getBannerWidth() {
   if (!ready()) return 0;
-  const float pixels = engine::java::callStaticFloat(JAVA_CLASS, "getBannerWidth", {});
+  const float pixels = callJavaFloat("getBannerWidth");
   auto* view = engine::Director::getInstance()->getOpenGLView();
   const float scale = view ? view->getScaleX() : 1.0f;
   return scale > 0 ? pixels / scale : pixels;
@@ -204,11 +223,13 @@ float AdsHelper::getBannerWidth() {
 
 float AdsHelper::getBannerHeight() {
   if (!ready()) return 0;
-  const float pixels = engine::java::callStaticFloat(JAVA_CLASS, "getBannerHeight", {});
+  const float pixels = callJavaFloat("getBannerHeight");
   auto* view = engine::Director::getInstance()->getOpenGLView();
   const float scale = view ? view->getScaleY() : 1.0f;
   return scale > 0 ? pixels / scale : pixels;
 }
+
+void AdsHelper::setJavaCallerForTesting(JavaCaller caller) { testCaller() = std::move(caller); }
 
 bool AdsHelper::isFullScreenAdOpened() {
   if (!instance) return false;

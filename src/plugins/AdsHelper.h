@@ -2,8 +2,10 @@
 // The native face of the ad plugin: one unit per kind of ad, the Java calls that initialise, load, show and
 // hide ads, the event dispatcher and a repeating auto-load timer.
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "plugins/AdUnit.h"
@@ -53,6 +55,11 @@ public:
   virtual AdUnit* getInterstitial() const { return interstitial; }
   virtual AdUnit* getRewardedVideo() const { return rewardedVideo; }
   bool isInitialized() const { return initialized; }
+
+  // Replaces the calls into the Java ad manager (tests): gets the method name and its arguments and returns the
+  // result (non-zero = true for the load methods, the size for the banner size). Empty restores the Java bridge.
+  using JavaCaller = std::function<float(const std::string& method, const std::vector<std::string>& args)>;
+  static void setJavaCallerForTesting(JavaCaller caller);
   float getAutoLoadInterval() const { return autoLoadInterval; }
 
 private:

@@ -1,0 +1,192 @@
+// The library's utilities: strings, colours, time formatting, angles and node boxes.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "library/Log.h"
+#include "library/QMMath.h"
+#include "library/QMNodeUtils.h"
+#include "library/QMStringUtils.h"
+#include "library/QMSystemUtils.h"
+
+namespace {
+
+TEST(QMStringUtilsTest, ToColor3B) {
+  struct Case {
+    const char* text;
+    engine::Color3B colour;
+  };
+  const Case cases[] = {
+      {" 255, 0 ,128 ", {255, 0, 128}},
+      {"1,2,3", {1, 2, 3}},
+      {"10,20", {255, 255, 255}},
+      {"1,2,3,4", {255, 255, 255}},
+      {"", {255, 255, 255}},
+      {"red,2,3", {0, 2, 3}},
+      {"1,2,", {255, 255, 255}},   // a final comma adds no piece
+  };
+  for (const Case& c : cases) {
+    const engine::Color3B got = QMStringUtils::toColor3B(c.text);
+    EXPECT_EQ(got, c.colour) << "'" << c.text << "' gave " << int(got.r) << "," << int(got.g) << "," << int(got.b);
+  }
+}
+
+TEST(QMStringUtilsTest, Split) {
+  using Pieces = std::vector<std::string>;
+  const std::pair<const char*, Pieces> cases[] = {
+      {"a,,b,", {"a", "", "b"}},
+      {"", {}},
+      {",", {""}},
+      {"abc", {"abc"}},
+      {",x", {"", "x"}},
+      {"a,b,,", {"a", "b", ""}},
+  };
+  for (const auto& [text, pieces] : cases) EXPECT_EQ(QMStringUtils::split(text, ','), pieces) << "'" << text << "'";
+}
+
+TEST(QMStringUtilsTest, ReplaceAll) {
+  struct Case {
+    const char *text, *from, *to, *result;
+  };
+  const Case cases[] = {
+      {"aaa", "a", "aa", "aaaaaa"},   // inserted text is never rescanned
+      {"abcabc", "bc", "", "aa"},
+      {"xyz", "q", "r", "xyz"},
+      {"aaaa", "aa", "b", "bb"},
+      {"abc", "", "zz", "abc"},       // an empty pattern changes nothing
+  };
+  for (const Case& c : cases) EXPECT_EQ(QMStringUtils::replaceAll(c.text, c.from, c.to), c.result);
+}
+
+TEST(QMStringUtilsTest, InsertAndNumbers) {
+  EXPECT_EQ(QMStringUtils::insert({"x", "y", "z"}, "-"), "x-y-z");
+  EXPECT_EQ(QMStringUtils::insert({}, "-"), "");
+  EXPECT_EQ(QMStringUtils::insert({"only"}, ", "), "only");
+  EXPECT_EQ(QMStringUtils::toNumber<int>("42"), 42);
+  EXPECT_EQ(QMStringUtils::toNumber<int>("x42"), 0);
+  EXPECT_EQ(QMStringUtils::toNumber<long>("1773144000"), 1773144000L);
+  EXPECT_EQ(QMStringUtils::toString<int>(-7), "-7");
+  EXPECT_EQ(QMStringUtils::toString(std::vector<uint8_t>{'h', 'i'}), "hi");
+}
+
+TEST(QMSystemUtilsTest, TimeFormattingAndTheTestClock) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  QMSystemUtils::setClockForTesting([] { return 1773144000.25; });   // 2026-03-10 12:00:00.25 UTC
+  EXPECT_DOUBLE_EQ(QMSystemUtils::getCurrentTimeSeconds(), 1773144000.25);
+  EXPECT_EQ(QMSystemUtils::timeToString(QMSystemUtils::getCurrentTimeSeconds(), "%Y-%m-%d"), "2026-03-10");
+  EXPECT_EQ(QMSystemUtils::getCurrentTime().tm_hour, 12);
+  // More than 79 characters: the result is empty rather than cut.
+  EXPECT_EQ(QMSystemUtils::timeToString(0.0, std::string(80, 'x')), "");
+  EXPECT_EQ(QMSystemUtils::timeToString(0.0, std::string(79, 'x')), std::string(79, 'x'));
+  QMSystemUtils::setClockForTesting({});
+  EXPECT_GT(QMSystemUtils::getCurrentTimeSeconds(), 1.7e9);
+}
+
+TEST(QMMathTest, DegreesFromStraightUpClockwise) {
+  const engine::Vec2 o(10, 10);
+  struct Case {
+    engine::Vec2 to;
+    float degrees;
+  };
+  const Case cases[] = {{{10, 20}, 0}, {{20, 10}, 90}, {{10, 0}, 180}, {{0, 10}, -90}, {{20, 20}, 45}};
+  for (const Case& c : cases) EXPECT_NEAR(QMMath::getDegree(o, c.to), c.degrees, 1e-3);
+}
+
+TEST(LogTest, RecordsCarryLevelAndFormattedMessage) {
+  const quelmar::Log d = quelmar::Log::d("%s %d", "a", 1);
+  const quelmar::Log e = quelmar::Log::e("x");
+  EXPECT_EQ(d.getLevel(), 0);
+  EXPECT_EQ(d.getMessage(), "a 1");
+  EXPECT_EQ(quelmar::Log::i("i").getLevel(), 1);
+  EXPECT_EQ(quelmar::Log::w("w").getLevel(), 2);
+  EXPECT_EQ(e.getLevel(), 3);
+  EXPECT_STREQ(e.getTitle(), "ERROR");
+  const std::string huge(20000, 'z');
+  EXPECT_EQ(quelmar::Log::i("%s", huge.c_str()).getMessage().size(), 16383u);
+}
+
+class NodeUtilsTest : public ::testing::Test {
+protected:
+  void TearDown() override { engine::Director::destroyInstance(); }
+};
+
+TEST_F(NodeUtilsTest, BoundingBoxInWorld) {
+  auto* parent = engine::Node::create();
+  parent->setPosition(100, 200);
+  auto* node = engine::Node::create();
+  node->setContentSize(engine::Size(40, 20));
+  node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+  node->setPosition(10, 10);
+  node->setScale(3);   // the node's own scale is not applied
+  parent->addChild(node);
+
+  // Not in a running scene: the box in the parent's space.
+  engine::Rect box = QMNodeUtils::getBoundingBoxInWorld(node, 1, 1);
+  EXPECT_FLOAT_EQ(box.origin.x, -10);
+  EXPECT_FLOAT_EQ(box.origin.y, 0);
+  EXPECT_FLOAT_EQ(box.size.width, 40);
+  EXPECT_FLOAT_EQ(box.size.height, 20);
+
+  auto* scene = engine::Scene::create();
+  scene->addChild(parent);
+  engine::Director::getInstance()->runWithScene(scene);
+  engine::Director::getInstance()->mainLoop(1.0f / 60);
+  ASSERT_TRUE(node->isRunning());
+  box = QMNodeUtils::getBoundingBoxInWorld(node, 2, 0.5f);
+  // Centre (110, 210) in world space; the size scaled about it.
+  EXPECT_FLOAT_EQ(box.origin.x, 110 - 40);
+  EXPECT_FLOAT_EQ(box.origin.y, 210 - 5);
+  EXPECT_FLOAT_EQ(box.size.width, 80);
+  EXPECT_FLOAT_EQ(box.size.height, 10);
+}
+
+TEST_F(NodeUtilsTest, VisibleParentsAndRecursiveFlags) {
+  auto* grandparent = engine::Node::create();
+  auto* parent = engine::Node::create();
+  auto* node = engine::Node::create();
+  grandparent->addChild(parent);
+  parent->addChild(node);
+  EXPECT_TRUE(QMNodeUtils::hasVisibleParents(node));
+  grandparent->setVisible(false);
+  EXPECT_FALSE(QMNodeUtils::hasVisibleParents(node));
+  EXPECT_FALSE(QMNodeUtils::hasVisibleParents(nullptr));
+
+  QMNodeUtils::recursiveCascadeOpacityEnabled(grandparent, true);
+  EXPECT_TRUE(node->isCascadeOpacityEnabled());
+  QMNodeUtils::recursiveCascadeOpacityEnabled(grandparent, false);
+  EXPECT_FALSE(parent->isCascadeOpacityEnabled());
+}
+
+TEST_F(NodeUtilsTest, RecursivePauseStopsDescendantsActionsAndSchedules) {
+  auto* scene = engine::Scene::create();
+  auto* parent = engine::Node::create();
+  auto* child = engine::Node::create();
+  scene->addChild(parent);
+  parent->addChild(child);
+  engine::Director::getInstance()->runWithScene(scene);
+  engine::Director::getInstance()->mainLoop(1.0f / 60);
+  int ticks = 0;
+  child->schedule([&](float) { ++ticks; }, "tick");
+  engine::Director::getInstance()->mainLoop(1.0f / 60);
+  const int before = ticks;
+  EXPECT_GT(before, 0);
+  QMNodeUtils::recursivePause(parent);
+  for (int i = 0; i < 5; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
+  EXPECT_EQ(ticks, before);
+  QMNodeUtils::recursiveResume(parent);
+  engine::Director::getInstance()->mainLoop(1.0f / 60);
+  EXPECT_GT(ticks, before);
+}
+
+TEST_F(NodeUtilsTest, WinSizeNode) {
+  engine::Director::getInstance()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
+  auto* node = QMNodeUtils::createWinSizeNode(engine::Node::create());
+  EXPECT_EQ(node->getContentSize().width, engine::Director::getInstance()->getWinSize().width);
+  EXPECT_EQ(node->getContentSize().height, engine::Director::getInstance()->getWinSize().height);
+  EXPECT_EQ(node->getAnchorPoint().x, 0);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+# The shell, the player's data, configuration, run statistics, the utilities and the plugin layer.
+tressmoor_add_test(data_shell_tests data
+  data/AdsDispatcherTest.cpp
+  data/AdsHelperTest.cpp
+  data/AnalyticsTest.cpp
+  data/AudioEngineTest.cpp
+  data/ConfigurationTest.cpp
+  data/RankingTest.cpp
+  data/ReviewRulesTest.cpp
+  data/RunStatisticsTest.cpp
+  data/SceneShellTest.cpp
+  data/UserStoreTest.cpp
+  data/UtilitiesTest.cpp
+)
