@@ -140,7 +140,7 @@ std::string launchOptionsHelp() {
   std::string text = "usage: tressmoor [options]\n";
   for (const auto& s : specs()) {
     std::string left = std::string("  ") + s.name + (s.argument ? std::string(" ") + s.argument : "");
-    if (left.size() < 24) left.resize(24, ' ');
+    if (left.size() < 26) left.resize(26, ' ');
     else left += "  ";
     text += left + s.help + "\n";
   }

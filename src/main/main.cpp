@@ -1,0 +1,89 @@
+// The desktop launcher: reads the command line into engine::launchOptions(), prepares the file folders, the random
+// generator, the audio backend and the platform (SDL window, or the scripted headless driver), then runs the
+// game's application object.
+//
+// Exit status: 0 normally, 1 when a scenario expectation fails or the window cannot open, 2 for a bad command
+// line or a malformed script.
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "app/AppDelegate.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Random.h"
+#include "engine/platform/headless/GLViewHeadless.h"
+#include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/platform/offscreen/GLViewOffscreen.h"
+#include "engine/platform/sdl/DesktopLoop.h"
+#include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+
+namespace {
+
+// Folders given relative to the working directory are made absolute: writes need absolute paths.
+std::string absoluteFolder(const std::string& folder) {
+  std::error_code ignored;
+  std::filesystem::path path = std::filesystem::absolute(folder, ignored);
+  return path.empty() ? folder : path.string();
+}
+
+void choosePlatform(const engine::LaunchOptions& options) {
+  float width = 0, height = 0;
+  engine::frameSizeForDevice(options.device, &width, &height);
+  if (options.headless) {
+    if (options.render) {
+      engine::GLViewOffscreen::install(static_cast<int>(width), static_cast<int>(height));
+    } else {
+      engine::GLView::setFactory([width, height](const std::string& name) -> engine::GLView* {
+        return engine::GLViewHeadless::create(name, width, height);
+      });
+    }
+    // Headless runs keep the null audio backend: timing without sound.
+    engine::Application::setPlatform(std::make_unique<engine::HeadlessPlatform>(options.scriptPath));
+    return;
+  }
+  if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
+  engine::Application::setPlatform(std::make_unique<engine::DesktopPlatform>());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  engine::LaunchOptions options;
+  std::string error;
+  if (!engine::parseLaunchOptions(argc, argv, &options, &error)) {
+    std::fprintf(stderr, "tressmoor: %s\n", error.c_str());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(engine::launchOptionsHelp().c_str(), stdout);
+    return 0;
+  }
+  if (!options.dataDir.empty()) options.dataDir = absoluteFolder(options.dataDir);
+  if (!options.assetsDir.empty()) options.assetsDir = absoluteFolder(options.assetsDir);
+  engine::launchOptions() = options;
+
+  if (options.seedSet) engine::seedRandom(options.seed);
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  if (!options.assetsDir.empty()) files->setAssetsRoot(options.assetsDir);
+  if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
+
+  choosePlatform(options);
+  int status = 0;
+  {
+    AppDelegate app;
+    status = app.run();
+  }
+  engine::AudioEngine::end();
+  engine::Director::destroyInstance();
+  engine::KeyValueStore::destroyInstance();
+  engine::FileUtils::destroyInstance();
+  return status;
+}
