@@ -35,8 +35,8 @@ def image(path, x, y, w=None, h=None, extra=""):
     iw, ih = png_size(path)
     w = iw if w is None else w
     h = ih if h is None else h
-    return '<image xlink:href="file://%s" x="%g" y="%g" width="%g" height="%g" preserveAspectRatio="none" %s/>' % (
-        path, x, y, w, h, extra)
+    return '<image xlink:href="%s" x="%g" y="%g" width="%g" height="%g" preserveAspectRatio="none" %s/>' % (
+        os.path.relpath(path, ROOT), x, y, w, h, extra)
 
 
 def tint_filter(fid, rgb):
@@ -93,7 +93,9 @@ def compose_customer(cust, body_rgb, mood, bg, line, idx):
 
 
 def render(svg, out, w, h):
-    with tempfile.NamedTemporaryFile("w", suffix=".svg", delete=False) as f:
+    # librsvg only loads images from the SVG's own folder and below, so the
+    # sheet is written into the repository root for the time of the render.
+    with tempfile.NamedTemporaryFile("w", suffix=".svg", prefix=".contact-", dir=ROOT, delete=False) as f:
         f.write(svg)
         name = f.name
     try:

@@ -1,0 +1,12 @@
+# Content checks: every asset the game loads, and the validator's own tests.
+find_package(Python3 QUIET COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  set(TRESSMOOR_PYTHON ${Python3_EXECUTABLE})
+else()
+  set(TRESSMOOR_PYTHON python3)
+endif()
+add_test(NAME content_validate
+         COMMAND ${TRESSMOOR_PYTHON} ${PROJECT_SOURCE_DIR}/tools/validate_content.py --quiet)
+add_test(NAME content_validator_cases
+         COMMAND ${TRESSMOOR_PYTHON} -m unittest discover -s ${PROJECT_SOURCE_DIR}/tests/content -p "test_*.py")
+set_tests_properties(content_validate content_validator_cases PROPERTIES LABELS content TIMEOUT 300)

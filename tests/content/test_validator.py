@@ -1,0 +1,359 @@
+"""Cases for tools/validate_content.py: each feeds a small fixture with one
+known fault (or none) and checks that the validator sees exactly that."""
+import json
+import os
+import shutil
+import struct
+import sys
+import tempfile
+import unittest
+import zlib
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+sys.path.insert(0, os.path.join(ROOT, "art"))
+
+import pngio  # noqa: E402
+import validate_content as vc  # noqa: E402
+
+
+def png_with_filters(rows, filters):
+    """RGBA rows encoded with the given filter type per row (1..4 exercise the unfilter)."""
+    bpp, out, prev = 4, b"", bytes(len(rows[0]))
+    for row, kind in zip(rows, filters):
+        row = bytes(row)
+        enc = bytearray(len(row))
+        for i in range(len(row)):
+            a = row[i - bpp] if i >= bpp else 0
+            b = prev[i]
+            c = prev[i - bpp] if i >= bpp else 0
+            if kind == 0:
+                pred = 0
+            elif kind == 1:
+                pred = a
+            elif kind == 2:
+                pred = b
+            elif kind == 3:
+                pred = (a + b) >> 1
+            else:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+            enc[i] = (row[i] - pred) & 0xFF
+        out += bytes([kind]) + bytes(enc)
+        prev = row
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    w, h = len(rows[0]) // 4, len(rows)
+    return (pngio.SIGNATURE + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(out)) + chunk(b"IEND", b""))
+
+
+def alpha_image(w, h, on):
+    return [bytes(255 if (x, y) in on else 0 for x in range(w)) for y in range(h)]
+
+
+class PngCases(unittest.TestCase):
+    def test_every_filter_type_decodes_to_the_original_pixels(self):
+        rows = [bytes((x * 37 + y * 11 + c * 5) & 0xFF for x in range(6) for c in range(4)) for y in range(5)]
+        data = png_with_filters(rows, [0, 1, 2, 3, 4])
+        w, h, out = pngio.decode(data)
+        self.assertEqual((w, h), (6, 5))
+        self.assertEqual([bytes(r) for r in out], rows)
+
+    def test_structural_faults_are_reported(self):
+        good = pngio.encode_rgba(4, 3, [bytes(16)] * 3)
+        idat = good.index(b"IDAT")
+        bad_crc = bytearray(good)
+        bad_crc[idat + 6] ^= 0xFF
+        cases = {
+            "signature": b"GIF89a" + good[6:],
+            "truncated": good[:len(good) - 20],
+            "crc": bytes(bad_crc),
+            "no IEND": good[:-12],
+        }
+        for name, data in cases.items():
+            with self.subTest(name):
+                with self.assertRaises(pngio.PngError):
+                    pngio.read_info(data)
+        with self.subTest("header claims more rows than the data holds"):
+            two_rows = png_with_filters([bytes(16)] * 2, [0, 0])
+            head = struct.pack(">IIBBBBB", 4, 3, 8, 6, 0, 0, 0)
+            fixed = two_rows[:8] + struct.pack(">I", 13) + b"IHDR" + head + struct.pack(
+                ">I", zlib.crc32(b"IHDR" + head) & 0xFFFFFFFF) + two_rows[33:]
+            with self.assertRaisesRegex(pngio.PngError, "expected"):
+                pngio.read_info(fixed)
+
+
+class SamplingCases(unittest.TestCase):
+    def test_only_grid_pixels_count_and_y_is_flipped(self):
+        cases = [({(7, 3)}, []), ({(5, 0)}, [(5.0, 10.0)]), ({(0, 5), (15, 5)}, [(0.0, 5.0), (15.0, 5.0)])]
+        for on, want in cases:
+            with self.subTest(on=on):
+                self.assertEqual(vc.sample_line(20, 10, alpha_image(20, 10, on)), want)
+
+    def test_columns_are_walked_top_to_bottom(self):
+        pts = vc.sample_line(10, 10, alpha_image(10, 10, {(5, 5), (0, 5), (5, 0)}))
+        self.assertEqual(pts, [(0.0, 5.0), (5.0, 10.0), (5.0, 5.0)])
+
+
+def straight(x0, x1, y, step=5.0):
+    n = int((x1 - x0) / step)
+    return [(x0 + i * step, y) for i in range(n + 1)]
+
+
+class TraceCases(unittest.TestCase):
+    box = (0.0, 0.0, 1000.0, 1000.0)
+
+    def test_following_the_line_cuts_every_point(self):
+        line = straight(100, 400, 500) + straight(100, 400, 505)
+        r = vc.trace(line, [(100.0, 502.0), (400.0, 502.0)], 40.0, self.box)
+        self.assertIsNone(r.miss)
+        self.assertEqual(r.remaining, 0)
+        self.assertAlmostEqual(r.length, 300.0)
+        self.assertAlmostEqual(r.seconds, 300.0 / vc.SPEED_STRAIGHT, delta=2 * vc.FRAME)
+
+    def test_a_path_that_stops_early_leaves_points(self):
+        line = straight(100, 400, 500)
+        r = vc.trace(line, [(100.0, 500.0), (250.0, 500.0)], 40.0, self.box)
+        self.assertGreater(r.remaining, 0)
+
+    def test_a_gap_in_the_line_is_a_miss(self):
+        line = straight(100, 200, 500) + straight(300, 400, 500)
+        r = vc.trace(line, [(100.0, 500.0), (400.0, 500.0)], 40.0, self.box)
+        self.assertIsNotNone(r.miss)
+        self.assertTrue(240 < r.miss[0] < 260, r.miss)
+
+    def test_the_finger_limit_tightens_at_stage_eleven(self):
+        # the finger runs 42 points beside the line: fine up to stage 10, a miss from stage 11
+        line = straight(100, 400, 500)
+        path = [(100.0, 542.0), (400.0, 542.0)]
+        for stage, missed in ((10, False), (11, True)):
+            with self.subTest(stage=stage):
+                r = vc.trace(line, path, vc.layout.mission_limit(stage), self.box)
+                self.assertEqual(r.miss is not None, missed)
+
+    def test_leaving_the_hair_box_is_reported(self):
+        line = straight(100, 400, 500)
+        r = vc.trace(line, [(100.0, 500.0), (400.0, 500.0)], 40.0, (0.0, 0.0, 300.0, 1000.0))
+        self.assertIsNotNone(r.outside)
+
+    def test_tight_turns_are_traced_slower(self):
+        self.assertEqual(vc.hand_speed(10.0), vc.SPEED_TIGHT)
+        self.assertEqual(vc.hand_speed(1e9), vc.SPEED_STRAIGHT)
+        self.assertTrue(vc.SPEED_TIGHT < vc.hand_speed((vc.RADIUS_TIGHT + vc.RADIUS_STRAIGHT) / 2) < vc.SPEED_STRAIGHT)
+
+
+class StageCases(unittest.TestCase):
+    def line_nodes(self):
+        # a horizontal band of grid points across the hair's lower middle
+        return [(float(x), float(y)) for x in range(100, 505, 5) for y in (250, 255)]
+
+    def path_px(self):
+        hh = vc.layout.HAIR_SIZE[1]
+        return [(100.0, hh - 252.0), (500.0, hh - 252.0)]
+
+    def test_a_good_stage_passes_and_a_short_time_fails(self):
+        for time, ok in ((30.0, True), (1.0, False)):
+            with self.subTest(time=time):
+                report = vc.Report()
+                self.assertEqual(vc.check_stage(12, time, self.line_nodes(), self.path_px(), report, quiet=True), ok)
+                if not ok:
+                    self.assertIn("tracing takes", report.errors[0])
+
+    def test_point_counts_outside_the_range_fail(self):
+        for nodes in (self.line_nodes()[:20], [(float(x), float(y)) for x in range(0, 600, 5) for y in range(5, 200, 5)]):
+            with self.subTest(points=len(nodes)):
+                report = vc.Report()
+                self.assertFalse(vc.check_stage(12, 30.0, nodes, self.path_px(), report, quiet=True))
+                self.assertIn("line points", report.errors[0])
+
+    def test_line_pixels_off_the_hair_fail(self):
+        w, h = vc.layout.HAIR_SIZE
+        tmp = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, tmp)
+        path = os.path.join(tmp, "line.png")
+        rows = [bytearray(4 * w) for _ in range(h)]
+        for x in range(100, 110):
+            rows[50][4 * x + 3] = 255
+        with open(path, "wb") as f:
+            f.write(pngio.encode_rgba(w, h, rows))
+        hair = [bytes([255]) * w for _ in range(h)]
+        bald = [bytes(w) if y == 50 else bytes([255]) * w for y in range(h)]
+        for name, alpha, ok in (("on hair", hair, True), ("off hair", bald, False)):
+            with self.subTest(name):
+                report = vc.Report()
+                got = vc.check_line_image(path, alpha, report, "stage 1")
+                self.assertEqual(got is not None, ok, report.errors)
+
+
+class FileCases(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.tmp)
+
+    def write(self, rel, content):
+        path = os.path.join(self.tmp, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb" if isinstance(content, bytes) else "w") as f:
+            f.write(content)
+        return path
+
+    def test_stage_files_stop_at_the_first_gap(self):
+        for n in (1, 2, 4):
+            self.write("content/data/stage_%03d.json" % n, json.dumps({"stage": n, "time": 30}))
+        report = vc.Report()
+        stages = vc.read_stages(self.tmp, report)
+        self.assertEqual([s for s, _ in stages], [1, 2])
+        self.assertTrue(any("stage_003.json is missing" in e for e in report.errors), report.errors)
+
+    def test_stage_fields_are_checked(self):
+        cases = {"no time": {"stage": 1}, "wrong number": {"stage": 2, "time": 20},
+                 "over a minute": {"stage": 1, "time": 75}, "time as text": {"stage": 1, "time": "20"}}
+        for name, body in cases.items():
+            with self.subTest(name):
+                self.write("content/data/stage_001.json", json.dumps(body))
+                report = vc.Report()
+                self.assertEqual(vc.read_stages(self.tmp, report), [])
+                self.assertTrue(any("stage_001.json" in e for e in report.errors))
+
+    def test_customer_file_faults(self):
+        good = {"customer_id": "ann", "hair_color": "1,2,3", "hair_particle_color": "4, 5, 6"}
+        colours = ["1,1,1"] * 8
+        cases = {
+            "fine": ([dict(good, customer_id="c%d" % i) for i in range(10)], colours, None),
+            "missing particle colour": ([dict(good, customer_id="c%d" % i) for i in range(9)]
+                                        + [{"customer_id": "x", "hair_color": "1,2,3"}], colours, "hair_particle_color"),
+            "id unusable in a file name": ([dict(good, customer_id="c%d" % i) for i in range(9)]
+                                           + [dict(good, customer_id="../x")], colours, "customer_id"),
+            "duplicate id": ([dict(good, customer_id="c%d" % min(i, 8)) for i in range(10)], colours, "twice"),
+            "too few colours": ([dict(good, customer_id="c%d" % i) for i in range(10)], colours[:3], "body_colors"),
+            "bad colour": ([dict(good, customer_id="c%d" % i) for i in range(10)], colours[:7] + ["red"], "body_colors[7]"),
+        }
+        for name, (custs, cols, fault) in cases.items():
+            with self.subTest(name):
+                self.write("content/data/customer.json", json.dumps({"customers": custs, "body_colors": cols}))
+                report = vc.Report()
+                vc.check_customers(self.tmp, report)
+                if fault is None:
+                    self.assertEqual(report.errors, [])
+                else:
+                    self.assertTrue(any(fault in e for e in report.errors), report.errors)
+
+    def test_broken_json_is_reported_not_raised(self):
+        self.write("content/data/customer.json", "{\"customers\": [")
+        report = vc.Report()
+        self.assertEqual(vc.check_customers(self.tmp, report), [])
+        self.assertIn("broken JSON", report.errors[0])
+
+    def mp3_frames(self, count, header=0xFFFB90C4):
+        # MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono: 417 bytes per frame
+        frame = struct.pack(">I", header) + bytes(413)
+        return frame * count
+
+    def test_mp3_frames_are_walked(self):
+        secs, frames, rate, mono = vc.mp3_duration(b"ID3\x03\x00\x00\x00\x00\x00\x05" + bytes(5) + self.mp3_frames(40))
+        self.assertEqual((frames, rate, mono), (40, 44100, True))
+        self.assertAlmostEqual(secs, 40 * 1152 / 44100.0)
+        for name, data in (("no sync", b"RIFF" + bytes(500)), ("lost sync", self.mp3_frames(5) + b"junk" + self.mp3_frames(5)),
+                           ("layer II", self.mp3_frames(3, 0xFFFD90C4))):
+            with self.subTest(name):
+                with self.assertRaises(ValueError):
+                    vc.mp3_duration(data)
+
+    def test_sound_length_and_channels(self):
+        cases = {"fine": (self.mp3_frames(220), (5.0, 6.0), None),        # 5.75 s
+                 "too short": (self.mp3_frames(100), (5.0, 6.0), "lasts"),
+                 "stereo": (self.mp3_frames(220, 0xFFFB9044), (5.0, 6.0), "mono")}
+        for name, (data, limits, fault) in cases.items():
+            with self.subTest(name):
+                path = self.write("s.mp3", data)
+                report = vc.Report()
+                vc.check_sound(path, limits, report)
+                self.assertEqual([e for e in report.errors if fault is None or fault not in e], [])
+                self.assertEqual(bool(report.errors), fault is not None)
+
+    def skeleton_fixture(self, **changes):
+        page = self.write("anim/a.png", pngio.encode_rgba(64, 64, [bytes(256)] * 64))
+        atlas = {"pages": [{"image": "a.png", "regions": {"hand": {"x": 0, "y": 0, "w": 32, "h": 32}}}]}
+        skel = {"skeleton": {"version": 1}, "bones": [{"name": "root"}, {"name": "b", "parent": "root"}],
+                "slots": [{"name": "s", "bone": "b", "attachment": "hand", "color": "ffffffff"}],
+                "attachments": {"s": {"hand": {"region": "hand", "width": 32, "height": 32}}},
+                "animations": {"run": {"bones": {"b": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 1, "x": 5, "y": 0}]}},
+                                       "slots": {"s": {"color": [{"time": 0, "color": "ffffff00"}]}}}}}
+        for key, fn in changes.items():
+            fn(skel, atlas)
+        self.write("anim/a.atlas", json.dumps(atlas))
+        return self.write("anim/a.json", json.dumps(skel)), page
+
+    def test_skeleton_and_atlas_faults(self):
+        def region_off_page(s, a):
+            a["pages"][0]["regions"]["hand"]["x"] = 40
+
+        def missing_region(s, a):
+            s["attachments"]["s"]["hand"]["region"] = "foot"
+
+        def parent_after_child(s, a):
+            s["bones"] = [{"name": "b", "parent": "root"}, {"name": "root"}]
+
+        def unknown_bone_timeline(s, a):
+            s["animations"]["run"]["bones"]["arm"] = {"rotate": [{"time": 0, "angle": 0}]}
+
+        def keys_out_of_order(s, a):
+            s["animations"]["run"]["bones"]["b"]["translate"].reverse()
+
+        def bad_colour(s, a):
+            s["animations"]["run"]["slots"]["s"]["color"][0]["color"] = "white"
+
+        cases = {"fine": ({}, None), "region off page": ({"x": region_off_page}, "leaves its"),
+                 "missing region": ({"x": missing_region}, "missing from the atlas"),
+                 "parent order": ({"x": parent_after_child}, "before its parent"),
+                 "unknown bone": ({"x": unknown_bone_timeline}, "unknown bone"),
+                 "key order": ({"x": keys_out_of_order}, "time order"),
+                 "colour": ({"x": bad_colour}, "rrggbbaa")}
+        for name, (changes, fault) in cases.items():
+            with self.subTest(name):
+                path, _ = self.skeleton_fixture(**changes)
+                report = vc.Report()
+                vc.check_skeleton(path, ("run",), report)
+                if fault is None:
+                    self.assertEqual(report.errors, [])
+                else:
+                    self.assertTrue(any(fault in e for e in report.errors), report.errors)
+        with self.subTest("required animation missing"):
+            path, _ = self.skeleton_fixture()
+            report = vc.Report()
+            vc.check_skeleton(path, ("run", "ouch"), report)
+            self.assertTrue(any("'ouch' is missing" in e for e in report.errors), report.errors)
+
+    def test_particle_list_faults(self):
+        self.write("p/strand.png", pngio.encode_rgba(2, 2, [bytes(8)] * 2))
+
+        def plist(values):
+            body = "".join("<key>%s</key>%s" % (k, v) for k, v in values.items())
+            return '<?xml version="1.0"?><plist version="1.0"><dict>%s</dict></plist>' % body
+        full = {k: "<real>1</real>" for k in vc.PLIST_KEYS}
+        full["textureFileName"] = "<string>strand.png</string>"
+        full["duration"] = "<real>0.1</real>"
+        cases = {"fine": (full, None), "missing key": ({k: v for k, v in full.items() if k != "gravityy"}, "gravityy"),
+                 "missing texture": (dict(full, textureFileName="<string>nope.png</string>"), "nope.png"),
+                 "alpha out of range": (dict(full, startColorAlpha="<real>3</real>"), "startColorAlpha")}
+        for name, (values, fault) in cases.items():
+            with self.subTest(name):
+                path = self.write("p/hair.plist", plist(values))
+                report = vc.Report()
+                vc.check_plist(path, report)
+                if fault is None:
+                    self.assertEqual(report.errors, [])
+                else:
+                    self.assertTrue(any(fault in e for e in report.errors), report.errors)
+        with self.subTest("not XML"):
+            path = self.write("p/hair.plist", "<plist><dict>")
+            report = vc.Report()
+            vc.check_plist(path, report)
+            self.assertIn("broken property list", report.errors[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
