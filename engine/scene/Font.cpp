@@ -7,7 +7,6 @@
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <mutex>
 
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
@@ -33,9 +32,9 @@ struct Library {
   }
 };
 
-FT_Library library() {
-  static Library instance;
-  return instance.handle;
+const std::shared_ptr<Library>& library() {
+  static const std::shared_ptr<Library> instance = std::make_shared<Library>();
+  return instance;
 }
 
 std::map<std::string, std::shared_ptr<Font>>& cache() {
@@ -133,8 +132,10 @@ void Font::purgeCache() { cache().clear(); }
 Font::~Font() = default;
 
 bool Font::load(const std::string& path, float size) {
-  FT_Library lib = library();
+  const std::shared_ptr<Library>& shared = library();
+  FT_Library lib = shared ? shared->handle : nullptr;
   if (!lib || !readFile(path, _data)) return false;
+  _library = shared;
   auto face = std::make_unique<Face>();
   if (FT_New_Memory_Face(lib, _data.data(), FT_Long(_data.size()), 0, &face->handle) != 0) {
     face->handle = nullptr;

@@ -99,6 +99,9 @@ private:
                  int& top) const;
 
   struct Face;
+  // The FreeType library, shared by every face: declared before the face so it is released after it, whatever
+  // order static objects are destroyed in at exit.
+  std::shared_ptr<void> _library;
   std::unique_ptr<Face> _face;
   std::vector<uint8_t> _data;  // FreeType reads the face from this buffer for as long as it lives
   std::string _path;
