@@ -3,11 +3,16 @@
 // stencil is a window-sized render texture (three 35 × 35 stamps added per frame, as during a drag), two labels,
 // a radial and a bar progress display, and 100 live particles. Each iteration is one frame, finished with a
 // one-pixel read so the GPU work is counted. Reports the median and 99th percentile frame times (ms).
+//   ParticleUpdate   CPU time of one 1/60 s update of 100 live particles, and heap allocations per update
+//                    (expected 0 once warm).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <new>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -26,6 +31,17 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 
+// Counts heap allocations made while `counting` is set. Only operator new is replaced: it allocates with malloc,
+// which the standard library's own operator delete releases with free.
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+
+void* operator new(std::size_t size) {
+  if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+
 namespace {
 
 using namespace engine;
@@ -38,6 +54,20 @@ Sprite* solidSprite(int w, int h, const Color4B& color) {
   if (!image.initWithColor(w, h, color)) return nullptr;
   RefPtr<Texture2D> texture(Texture2D::createWithImage(image));
   return Sprite::createWithTexture(texture.get());
+}
+
+ParticleDescription hundredParticles() {
+  ParticleDescription description;
+  description.maxParticles = 100;
+  description.life = 1;
+  description.emissionRate = 100;
+  description.speed = 150;
+  description.angleVar = 180;
+  description.gravity = Vec2(0, -300);
+  description.startSize = 10;
+  description.startColor = Color4F(0.4f, 0.25f, 0.1f, 1);
+  description.endColor = Color4F(0.4f, 0.25f, 0.1f, 0);
+  return description;
 }
 
 void FullScene(benchmark::State& state) {
@@ -92,17 +122,7 @@ void FullScene(benchmark::State& state) {
   gauge->setPosition(WIDTH / 2.0f, HEIGHT - 58);
   root->addChild(gauge, 10);
 
-  ParticleDescription description;
-  description.maxParticles = 100;
-  description.life = 1;
-  description.emissionRate = 100;
-  description.speed = 150;
-  description.angleVar = 180;
-  description.gravity = Vec2(0, -300);
-  description.startSize = 10;
-  description.startColor = Color4F(0.4f, 0.25f, 0.1f, 1);
-  description.endColor = Color4F(0.4f, 0.25f, 0.1f, 0);
-  ParticleSystemQuad* particles = ParticleSystemQuad::createWithDescription(description);
+  ParticleSystemQuad* particles = ParticleSystemQuad::createWithDescription(hundredParticles());
   particles->setPosition(WIDTH / 2.0f, 800);
   root->addChild(particles, 100);
   // Warm up: 100 live particles.
@@ -145,6 +165,22 @@ void FullScene(benchmark::State& state) {
   state.counters["particles"] = particles->getParticleCount();
 }
 
+void ParticleUpdate(benchmark::State& state) {
+  RefPtr<ParticleSystemQuad> particles(ParticleSystemQuad::createWithDescription(hundredParticles()));
+  for (int i = 0; i < 120; ++i) particles->update(1.0f / 60);
+  allocations = 0;
+  counting = true;
+  long frames = 0;
+  for (auto _ : state) {
+    particles->update(1.0f / 60);
+    ++frames;
+  }
+  counting = false;
+  state.counters["allocs_per_update"] = double(allocations.load()) / double(std::max(1L, frames));
+  state.counters["particles"] = particles->getParticleCount();
+}
+
+BENCHMARK(ParticleUpdate);
 BENCHMARK(FullScene)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
