@@ -6,6 +6,7 @@
 // line or a malformed script.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -49,7 +50,13 @@ void choosePlatform(const engine::LaunchOptions& options) {
     engine::Application::setPlatform(std::make_unique<engine::HeadlessPlatform>(options.scriptPath));
     return;
   }
-  if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
+  // Without a display the window loop only says so; opening the sound device first would add noise to that line.
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool hasDisplay = (display && display[0]) || (wayland && wayland[0]);
+  if (hasDisplay) {
+    if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
+  }
   engine::Application::setPlatform(std::make_unique<engine::DesktopPlatform>());
 }
 
