@@ -1,5 +1,6 @@
 #include "engine/ui/Widget.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/event/Event.h"
@@ -62,6 +63,9 @@ void Widget::setSwallowTouches(bool swallow) {
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
   const Size& size = getContentSize();
+  // A widget scaled to nothing (as at the start of a zoom-in) covers no point; its inverse is meaningless.
+  const AffineTransform toWorld = getNodeToWorldTransform();
+  if (std::fabs(toWorld.a * toWorld.d - toWorld.b * toWorld.c) < 1e-6f) return false;
   const Vec2 local = convertToNodeSpace(worldPoint);
   return Rect(0, 0, size.width, size.height).containsPoint(local);
 }

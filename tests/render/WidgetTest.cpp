@@ -127,6 +127,11 @@ TEST_F(WidgetTouch, HitTestFollowsTheTransform) {
   widget->setRotation(90);  // clockwise about its lower-left corner: x ∈ [100, 200], y ∈ [-100, 100]
   EXPECT_TRUE(widget->hitTest(Vec2(150, 50)));
   EXPECT_FALSE(widget->hitTest(Vec2(250, 150)));
+  // Scaled to nothing, it covers no point (not even its own origin).
+  widget->setRotation(0);
+  widget->setScale(0);
+  EXPECT_FALSE(widget->hitTest(Vec2(100, 100)));
+  EXPECT_FALSE(widget->hitTest(Vec2(0, 0)));
 }
 
 TEST_F(WidgetTouch, FrontWidgetSwallowsTheTouch) {
