@@ -62,9 +62,11 @@ def render(svg, out_path, w, h, flat=False):
 def text(x, y, s, size, fill, family=FONT_DISPLAY, weight="900", anchor="middle", stroke=None, sw=0,
          extra=""):
     st = ' stroke="%s" stroke-width="%g" stroke-linejoin="round" paint-order="stroke"' % (stroke, sw) if stroke else ""
+    # (x, y) is the centre of the capitals: librsvg ignores dominant-baseline,
+    # so the baseline is placed by hand at y plus half a cap height.
     return ('<text x="%g" y="%g" font-family="%s" font-weight="%s" font-size="%g" fill="%s" '
-            'text-anchor="%s" dominant-baseline="central"%s %s>%s</text>' % (x, y, family, weight, size, fill, anchor,
-                                                                          st, extra, s))
+            'text-anchor="%s"%s %s>%s</text>' % (x, y + size * 0.36, family, weight, size, fill, anchor,
+                                                   st, extra, s))
 
 
 def pts(points):

@@ -231,8 +231,8 @@ def jobs(assets):
               '<rect x="70" y="62" width="10" height="40" fill="%s"/><rect x="46" y="56" width="58" height="14" rx="4" fill="%s" stroke="%s" stroke-width="4"/></g>'
             % (sway, CORAL if k == 1 else "#ff9d80", INK, CORAL_DARK, INK, WHITE, SUN, INK, BERRY, SUN, INK))
     # title screen
-    for lang, title, tap, fam, tsize, psize in (("en", "Tressmoor", "TAP TO START", FONT_DISPLAY, 128, 54),
-                                                 ("ko", "트레스무어", "터치해서 시작", FONT_KOREAN, 118, 50)):
+    for lang, title, tap, fam, tsize, psize in (("en", "Tressmoor", "TAP TO START", FONT_DISPLAY, 108, 58),
+                                                 ("ko", "트레스무어", "터치해서 시작", FONT_KOREAN, 104, 54)):
         weight = "900" if lang == "en" else "700"
         add(m, "tress_title_%s.png" % lang, 660, 300,
             '<rect x="40" y="40" width="580" height="200" rx="90" fill="%s" stroke="%s" stroke-width="8"/>' % (CREAM, INK)
@@ -252,7 +252,7 @@ def jobs(assets):
     add(c, "VLX_btn_home.png", 140, 148, disc(140, SUN, SUN_DARK, ic_home(1.1)))
     add(c, "VLX_btn_how_to_play.png", 140, 148, disc(140, SKY, "#4e9fc0", ic_question(1.1)))
     add(c, "logo_ornvale.png", 460, 160, ornvale_mark(80, 80, 1.0)
-        + text(300, 84, "ORNVALE", 78, WHITE, stroke=INK, sw=12))
+        + text(296, 80, "ORNVALE", 64, WHITE, stroke=INK, sw=12))
     for k, (bg, prop) in enumerate(((TEAL, "laptop"), (CORAL, "pencil"), (LILAC, "brush")), start=1):
         add(c, "member_%02d.png" % k, 180, 180, member_icon(bg, prop))
     # exit alert

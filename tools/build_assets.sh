@@ -8,5 +8,5 @@ for tool in rsvg-convert lame python3; do
   command -v "$tool" >/dev/null || { echo "build_assets: $tool is missing (scripts/install-deps.sh --art)" >&2; exit 1; }
 done
 python3 "$here/art/build.py" "$@"
-python3 "$here/tools/validate_content.py"
+python3 "$here/tools/validate_content.py" --doc "$here/docs/stages.md"
 python3 "$here/tools/contact_sheets.py"
