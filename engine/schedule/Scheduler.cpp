@@ -151,8 +151,8 @@ void Scheduler::fireTimer(TargetEntry& entry, Timer& timer, double dt) {
     bool last = timer.repeat != REPEAT_FOREVER && timer.timesFired > timer.repeat;
     if (last) markRemoved(timer);
     timer.func(passed);
-    // An every-frame callback fires once per update.
-    if (everyFrame) break;
+    // An every-frame callback (also one whose delay just ended) fires once per update.
+    if (everyFrame || timer.interval <= 0) break;
   }
 }
 

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "EngineFixture.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/base/RefPtr.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerCustom.h"
+#include "engine/event/EventListenerTouch.h"
+#include "engine/scene/Transition.h"
+
+using namespace engine;
+using enginetest::CallLog;
+using enginetest::EngineFixture;
+
+namespace {
+
+class RecordingScene : public Scene {
+public:
+  static RecordingScene* create(const std::string& name, CallLog* log) {
+    auto* s = new RecordingScene();
+    s->init();
+    s->setName(name);
+    s->_log = log;
+    s->autorelease();
+    return s;
+  }
+  void onEnter() override {
+    Scene::onEnter();
+    _log->add(getName() + ".enter");
+  }
+  void onEnterTransitionDidFinish() override {
+    Scene::onEnterTransitionDidFinish();
+    _log->add(getName() + ".didFinish");
+  }
+  void onExitTransitionDidStart() override {
+    Scene::onExitTransitionDidStart();
+    _log->add(getName() + ".exitStart");
+  }
+  void onExit() override {
+    Scene::onExit();
+    _log->add(getName() + ".exit");
+  }
+  void cleanup() override {
+    _log->add(getName() + ".cleanup");
+    Scene::cleanup();
+  }
+
+private:
+  CallLog* _log = nullptr;
+};
+
+class DirectorTest : public EngineFixture {
+protected:
+  // Outlives the scenes: the fixture's tear-down still calls into them.
+  CallLog log;
+};
+
+TEST_F(DirectorTest, ReplaceSceneTakesEffectAtTheNextDrawingStep) {
+  RecordingScene* a = RecordingScene::create("A", &log);
+  director->runWithScene(a);
+  EXPECT_EQ(director->getRunningScene(), a);
+  EXPECT_EQ(log.joined(), "A.enter A.didFinish");
+  log.entries.clear();
+
+  RecordingScene* b = RecordingScene::create("B", &log);
+  director->replaceScene(b);
+  EXPECT_EQ(director->getRunningScene(), a);
+  EXPECT_TRUE(log.entries.empty());
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), b);
+  EXPECT_EQ(log.joined(), "A.exitStart A.exit A.cleanup B.enter B.didFinish");
+}
+
+TEST_F(DirectorTest, ReplaceFromAnUpdateSwapsInTheSameFrame) {
+  Scene* a = RecordingScene::create("A", &log);
+  director->runWithScene(a);
+  RefPtr<Scene> b(RecordingScene::create("B", &log));
+  a->scheduleOnce([&](float) { director->replaceScene(b); }, 0.1f, "go");
+  frames(5);
+  EXPECT_EQ(director->getRunningScene(), a);
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), b.get());
+}
+
+TEST_F(DirectorTest, SlideInTransitionLocksTouchesAndFinishesOnTime) {
+  RecordingScene* a = RecordingScene::create("A", &log);
+  director->runWithScene(a);
+  RecordingScene* b = RecordingScene::create("B", &log);
+  int touches = 0;
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](Touch*, Event*) {
+    ++touches;
+    return false;
+  };
+  director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, -1);
+  log.entries.clear();
+
+  director->replaceScene(TransitionSlideInR::create(0.4f, b));
+  frames(1);
+  auto* transition = dynamic_cast<TransitionScene*>(director->getRunningScene());
+  ASSERT_NE(transition, nullptr);
+  EXPECT_EQ(transition->getInScene(), b);
+  EXPECT_EQ(log.joined(), "A.exitStart B.enter");
+  EXPECT_FALSE(director->getEventDispatcher()->isEnabled());
+  EXPECT_EQ(b->getPositionX(), 720.0f);
+
+  director->queueTouch(Director::TouchPhase::Began, 0, Vec2(10, 10));
+  frames(12);
+  EXPECT_NEAR(b->getPositionX(), 360.0f, 1e-2f);
+  EXPECT_EQ(a->getPositionX(), 0.0f);
+  EXPECT_EQ(touches, 0);
+
+  frames(11);
+  EXPECT_EQ(director->getRunningScene(), transition);
+  EXPECT_EQ(log.joined(), "A.exitStart B.enter");
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), b);
+  EXPECT_EQ(b->getPosition(), Vec2(0, 0));
+  EXPECT_EQ(log.joined(), "A.exitStart B.enter A.exit A.cleanup B.didFinish");
+  EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+
+  director->queueTouch(Director::TouchPhase::Began, 1, Vec2(10, 10));
+  frames(1);
+  EXPECT_EQ(touches, 1);
+}
+
+TEST_F(DirectorTest, TransitionReplacedBeforeItEndsReleasesBothScenes) {
+  director->runWithScene(RecordingScene::create("A", &log));
+  director->replaceScene(TransitionSlideInR::create(1.0f, RecordingScene::create("B", &log)));
+  frames(10);
+  log.entries.clear();
+  director->replaceScene(RecordingScene::create("C", &log));
+  frames(1);
+  EXPECT_EQ(log.joined(), "A.exit A.cleanup B.exitStart B.exit B.cleanup C.enter C.didFinish");
+  EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+}
+
+TEST_F(DirectorTest, StoppedAnimationProcessesNothing) {
+  Scene* scene = startScene();
+  int ticks = 0;
+  scene->schedule([&](float) { ++ticks; }, "tick");
+  frames(2);
+  director->stopAnimation();
+  bool ran = false;
+  director->getScheduler()->runOnMainThread([&] { ran = true; });
+  frames(5);
+  EXPECT_FALSE(director->isAnimating());
+  EXPECT_EQ(ticks, 2);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(director->getTotalFrames(), 2u);
+  director->startAnimation();
+  frames(1);
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(director->getTotalFrames(), 3u);
+  EXPECT_NEAR(director->getTotalTime(), 3.0 / 60.0, 1e-6);
+}
+
+TEST_F(DirectorTest, MainThreadTasksRunBeforeTheScheduler) {
+  Scene* scene = startScene();
+  std::vector<std::string> order;
+  scene->schedule([&](float) { order.push_back("tick"); }, "tick");
+  std::thread([&] { director->getScheduler()->runOnMainThread([&] { order.push_back("task"); }); }).join();
+  frames(1);
+  EXPECT_EQ(order, (std::vector<std::string>{"task", "tick"}));
+}
+
+TEST_F(DirectorTest, DesignResolutionPolicies) {
+  struct Case {
+    const char* name;
+    Size frame;
+    Size design;
+    ResolutionPolicy policy;
+    Size win;
+    float scaleX, scaleY;
+  };
+  const Case cases[] = {
+      {"fixed width, tall phone", {1080, 2400}, {720, 1280}, ResolutionPolicy::FIXED_WIDTH, {720, 1600}, 1.5f, 1.5f},
+      {"fixed width, same aspect", {720, 1280}, {720, 1280}, ResolutionPolicy::FIXED_WIDTH, {720, 1280}, 1, 1},
+      {"exact fit, tablet", {1536, 2048}, {960, 1280}, ResolutionPolicy::EXACT_FIT, {960, 1280}, 1.6f, 1.6f},
+      {"exact fit stretches", {1000, 1000}, {500, 250}, ResolutionPolicy::EXACT_FIT, {500, 250}, 2, 4},
+  };
+  for (const Case& c : cases) {
+    director->setFrameSize(c.frame.width, c.frame.height);
+    director->setDesignResolutionSize(c.design.width, c.design.height, c.policy);
+    EXPECT_TRUE(director->getWinSize().equals(c.win)) << c.name << " " << director->getWinSize().height;
+    EXPECT_TRUE(director->getVisibleSize().equals(c.win)) << c.name;
+    EXPECT_EQ(director->getVisibleOrigin(), Vec2::ZERO) << c.name;
+    EXPECT_FLOAT_EQ(director->getResolutionLayout().scaleX, c.scaleX) << c.name;
+    EXPECT_FLOAT_EQ(director->getResolutionLayout().scaleY, c.scaleY) << c.name;
+    EXPECT_TRUE(director->getResolutionLayout().viewport.equals(Rect(0, 0, c.frame.width, c.frame.height)));
+  }
+}
+
+TEST_F(DirectorTest, NewScenesCoverTheWindow) {
+  director->setFrameSize(1080, 2400);
+  director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+  Scene* scene = startScene();
+  EXPECT_TRUE(scene->getContentSize().equals(Size(720, 1600)));
+}
+
+TEST(DirectorLifetime, DestroyInstanceReturnsLiveCountToBaseline) {
+  AutoreleasePool::getInstance()->clear();
+  long baseline = Ref::liveCount();
+  {
+    Director* director = Director::getInstance();
+    Scene* scene = Scene::create();
+    director->runWithScene(scene);
+    Node* mover = Node::create();
+    scene->addChild(mover);
+    mover->runAction(RepeatForever::create(MoveBy::create(1.0f, Vec2(1, 0))));
+    mover->schedule([](float) {}, "tick");
+    auto* listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](Touch*, Event*) { return true; };
+    director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, mover);
+    director->getEventDispatcher()->addCustomEventListener("x", [](EventCustom*) {});
+    // A loose node that only its schedule keeps alive.
+    Node* loose = Node::create();
+    loose->schedule([](float) {}, 1.0f, "wait");
+    director->replaceScene(TransitionSlideInR::create(0.5f, Scene::create()));
+    director->queueTouch(Director::TouchPhase::Began, 0, Vec2(1, 1));
+    for (int i = 0; i < 10; ++i) director->mainLoop(enginetest::kFrame);
+    director->getEventDispatcher()->dispatchTouchBegan(3, Vec2());
+    EXPECT_GT(Ref::liveCount(), baseline);
+    Director::destroyInstance();
+  }
+  EXPECT_FALSE(Director::hasInstance());
+  EXPECT_EQ(Ref::liveCount(), baseline);
+}
+
+}  // namespace

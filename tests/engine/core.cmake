@@ -1,0 +1,7 @@
+tressmoor_add_test(engine_core_tests engine
+  engine/BaseTest.cpp
+  engine/SchedulerTest.cpp
+  engine/ActionTest.cpp
+  engine/EventTest.cpp
+  engine/NodeTest.cpp
+  engine/DirectorTest.cpp)
