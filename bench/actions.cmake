@@ -1,0 +1,1 @@
+tressmoor_add_bench(bench_actions ActionsBench.cpp)
