@@ -1,4 +1,8 @@
 #include "app/AppHooks.h"
 
-// Each subsystem's registration function, called here as the subsystem lands.
-void registerAllHooks() {}
+// Each subsystem's registration function, in this order: the shell's own scenes first, so the gameplay
+// subsystem only fills the scene types still missing.
+void registerAllHooks() {
+  registerGameHooks();
+  registerPopupHooks();
+}

@@ -9,6 +9,7 @@ tressmoor_add_test(data_shell_tests data
   data/ReviewRulesTest.cpp
   data/RunStatisticsTest.cpp
   data/SceneShellTest.cpp
+  data/StartupTest.cpp
   data/UserStoreTest.cpp
   data/UtilitiesTest.cpp
 )

@@ -1,0 +1,10 @@
+# The shell's start-up through the real executable: a first launch, then a second one on the same data folder.
+if(TARGET tressmoor)
+  set(shell_scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios)
+  set(shell_scenario_data ${CMAKE_BINARY_DIR}/scenario-data/shell)
+
+  add_test(NAME scenario.shell-startup
+    COMMAND sh -c "rm -rf \"$1\" && \"$0\" --headless --seed 1 --data-dir \"$1\" --script \"$2\" && exec \"$0\" --headless --seed 1 --data-dir \"$1\" --script \"$3\""
+      $<TARGET_FILE:tressmoor> ${shell_scenario_data} ${shell_scenarios}/shell-startup.txt ${shell_scenarios}/shell-relaunch.txt)
+  set_tests_properties(scenario.shell-startup PROPERTIES LABELS scenario TIMEOUT 120)
+endif()
