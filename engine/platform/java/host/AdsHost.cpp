@@ -35,7 +35,7 @@ AdsHost::~AdsHost() {
   if (_overlay) _overlay->removeFromParent();
   // The scheduler belongs to the Director, which may already be gone at shutdown.
   for (int i = 0; i < 3; ++i) {
-    if (_units[i].loading) Director::getInstance()->getScheduler()->unschedule(loadKey(Unit(i)), this);
+    if (_units[i].loading && Director::hasInstance()) Director::getInstance()->getScheduler()->unschedule(loadKey(Unit(i)), this);
   }
 }
 
@@ -116,8 +116,11 @@ void AdsHost::show(Unit unit) {
   }
 
   report(unit, "AdOpened");
-  // The game's background handling stopped the loop that draws this overlay; keep it running.
-  Director::getInstance()->startAnimation();
+  // The game's background handling stopped the loop, but on the desktop that loop draws this overlay: run it
+  // while the ad shows, and hand it back stopped before "closed" so the game's foreground handling runs.
+  auto* director = Director::getInstance();
+  _resumedLoop = !director->isAnimating();
+  if (_resumedLoop) director->startAnimation();
 }
 
 void AdsHost::hideBanner() {
@@ -138,6 +141,8 @@ void AdsHost::closeOverlay() {
   RefPtr<LayerColor> overlay = std::move(_overlay);
   _countdownLabel = nullptr;
   overlay->removeFromParent();
+  if (_resumedLoop) Director::getInstance()->stopAnimation();
+  _resumedLoop = false;
   if (earned) {
     invokeNativeCallback(kJavaClass, "nativeRewardedVideoOnRewarded",
                          {Value(std::string(kRewardType)), Value(kRewardAmount)});

@@ -13,7 +13,8 @@
 // early reports only the close. The close button is shown from the start, at the top-right corner of the visible
 // area, kCloseInset points in from both edges (closeButtonPosition()). A shown unit must load again.
 // The opened callback makes the game run its background handling, which stops the frame loop; the overlay is
-// drawn by that same loop on the desktop, so the host starts the loop again right after reporting "opened".
+// drawn by that same loop on the desktop, so the host runs the loop while the ad shows and stops it again just
+// before reporting "closed", whose foreground handling then restarts it as it would after a real ad.
 // The banner loads and shows like the others but draws nothing.
 //
 // Headless dump: "ads": {"showing": bool, "countdown": seconds left (0 when none)}.
@@ -80,6 +81,7 @@ private:
   RefPtr<Label> _countdownLabel;
   Unit _showingUnit = Unit::Interstitial;
   float _elapsed = 0;
+  bool _resumedLoop = false;  // the host restarted the loop that "opened" stopped
 };
 
 }  // namespace engine::java::host

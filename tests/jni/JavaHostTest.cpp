@@ -1,0 +1,255 @@
+// The desktop host of the Java part, headless: the simulated ad network's timing, overlay and callback order,
+// the consent overlay and the analytics file. A recorder stands in for the game's native callbacks.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <rapidjson/document.h>
+
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Log.h"
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouch.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/java/JavaBridge.h"
+#include "engine/platform/java/host/AdsHost.h"
+#include "engine/platform/java/host/AnalyticsHost.h"
+#include "engine/platform/java/host/ConsentHost.h"
+#include "engine/platform/java/host/JavaHost.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/FileUtils.h"
+#include "engine/storage/KeyValueStore.h"
+#include "engine/storage/TempFolder.h"
+
+using namespace engine;
+using namespace engine::java;
+using host::AdsHost;
+
+namespace {
+
+constexpr const char* kAds = "com/quelmar/plugins/ads/AdsManager";
+constexpr const char* kConsent = "com/quelmar/consent/ConsentFormHelper";
+constexpr float kFrame = 1.0f / 60.0f;
+
+const std::vector<std::string>& adCallbackNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all;
+    for (const char* unit : {"Banner", "Interstitial", "RewardedVideo"}) {
+      for (const char* event : {"AdLoaded", "AdFailedToLoad", "AdOpened", "AdClosed"}) {
+        all.push_back(std::string("native") + unit + "On" + event);
+      }
+    }
+    all.push_back("nativeRewardedVideoOnRewarded");
+    return all;
+  }();
+  return names;
+}
+
+class JavaHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    FileUtils::getInstance()->setWritablePath(folder.path());
+    auto* director = Director::getInstance();
+    director->setFrameSize(720, 1280);
+    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+    director->runWithScene(Scene::create());
+    for (const std::string& name : adCallbackNames()) record(kAds, name);
+    record(kConsent, "nativeOnClickOk");
+    record(kConsent, "nativeOnClickPrivacyPolicy");
+  }
+
+  void TearDown() override {
+    host::resetHost();
+    for (const std::string& name : adCallbackNames()) registerNativeCallback(kAds, name, {});
+    registerNativeCallback(kConsent, "nativeOnClickOk", {});
+    registerNativeCallback(kConsent, "nativeOnClickPrivacyPolicy", {});
+    launchOptions().noAds = false;
+    Director::destroyInstance();
+    KeyValueStore::destroyInstance();
+  }
+
+  // Records "name" or "name(arg,arg)".
+  void record(const char* classPath, const std::string& name) {
+    registerNativeCallback(classPath, name, [this, name](const NativeArgs& args) {
+      std::string call = name;
+      if (!args.empty()) {
+        call += "(";
+        for (size_t i = 0; i < args.size(); ++i) call += (i ? "," : "") + args[i].asString();
+        call += ")";
+      }
+      calls.push_back(call);
+      if (onCall) onCall(call);
+    });
+  }
+
+  void frames(int count) {
+    for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(kFrame);
+  }
+
+  void tap(const Vec2& point) {
+    Director::getInstance()->queueTouch(Director::TouchPhase::Began, 0, point);
+    Director::getInstance()->queueTouch(Director::TouchPhase::Ended, 0, point);
+    frames(1);
+  }
+
+  void loadEverything() {
+    callStaticVoid(kAds, "initAd", {"app", "banner", "interstitial", "rewarded"});
+    frames(62);
+    calls.clear();
+  }
+
+  testing_support::TempFolder folder;
+  std::vector<std::string> calls;
+  std::function<void(const std::string&)> onCall;
+};
+
+}  // namespace
+
+TEST_F(JavaHost, InitAdLoadsEveryUnitAboutOneSecondLater) {
+  callStaticVoid(kAds, "initAd", {"app", "banner", "interstitial", "rewarded"});
+  frames(58);
+  EXPECT_TRUE(calls.empty());
+  frames(4);
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeBannerOnAdLoaded", "nativeInterstitialOnAdLoaded",
+                                             "nativeRewardedVideoOnAdLoaded"}));
+  // Loaded units start no new load; a shown unit does.
+  EXPECT_FALSE(callStaticBool(kAds, "loadRewardedVideo"));
+  EXPECT_FLOAT_EQ(callStaticFloat(kAds, "getBannerHeight"), AdsHost::kBannerHeight);
+}
+
+TEST_F(JavaHost, NoAdsMakesEveryLoadFailWithNoFill) {
+  launchOptions().noAds = true;
+  EXPECT_TRUE(callStaticBool(kAds, "loadInterstitial"));
+  EXPECT_FALSE(callStaticBool(kAds, "loadInterstitial"));  // one load at a time
+  frames(62);
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeInterstitialOnAdFailedToLoad(3)"}));
+  // A failed unit may load again.
+  EXPECT_TRUE(callStaticBool(kAds, "loadInterstitial"));
+}
+
+TEST_F(JavaHost, RewardedVideoRewardsOnlyWhenClosedAfterTheCountdown) {
+  struct Case {
+    const char* name;
+    int framesBeforeClose;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"watched", 5 * 60 + 2,
+       {"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnRewarded(reward,1)", "nativeRewardedVideoOnAdClosed"}},
+      {"closed early", 2 * 60, {"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnAdClosed"}},
+  };
+  for (const Case& c : cases) {
+    loadEverything();
+    callStaticVoid(kAds, "showRewardedVideo");
+    ASSERT_TRUE(AdsHost::getInstance()->isShowing()) << c.name;
+    frames(c.framesBeforeClose);
+    if (c.framesBeforeClose < 300) EXPECT_NEAR(AdsHost::getInstance()->getCountdown(), 3.0f, 0.05f) << c.name;
+    else EXPECT_FLOAT_EQ(AdsHost::getInstance()->getCountdown(), 0.0f) << c.name;
+    tap(AdsHost::closeButtonPosition());
+    EXPECT_FALSE(AdsHost::getInstance()->isShowing()) << c.name;
+    EXPECT_EQ(calls, c.expected) << c.name;
+    host::resetHost();
+  }
+}
+
+TEST_F(JavaHost, OverlayRunsWhileTheGameStoppedItsLoopAndHandsTheLoopBackStopped) {
+  loadEverything();
+  auto* director = Director::getInstance();
+  std::vector<bool> animatingAtCall;
+  // What the game does: an opened full-screen ad stops the loop, a closed one starts it again.
+  onCall = [&](const std::string& call) {
+    animatingAtCall.push_back(director->isAnimating());
+    if (call == "nativeInterstitialOnAdOpened") director->stopAnimation();
+    if (call == "nativeInterstitialOnAdClosed") director->startAnimation();
+  };
+  callStaticVoid(kAds, "showInterstitial");
+  EXPECT_TRUE(director->isAnimating());
+  tap(AdsHost::closeButtonPosition());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeInterstitialOnAdOpened", "nativeInterstitialOnAdClosed"}));
+  EXPECT_EQ(animatingAtCall, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(director->isAnimating());
+}
+
+TEST_F(JavaHost, OverlaySwallowsTouchesMeantForTheScene) {
+  loadEverything();
+  int sceneTouches = 0;
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](Touch*, Event*) {
+    ++sceneTouches;
+    return true;
+  };
+  auto* director = Director::getInstance();
+  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, director->getRunningScene());
+  tap(Vec2(360, 640));
+  EXPECT_EQ(sceneTouches, 1);
+  callStaticVoid(kAds, "showInterstitial");
+  tap(Vec2(360, 640));
+  EXPECT_EQ(sceneTouches, 1);
+  EXPECT_TRUE(AdsHost::getInstance()->isShowing());
+}
+
+TEST_F(JavaHost, ShowingBeforeALoadDoesNothing) {
+  callStaticVoid(kAds, "showRewardedVideo");
+  EXPECT_FALSE(AdsHost::getInstance()->isShowing());
+  EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(JavaHost, ConsentOverlayAsksUntilTheStoreRecordsConsent) {
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, false);
+  callStaticVoid(kConsent, "show");
+  ASSERT_TRUE(host::ConsentHost::getInstance()->isShowing());
+  tap(host::ConsentHost::okButtonPosition());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeOnClickOk"}));
+  EXPECT_FALSE(host::ConsentHost::getInstance()->isShowing());
+
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, true);
+  callStaticVoid(kConsent, "show");
+  EXPECT_FALSE(host::ConsentHost::getInstance()->isShowing());
+}
+
+TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {
+  callStaticVoid("com/quelmar/plugins/firebase/Analytics", "setCurrentScreen", {"game", "GameScene"});
+  callStaticVoid("com/quelmar/plugins/firebase/Analytics", "logEvent",
+                 {"stage_clear", R"({"stage":"3","stage_range":"1 ~ 5"})"});
+  callStaticVoid("com/quelmar/plugins/firebase/Analytics", "logEvent", {"app_open", ""});
+  callStaticVoid("com/quelmar/plugins/firebase/Analytics", "logEvent", {"broken", "{not json"});
+
+  std::ifstream file(folder.file("analytics.jsonl"));
+  std::vector<rapidjson::Document> lines;
+  for (std::string line; std::getline(file, line);) {
+    lines.emplace_back();
+    lines.back().Parse(line.c_str());
+    ASSERT_FALSE(lines.back().HasParseError()) << line;
+  }
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_STREQ(lines[0]["screen"].GetString(), "game");
+  EXPECT_TRUE(lines[0]["t"].IsNumber());
+  EXPECT_STREQ(lines[1]["event"].GetString(), "stage_clear");
+  EXPECT_STREQ(lines[1]["params"]["stage_range"].GetString(), "1 ~ 5");
+  EXPECT_TRUE(lines[2]["params"].IsObject() && lines[2]["params"].ObjectEmpty());
+  EXPECT_TRUE(lines[3]["params"].IsObject() && lines[3]["params"].ObjectEmpty());
+}
+
+TEST_F(JavaHost, UnknownCallsLogOneLineAndGiveEmptyResults) {
+  struct Case {
+    const char* classPath;
+    const char* method;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"com/quelmar/Nothing", "call", {}},
+      {kAds, "noSuchMethod", {}},
+      {kAds, "initAd", {"only one argument"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> lines;
+    log::setSink([&](log::Level, const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(callStaticString(c.classPath, c.method, c.args), "") << c.method;
+    EXPECT_FALSE(callStaticBool(c.classPath, c.method, c.args)) << c.method;
+    log::setSink({});
+    EXPECT_EQ(lines.size(), 2u) << c.method;
+  }
+  // String-result methods of a void-only class are refused too.
+  EXPECT_EQ(callStaticString(kAds, "showBanner"), "");
+}

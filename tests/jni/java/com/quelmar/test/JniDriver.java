@@ -1,0 +1,111 @@
+package com.quelmar.test;
+
+import com.quelmar.consent.ConsentFormHelper;
+import com.quelmar.plugins.ads.AdsManager;
+import com.quelmar.plugins.firebase.Analytics;
+import com.quelmar.security.QMSecurity;
+
+/**
+ * Drives libtressmoor.so from Java for the JVM tests. Each check returns "" when it holds, or what went wrong.
+ */
+public final class JniDriver {
+  private static final String KEY = "Qz3vRm8kWp2tLx6cHy9bNf4gDs7jKe5u";
+  private static final String SECURITY = "com/quelmar/security/QMSecurity";
+  private static final String PRIVACY_KEY = "QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY";
+
+  private JniDriver() {}
+
+  /** Loads the native library (its JNI_OnLoad runs), then the test hooks, and starts a headless Director. */
+  public static String load(String nativeLibrary, String hooksLibrary, String dataDir) {
+    System.load(nativeLibrary);
+    System.load(hooksLibrary);
+    if (!NativeHooks.isJvmActive()) return "JNI_OnLoad did not make the JVM active";
+    Analytics.setPrinting(false);
+    NativeHooks.setUp(dataDir);
+    return "";
+  }
+
+  public static String cipherBothWays() {
+    String[] texts = {"{\"first_coin\":100}", "", "한국어 ✂ 🎮 \u0000 end"};
+    for (String text : texts) {
+      String sealedByJava = QMSecurity.encryptAES256(text, KEY);
+      String opened = NativeHooks.hostDecrypt(sealedByJava, KEY);
+      if (!text.equals(opened)) return "native host did not decipher Java's text: got '" + opened + "'";
+      String sealedByHost = NativeHooks.hostEncrypt(text, KEY);
+      String back = QMSecurity.decryptAES256(sealedByHost, KEY);
+      if (!text.equals(back)) return "Java did not decipher the native host's text: got '" + back + "'";
+      // The game's way: the bridge calls the Java class through JNI.
+      String bridged = NativeHooks.bridgeCall(SECURITY, "decryptAES256", sealedByHost, KEY);
+      if (!text.equals(bridged)) return "the bridge's call returned '" + bridged + "'";
+    }
+    String wrong = QMSecurity.decryptAES256(NativeHooks.hostEncrypt("x", KEY), "vutsrqponmlkjihgfedcba9876543210");
+    if (!wrong.isEmpty()) return "a wrong key deciphered";
+    String missing = NativeHooks.bridgeCall(SECURITY, "noSuchMethod", "a", "b");
+    if (!missing.isEmpty()) return "a missing method returned '" + missing + "'";
+    return "";
+  }
+
+  public static String rewardedVideoFlow() {
+    AdsManager.reset();
+    AdsManager.setLoadDelayMillis(0);
+    AdsManager.setPlaybackMode(AdsManager.MANUAL);
+    NativeHooks.initAds();
+    if (!NativeHooks.isRewardedVideoLoaded()) return "the rewarded video did not load on initAd";
+    NativeHooks.showRewardedVideo();
+    if (!AdsManager.isShowing()) return "showRewardedVideo did not reach the Java part";
+    AdsManager.finishShowing(true);
+    // Listener calls wait for the engine's next frame.
+    String before = NativeHooks.recordedEvents();
+    if (!before.isEmpty()) return "the listener heard '" + before + "' before the next frame";
+    if (!NativeHooks.isAnimating()) return "the frame loop stayed stopped after the ad closed";
+    NativeHooks.stepFrames(1);
+    String heard = NativeHooks.recordedEvents();
+    String expected = "opened,rewarded:" + AdsManager.REWARD_TYPE + ":" + AdsManager.REWARD_AMOUNT + ",closed";
+    if (!expected.equals(heard)) return "the listener heard '" + heard + "', expected '" + expected + "'";
+
+    // Closing early: no reward. A shown video must load again; with no delay the load completes in the call.
+    if (NativeHooks.isRewardedVideoLoaded()) return "the shown video still counts as loaded";
+    NativeHooks.loadRewardedVideo();
+    if (!NativeHooks.isRewardedVideoLoaded()) return "the rewarded video did not load again";
+    NativeHooks.showRewardedVideo();
+    AdsManager.finishShowing(false);
+    NativeHooks.stepFrames(1);
+    heard = NativeHooks.recordedEvents();
+    if (!"opened,closed".equals(heard)) return "closing early: the listener heard '" + heard + "'";
+    return "";
+  }
+
+  public static String consentWritesTheStore() {
+    NativeHooks.storeRemove(PRIVACY_KEY);
+    NativeHooks.showConsent();
+    if (!ConsentFormHelper.isShowing()) return "show() did not reach the Java part";
+    if (NativeHooks.storeGetBool(PRIVACY_KEY)) return "consent recorded before the player chose";
+    ConsentFormHelper.clickOk();
+    if (!NativeHooks.storeGetBool(PRIVACY_KEY)) return "OK did not record consent";
+
+    NativeHooks.storeRemove(PRIVACY_KEY);
+    NativeHooks.showConsent();
+    ConsentFormHelper.clickPrivacyPolicy();
+    if (!NativeHooks.storeGetBool(PRIVACY_KEY)) return "the privacy-policy click did not record consent";
+    ConsentFormHelper.clickOk();
+    return "";
+  }
+
+  public static String analyticsReachesJava() {
+    Analytics.clear();
+    NativeHooks.logEvent("stage_clear", "stage_range", "1 ~ 5 \"ü\"");
+    Analytics.Record event = Analytics.getLastEvent();
+    if (event == null) return "no event reached the Java part";
+    if (!"stage_clear".equals(event.name)) return "event name '" + event.name + "'";
+    String expected = "{\"stage_range\":\"1 ~ 5 \\\"ü\\\"\"}";
+    if (!expected.equals(event.parameters)) return "parameters '" + event.parameters + "', expected " + expected;
+
+    NativeHooks.setCurrentScreen("game", "GameScene");
+    java.util.List<Analytics.Record> records = Analytics.getRecords();
+    Analytics.Record screen = records.get(records.size() - 1);
+    if (!screen.screen || !"game".equals(screen.name) || !"GameScene".equals(screen.parameters)) {
+      return "screen record " + screen;
+    }
+    return "";
+  }
+}
