@@ -128,8 +128,8 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions* out, s
       return false;
     }
   }
-  if (parsed.render && !parsed.headless && !parsed.help) {
-    *error = "--render works only with --headless";
+  if (!parsed.headless && !parsed.help && (parsed.render || !parsed.scriptPath.empty())) {
+    *error = std::string(parsed.render ? "--render" : "--script") + " works only with --headless";
     return false;
   }
   *out = parsed;

@@ -57,6 +57,7 @@ TEST(LaunchOptions, BadCommandLinesAreRefusedWithTheirReason) {
       {{"--lang", "Korean"}, "bad value 'Korean' for --lang"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--render"}, "--render works only with --headless"},
+      {{"--script", "a.txt"}, "--script works only with --headless"},
       {{"--data-dir="}, "bad value '' for --data-dir"},
   };
   for (const auto& c : cases) {
