@@ -177,6 +177,7 @@ struct ProgressCase {
   float percentage;
   Vec2 midpoint, rate;
   std::vector<Vec2> filled, empty;  // points in the display (0..64)
+  bool reverse = false;
 };
 
 TEST(ProgressTimerDraw, QuarterFillsTheRightPart) {
@@ -188,6 +189,9 @@ TEST(ProgressTimerDraw, QuarterFillsTheRightPart) {
       {"radial 50 % is the right half", ProgressTimer::Type::RADIAL, 50, Vec2(0.5f, 0.5f), Vec2(1, 1),
        {Vec2(48, 48), Vec2(48, 16)},
        {Vec2(16, 48), Vec2(16, 16)}},
+      {"radial 25 % reversed is the top-left quadrant", ProgressTimer::Type::RADIAL, 25, Vec2(0.5f, 0.5f), Vec2(1, 1),
+       {Vec2(16, 48), Vec2(30, 60)},
+       {Vec2(48, 48), Vec2(16, 16), Vec2(48, 16)}, true},
       {"radial 0 % is empty", ProgressTimer::Type::RADIAL, 0, Vec2(0.5f, 0.5f), Vec2(1, 1),
        {},
        {Vec2(48, 48), Vec2(16, 16)}},
@@ -211,6 +215,7 @@ TEST(ProgressTimerDraw, QuarterFillsTheRightPart) {
     progress->setMidpoint(c.midpoint);
     progress->setBarChangeRate(c.rate);
     progress->setPercentage(c.percentage);
+    progress->setReverseDirection(c.reverse);
     progress->setPosition(100, 100);  // anchor (0.5, 0.5): the display spans 68..132
     root->addChild(progress);
     Image frame = drawOffscreen(root.get());
