@@ -19,7 +19,7 @@ BasePopup::BasePopup(PopupType popupType) : popupManager(PopupManager::getInstan
 
 BasePopup::~BasePopup() {
   // Harmless when it already left the registry.
-  if (popupManager) popupManager->removePopup(this);
+  if (PopupManager::hasInstance() && PopupManager::getInstance() == popupManager) popupManager->removePopup(this);
 }
 
 bool BasePopup::init() {
@@ -56,7 +56,7 @@ void BasePopup::onEnter() {
 void BasePopup::onExit() {
   engine::RefPtr<BasePopup> self(this);
   onPopupEvent(PopupEventType::EXIT);
-  popupManager->removePopup(this);
+  PopupManager::getInstance()->removePopup(this);
   engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this, false);
   QMBasePopup::onExit();
 }
@@ -73,7 +73,7 @@ bool BasePopup::onBackKeyReleased() {
 
 void BasePopup::onPopupEvent(PopupEventType event) {
   engine::RefPtr<BasePopup> self(this);
-  popupManager->dispatchEvent(this, event);
+  PopupManager::getInstance()->dispatchEvent(this, event);
   if (onPopupEventListener) onPopupEventListener(this, event);
 }
 

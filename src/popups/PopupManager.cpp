@@ -43,8 +43,13 @@ PopupManager* PopupManager::getInstance() {
 }
 
 void PopupManager::destroyInstance() {
-  delete instance;
+  if (!instance) return;
+  // Popups released here leave the registry in their destructors; the instance is gone by then.
+  PopupManager* old = instance;
   instance = nullptr;
+  std::vector<engine::RefPtr<BasePopup>> popups = std::move(old->popups);
+  std::vector<engine::RefPtr<PopupListener>> listeners = std::move(old->listeners);
+  delete old;
 }
 
 bool PopupManager::hasInstance() { return instance != nullptr; }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/base/RefPtr.h"
 #include "game/GameEventDispatcher.h"
 
 namespace {
@@ -79,7 +80,7 @@ TEST_F(GameEventDispatcherTest, ListenerWithOnlyOneCallbackIsSkippedForOthers) {
 TEST_F(GameEventDispatcherTest, SnapshotDispatchCallsRemovedListenersAndSkipsAddedOnes) {
   auto* a = recorder.make(nullptr, "a");
   auto* b = recorder.make(nullptr, "b");
-  auto* late = recorder.make(nullptr, "late");
+  engine::RefPtr<GameEventListener> late = recorder.make(nullptr, "late");
   bus.addListener(a);
   bus.addListener(b);
   a->onStageChanged = [&](const StageData&) {
@@ -100,7 +101,7 @@ TEST_F(GameEventDispatcherTest, SnapshotDispatchCallsRemovedListenersAndSkipsAdd
 TEST_F(GameEventDispatcherTest, LiveDispatchToleratesRemovalsAndWaitsForAdditions) {
   auto* a = recorder.make(nullptr, "a");
   auto* b = recorder.make(nullptr, "b");
-  auto* late = recorder.make(nullptr, "late");
+  engine::RefPtr<GameEventListener> late = recorder.make(nullptr, "late");
   bus.addListener(a);
   bus.addListener(b);
   a->onGameEnter = [&] {

@@ -3,4 +3,13 @@ tressmoor_add_test(game_logic_test game
   game/HaircutPointsTest.cpp
   game/GameEventDispatcherTest.cpp
   game/QMCollectionTest.cpp
+  game/LineTracerTest.cpp
+)
+tressmoor_add_test(game_play_test game
+  game/DatabaseTest.cpp
+  game/GameManagerTest.cpp
+  game/GameFlowTest.cpp
+  game/CustomerTest.cpp
+  game/PopupTest.cpp
+  game/ButtonTest.cpp
 )

@@ -1,0 +1,97 @@
+// Content loading: stage order and gaps, hit-area sizes, times, customers, colours and the drawn assignments.
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "game/ResourceHelper.h"
+
+using game_test::GameTest;
+
+class DatabaseTest : public GameTest {};
+
+TEST_F(DatabaseTest, StagesSortedWithHitAreaAndTime) {
+  Database::getInstance()->init();
+  const auto stages = Database::getInstance()->getStages();
+  struct Expected {
+    int stage;
+    float time;
+    float missionPointSize;
+  };
+  // Files 001/002/003 hold stages 2 (time 30.0), 1 (time 30) and 3 (no time).
+  const Expected expected[] = {{1, 30, 50}, {2, 30, 50}, {3, 0, 50}};
+  ASSERT_EQ(stages.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(stages[i].stage, expected[i].stage) << i;
+    EXPECT_EQ(stages[i].time, expected[i].time) << i;
+    EXPECT_EQ(stages[i].missionPointSize, expected[i].missionPointSize) << i;
+  }
+  EXPECT_EQ(Database::getInstance()->getFirstStage().stage, 1);
+  EXPECT_EQ(Database::getInstance()->getLastStage().stage, 3);
+  EXPECT_EQ(Database::getInstance()->getStage(2).time, 30);
+  EXPECT_EQ(Database::getInstance()->getStage(7).stage, 0);
+}
+
+TEST_F(DatabaseTest, HitAreaNarrowsAfterStageTen) {
+  files()->setAssetsRoot(game_test::fixture("sizes"));
+  Database::getInstance()->init();
+  EXPECT_EQ(Database::getInstance()->getStage(10).missionPointSize, 50);
+  EXPECT_EQ(Database::getInstance()->getStage(11).missionPointSize, 45);
+  EXPECT_EQ(Database::getInstance()->getStage(10).time, 12);
+}
+
+TEST_F(DatabaseTest, StageFilesStopAtTheFirstGap) {
+  files()->setAssetsRoot(game_test::fixture("gap"));
+  Database::getInstance()->init();
+  const auto stages = Database::getInstance()->getStages();
+  ASSERT_EQ(stages.size(), 2u);
+  EXPECT_EQ(stages[1].stage, 2);
+  EXPECT_TRUE(Database::getInstance()->getCustomers().empty());
+  EXPECT_TRUE(Database::getInstance()->getCustomerBodyColors().empty());
+}
+
+TEST_F(DatabaseTest, NoContentGivesDefaultRecords) {
+  files()->setAssetsRoot(folder.path());
+  Database::getInstance()->init();
+  EXPECT_TRUE(Database::getInstance()->getStages().empty());
+  EXPECT_EQ(Database::getInstance()->getLastStage().stage, 0);
+  EXPECT_EQ(Database::getInstance()->getFirstStage().stage, 0);
+}
+
+TEST_F(DatabaseTest, CustomersColoursAndAssignments) {
+  Database::getInstance()->init();
+  const auto customers = Database::getInstance()->getCustomers();
+  ASSERT_EQ(customers.size(), 3u);
+  EXPECT_EQ(customers[0].customerId, "ann");
+  EXPECT_EQ(customers[0].hairColor, engine::Color3B(10, 20, 30));
+  EXPECT_EQ(customers[0].hairParticleColor, engine::Color3B(40, 50, 60));
+  // A colour of another shape reads as white.
+  EXPECT_EQ(customers[2].hairColor, engine::Color3B::WHITE);
+  EXPECT_EQ(Database::getInstance()->getCustomerBodyColors()[1], engine::Color3B(0, 200, 0));
+
+  const auto backgrounds = ContentResourceHelper::getInstance()->getStageBackgrounds();
+  ASSERT_EQ(backgrounds.size(), 2u);
+  EXPECT_NE(backgrounds[0].find("content/tress_game_bg_01.png"), std::string::npos);
+  // Three stages drawn from three customers in one run: each customer once, and never "ann" first.
+  const auto stages = Database::getInstance()->getStages();
+  EXPECT_NE(stages[0].customer.customerId, "ann");
+  EXPECT_NE(stages[0].customer.customerId, stages[1].customer.customerId);
+  EXPECT_NE(stages[1].customer.customerId, stages[2].customer.customerId);
+  for (const auto& stage : stages) EXPECT_FALSE(stage.background.empty());
+}
+
+TEST(ResourceHelperTest, LocalizedImageNames) {
+  struct Case {
+    const char* name;
+    const char* language;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"title.png", "ko", "title_ko.png"},
+      {"title.png", "fr", "title_en.png"},
+      {"a.png/b.png", "ko", "a_ko.png/b_ko.png"},
+      {"title.jpg", "ko", "title.jpg"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ResourceHelper::getLocalizedImage(c.name, c.language), c.expected) << c.name << " " << c.language;
+  }
+}

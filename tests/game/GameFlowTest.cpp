@@ -1,0 +1,182 @@
+// Whole stages on the play screen with the small fixture content: clear, miss and retry, time-out, the slide to
+// the next customer, the delays before the result popup and the background pause.
+
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "app/Constants.h"
+#include "engine/platform/Device.h"
+#include "engine/render/Texture2D.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "engine/event/EventDispatcher.h"
+#include "game/GameTimer.h"
+#include "game/StageProgressBar.h"
+#include "popups/ResultPopup.h"
+
+using engine::Vec2;
+using game_test::GameTest;
+
+namespace {
+
+// The fixture's stage-1 line: y = 820, x = 300 … 415 in world points.
+const std::vector<Vec2> STAGE_ONE_LINE{{300, 820}, {415, 820}};
+
+class GameFlowTest : public GameTest {
+protected:
+  GameScene* openPlayable() {
+    GameScene* scene = openGame();
+    // The first stage plays the tutorial and refuses touches for its first second.
+    advance(0.5f);
+    EXPECT_FALSE(view()->isTouchLocked());
+    return scene;
+  }
+  BasePopup* resultPopup() { return PopupManager::getPopup(PopupType::GAME_RESULT); }
+  void tapButton(int tag) {
+    auto* button = resultPopup()->getChildByTag(tag);
+    ASSERT_NE(button, nullptr) << "button " << tag;
+    const Vec2 at = button->convertToWorldSpaceAR(Vec2());
+    press(at);
+    release(at);
+  }
+};
+
+}  // namespace
+
+TEST_F(GameFlowTest, SamplesTheLineAndStartsTheClock) {
+  openPlayable();
+  const auto& points = customer()->getPoints().getLinePoints();
+  ASSERT_EQ(points.size(), 24u);
+  EXPECT_EQ(points.front(), Vec2(300, 820));
+  EXPECT_EQ(points.back(), Vec2(415, 820));
+  EXPECT_GT(view()->getTimer()->getElapsedTime(), 0.5f);
+  EXPECT_EQ(view()->getTimer()->getTimeLimit(), 30);
+  // A 30 s stage draws its hand at half a turn.
+  EXPECT_FLOAT_EQ(view()->getTimer()->getTimeoutLine()->getRotation(), 180);
+  EXPECT_EQ(GameManager::getPlayCount(), 1);
+}
+
+TEST_F(GameFlowTest, ClearingEveryPointClearsTheStageAndOffersTheNextOne) {
+  openPlayable();
+  drag(STAGE_ONE_LINE);
+  EXPECT_EQ(customer()->getHaircutProgressPercentage(), 100.0f);
+  EXPECT_TRUE(view()->isStageCleared());
+  EXPECT_FLOAT_EQ(view()->getProgressBar()->getPercentage(), 100.0f);
+  advance(0.25f);
+  EXPECT_EQ(User::getClearStage(), 1);
+  EXPECT_TRUE(view()->isTouchLocked());
+  EXPECT_FALSE(view()->getTimer()->isRunning());
+  advance(1.2f);
+  EXPECT_EQ(resultPopup(), nullptr) << "the clear popup waits 1.5 s";
+  EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());
+  advance(0.4f);
+  ASSERT_NE(resultPopup(), nullptr);
+  EXPECT_EQ(resultPopup()->getLocalZOrder(), 1000);
+  EXPECT_NE(resultPopup()->getChildByTag(ResultPopup::TAG_NEXT), nullptr);
+  EXPECT_EQ(resultPopup()->getChildByTag(ResultPopup::TAG_RETRY), nullptr);
+
+  const std::string firstCustomer = customer()->getCustomerData().customerId;
+  advance(0.3f);  // the button rises
+  tapButton(ResultPopup::TAG_NEXT);
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2);
+  EXPECT_EQ(view()->getPositionX(), 720 - 0.0f) << "the view starts the slide at the right edge";
+  advance(0.4f);
+  EXPECT_EQ(view()->getPositionX(), 0);
+  EXPECT_EQ(customer()->getPoints().getLinePoints().size(), 16u);  // stage 2's vertical line
+  EXPECT_EQ(customer()->getHaircutProgressPercentage(), 0.0f);
+  EXPECT_NE(customer()->getCustomerData().customerId, firstCustomer);
+  EXPECT_EQ(view()->getProgressBar()->getCurrentStageLabel()->getString(), "2");
+  EXPECT_EQ(view()->getProgressBar()->getNextStageLabel()->getString(), "3");
+}
+
+TEST_F(GameFlowTest, LeavingTheLineIsAMissAndRetryReplaysTheSameStage) {
+  openPlayable();
+  const std::string customerId = customer()->getCustomerData().customerId;
+  const int vibrations = engine::Device::getVibrationCount();
+  drag({{300, 820}, {330, 820}, {330, 875}});
+  EXPECT_TRUE(GameManager::getInstance()->hasState(GameState::OVER));
+  EXPECT_TRUE(view()->isTouchLocked());
+  EXPECT_FALSE(view()->getTimer()->isRunning());
+  EXPECT_EQ(engine::Device::getVibrationCount(), vibrations + 1);
+  EXPECT_NE(customer()->getChildByTag(Customer::TAG_GAME_OVER_OVERLAY), nullptr);
+  EXPECT_NE(analyticsEvents().back().find("draw_miss"), std::string::npos);
+  advance(0.9f);
+  EXPECT_EQ(resultPopup(), nullptr) << "the failure popup waits 1.0 s";
+  advance(0.2f);
+  ASSERT_NE(resultPopup(), nullptr);
+  EXPECT_NE(resultPopup()->getChildByTag(ResultPopup::TAG_RETRY), nullptr);
+  EXPECT_EQ(resultPopup()->getChildByTag(ResultPopup::TAG_SKIP), nullptr) << "no rewarded video is loaded";
+
+  advance(0.3f);
+  tapButton(ResultPopup::TAG_RETRY);
+  advance(0.1f);
+  EXPECT_EQ(resultPopup(), nullptr);
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 1);
+  EXPECT_EQ(customer()->getCustomerData().customerId, customerId);
+  EXPECT_EQ(customer()->getPoints().getMissionPointCount(), 24u);
+  EXPECT_EQ(customer()->getChildByTag(Customer::TAG_GAME_OVER_OVERLAY), nullptr);
+  EXPECT_LT(view()->getTimer()->getElapsedTime(), 0.2f);
+  EXPECT_TRUE(view()->getTimer()->isRunning());
+}
+
+TEST_F(GameFlowTest, TouchesAreRefusedUntilTheResultPopupOpens) {
+  openPlayable();
+  drag({{300, 820}, {300, 875}});
+  advance(0.5f);
+  // The screen lock swallows the touch before the view sees it.
+  EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());
+  press(Vec2(360, 820));
+  EXPECT_FALSE(view()->isCutting());
+  release(Vec2(360, 820));
+}
+
+TEST_F(GameFlowTest, AStageWithoutTimeTimesOutOnceAtOnce) {
+  User::getInstance();
+  loadContent();
+  User::setClearStage(2);
+  SceneManager::getInstance()->replace(SceneType::GAME);
+  advance(1.0f);
+  EXPECT_TRUE(GameManager::getInstance()->hasState(GameState::OVER));
+  EXPECT_EQ(GameManager::getInstance()->getResultCount(), 1);
+  int timeouts = 0;
+  for (const auto& line : analyticsEvents()) timeouts += line.find("\"over_type\":\"timeout\"") != std::string::npos;
+  EXPECT_EQ(timeouts, 1);
+  advance(2.0f);
+  EXPECT_EQ(GameManager::getInstance()->getResultCount(), 1);
+}
+
+TEST_F(GameFlowTest, TheClockStopsInTheBackground) {
+  openPlayable();
+  const float before = view()->getTimer()->getElapsedTime();
+  director()->getEventDispatcher()->dispatchCustomEvent(constants::EVENT_ENTER_BACKGROUND);
+  EXPECT_TRUE(GameManager::getInstance()->isPaused());
+  advance(2.0f);
+  EXPECT_FLOAT_EQ(view()->getTimer()->getElapsedTime(), before);
+  director()->getEventDispatcher()->dispatchCustomEvent(constants::EVENT_ENTER_FOREGROUND);
+  EXPECT_FALSE(GameManager::getInstance()->isPaused());
+  advance(1.0f);
+  EXPECT_NEAR(view()->getTimer()->getElapsedTime(), before + 1.0f, 0.02f);
+}
+
+TEST_F(GameFlowTest, MovesOutsideTheHairPauseTheCutWithoutAMiss) {
+  openPlayable();
+  press(Vec2(100, 100));  // outside the hair: claimed, no cut
+  EXPECT_FALSE(view()->isCutting());
+  move(Vec2(105, 100));
+  EXPECT_FALSE(view()->isCutting());
+  EXPECT_FALSE(GameManager::getInstance()->hasState(GameState::OVER));
+  move(Vec2(300, 820));  // into the hair, on the line
+  EXPECT_TRUE(view()->isCutting());
+  EXPECT_TRUE(view()->getClipper()->isVisible());
+  move(Vec2(300.5f, 820));  // shorter than a point: no cut
+  EXPECT_EQ(customer()->getPoints().getClearedPoints().size(), 8u);
+  release(Vec2(300.5f, 820));
+  EXPECT_FALSE(view()->isCutting());
+  EXPECT_FALSE(view()->getClipper()->isVisible());
+}
+
+TEST_F(GameFlowTest, LeavingThePlayScreenDestroysTheManager) {
+  GameScene* scene = openPlayable();
+  scene->replaceScene(SceneType::MAIN, {});
+  EXPECT_TRUE(GameManager::isNullInstance());
+}
