@@ -28,6 +28,7 @@ EventDispatcher::EventDispatcher() = default;
 
 EventDispatcher::~EventDispatcher() {
   removeAllEventListeners();
+  while (!_claimers.empty()) releaseClaimers(_claimers.begin()->first);
   for (auto& [id, touch] : _touches) touch->release();
   _touches.clear();
 }
@@ -97,6 +98,13 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
   listener->_node = nullptr;
   if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
     static_cast<EventListenerTouchOneByOne*>(listener)->_claimed.clear();
+    for (auto& [id, claimers] : _claimers) {
+      auto found = std::find(claimers.begin(), claimers.end(), listener);
+      if (found != claimers.end()) {
+        claimers.erase(found);
+        listener->release();
+      }
+    }
   }
   // A dispatch in progress holds its own reference, so this never deletes a listener being called.
   listener->release();
@@ -261,39 +269,73 @@ void EventDispatcher::dispatchCustomEvent(const std::string& name, void* userDat
   dispatchEvent(&event);
 }
 
+void EventDispatcher::releaseClaimers(int id) {
+  auto it = _claimers.find(id);
+  if (it == _claimers.end()) return;
+  std::vector<EventListener*> claimers = std::move(it->second);
+  _claimers.erase(it);
+  for (EventListener* listener : claimers) listener->release();
+}
+
 void EventDispatcher::deliverTouch(int code, Touch* touch, EventTouch& event) {
   ++_dispatchDepth;
   RefPtr<Touch> keep(touch);
-  std::vector<EventListener*> listeners = collectListeners(EventListenerTouchOneByOne::LISTENER_ID);
   int id = touch->getId();
-  for (EventListener* base : listeners) {
-    if (event.isStopped()) break;
-    auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
-    if (code == kBegan) {
+  if (code == kBegan) {
+    releaseClaimers(id);
+    std::vector<EventListener*> listeners = collectListeners(EventListenerTouchOneByOne::LISTENER_ID);
+    for (EventListener* base : listeners) {
+      if (event.isStopped()) break;
+      auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
       if (isDeaf(listener)) continue;
       event.setCurrentTarget(listener->_node);
       bool claimed = listener->onTouchBegan && listener->onTouchBegan(touch, &event);
       if (claimed && listener->_registered) {
-        if (!hasClaimed(listener, id)) listener->_claimed.push_back(id);
+        if (!hasClaimed(listener, id)) {
+          listener->_claimed.push_back(id);
+          listener->retain();
+          _claimers[id].push_back(listener);
+        }
         if (listener->_swallow) break;
       }
-      continue;
     }
-    if (!hasClaimed(listener, id)) continue;
-    if (code == kEnded || code == kCancelled) {
-      auto& claimed = listener->_claimed;
-      claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end());
+    for (EventListener* listener : listeners) listener->release();
+  } else {
+    auto it = _claimers.find(id);
+    // The outermost dispatch reuses one buffer; nested ones (a listener dispatching a touch) copy.
+    std::vector<EventListener*> local;
+    std::vector<EventListener*>& claimers = _dispatchDepth == 1 ? _scratch : local;
+    claimers.clear();
+    if (it != _claimers.end()) claimers.assign(it->second.begin(), it->second.end());
+    for (EventListener* listener : claimers) listener->retain();
+    if (code == kEnded || code == kCancelled) releaseClaimers(id);
+    for (EventListener* base : claimers) {
+      if (event.isStopped()) break;
+      auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
+      if (!hasClaimed(listener, id)) continue;
+      if (code == kEnded || code == kCancelled) {
+        auto& claimed = listener->_claimed;
+        claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end());
+      }
+      if (isDeaf(listener)) continue;
+      event.setCurrentTarget(listener->_node);
+      const auto& callback = code == kMoved   ? listener->onTouchMoved
+                             : code == kEnded ? listener->onTouchEnded
+                                              : listener->onTouchCancelled;
+      if (callback) callback(touch, &event);
+      if (listener->_swallow) break;
     }
-    if (isDeaf(listener)) continue;
-    event.setCurrentTarget(listener->_node);
-    const auto& callback = code == kMoved   ? listener->onTouchMoved
-                           : code == kEnded ? listener->onTouchEnded
-                                            : listener->onTouchCancelled;
-    if (callback) callback(touch, &event);
-    if (listener->_swallow) break;
+    // Copied out first: a release may destroy a listener whose destructor dispatches again.
+    std::vector<EventListener*> held;
+    if (&claimers == &local) {
+      held.swap(local);
+    } else {
+      for (EventListener* listener : claimers) listener->release();
+      claimers.clear();
+    }
+    for (EventListener* listener : held) listener->release();
   }
   event.setCurrentTarget(nullptr);
-  for (EventListener* listener : listeners) listener->release();
   --_dispatchDepth;
 }
 

@@ -84,6 +84,11 @@ private:
   std::vector<EventListener*> _listeners;  // retained, in arrival order
   unsigned long _arrivalCounter = 0;
   std::map<int, Touch*> _touches;          // retained
+  // For each finger, the listeners that claimed it, in delivery order (retained). Moves and ends go to these
+  // without re-sorting, so a drag costs no allocation.
+  std::map<int, std::vector<EventListener*>> _claimers;
+  std::vector<EventListener*> _scratch;
+  void releaseClaimers(int id);
   bool _enabled = true;
   int _dispatchDepth = 0;
   // Drawing order of nodes in the running scene, rebuilt for each touch-began and custom dispatch.
