@@ -161,9 +161,13 @@ bool FileUtils::isFileExist(const std::string& filename) const {
 
 bool FileUtils::readFile(const std::string& path, std::string* out) const {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    log::warnOnce("unreadable:" + path, "FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
+    return false;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    log::warnOnce("unreadable:" + path, "FileUtils: %s is not a regular file", path.c_str());
     ::close(fd);
     return false;
   }
@@ -194,13 +198,16 @@ std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) con
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
   std::string text;
   std::string path = resolve(filename);
-  if (path.empty() || !readFile(path, &text)) {
-    if (!path.empty() || (!filename.empty() && filename[0] != '/')) {
-      log::warnOnce("missing:" + filename, "FileUtils: cannot read \"%s\"", filename.c_str());
+  if (path.empty()) {
+    // A refused name has been reported already; a missing asset is reported once.
+    if (!filename.empty() && staysInside(filename)) {
+      log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(),
+                    _assetsRoot.c_str());
     }
     return "";
   }
-  return text;
+  // readFile has said why it failed.
+  return readFile(path, &text) ? text : std::string();
 }
 
 bool FileUtils::writeAtomically(const void* data, size_t size, const std::string& absolutePath) const {

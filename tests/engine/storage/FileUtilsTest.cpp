@@ -69,6 +69,16 @@ TEST_F(FileUtilsTest, EscapingAssetNamesAreRefusedAndLoggedOnce) {
   EXPECT_EQ(files()->getStringFromFile("a..b/..c"), "dots");
 }
 
+TEST_F(FileUtilsTest, MissingFilesAreReportedOnce) {
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(files()->getStringFromFile("images/missing.png"), "");
+    EXPECT_TRUE(files()->getDataFromFile(outside.file("gone.bin")).empty());
+    EXPECT_EQ(files()->getStringFromFile("../escape.txt"), "");
+  }
+  EXPECT_EQ(log.lines.size(), 3u) << "one line for each name, whatever the number of reads";
+}
+
 TEST_F(FileUtilsTest, AbsolutePathsReadTheFileSystem) {
   EXPECT_TRUE(files()->isFileExist(outside.file("secret.txt")));
   EXPECT_EQ(files()->getStringFromFile(outside.file("secret.txt")), "outside");
@@ -118,6 +128,7 @@ TEST_F(FileUtilsTest, OversizedFilesAreNotRead) {
   LogCapture log;
   EXPECT_TRUE(files()->getDataFromFile(big).empty());
   EXPECT_EQ(log.count("limit"), 1);
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 TEST_F(FileUtilsTest, WritablePathIsCreatedOnDemandAndEndsWithSlash) {
