@@ -1,5 +1,7 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 
+#include "engine/platform/LaunchOptions.h"
+
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
@@ -288,7 +290,11 @@ std::string HeadlessDriver::dumpLine() const {
 int HeadlessPlatform::run(Application& app) {
   std::string text;
   std::string name = _scriptPath.empty() ? "<stdin>" : _scriptPath;
-  if (_scriptPath.empty()) {
+  if (_scriptPath.empty() && launchOptions().autoplay > 0) {
+    // --autoplay without a script: the game plays by itself; the "autoplay" command runs frames until it ends.
+    text = "autoplay\n";
+    name = "--autoplay";
+  } else if (_scriptPath.empty()) {
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
     std::ifstream in(_scriptPath, std::ios::binary);
