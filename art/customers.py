@@ -3,7 +3,8 @@ customer's head, faces, worried overlay and thumbs-up hand."""
 import math
 
 from layout import (BODY_SIZE, FACE_BG_OUCH_OFFSET, FACE_BG_OUCH_SIZE, FACE_BG_OFFSET, FACE_BG_SIZE,
-                    FACE_OFFSET, FACE_OUCH_OFFSET, FACE_SIZE, HAIR_OFFSET, HAIR_SIZE, THUMB_SIZE, phone_px)
+                    FACE_OFFSET, FACE_OUCH_OFFSET, FACE_SIZE, HAIR_OFFSET, HAIR_SIZE, PHONE, THUMB_SIZE, phone_px,
+                    world_of_canvas_px)
 from svgkit import (BERRY, CORAL, CORAL_DARK, G_DEEP, G_LIGHT, G_MID, G_SHADE, INK, SKY, WHITE, doc, pts)
 import hairshape
 
@@ -51,41 +52,77 @@ def body_svg():
 
 
 # ---------------------------------------------------------------- hair
-def _hair_mask():
+def _crown_outline(bumps=22, depth=9.0):
+    """The crown's outer edge: the hair ellipse with soft tufts pushed outwards."""
     ox, oy, orx, ory = hairshape.OUTER
+    pts = []
+    steps = 720
+    for i in range(steps):
+        a = 2 * math.pi * i / steps
+        bump = depth * abs(math.sin(bumps * a / 2.0)) ** 0.6
+        pts.append((ox + (orx + bump) * math.cos(a), oy + (ory + bump) * math.sin(a)))
+    return "M " + " L ".join("%.1f %.1f" % p for p in pts) + " Z"
+
+
+def _fringe():
+    """Pointed locks hanging from the crown over the top of the face opening."""
+    fx, fy, frx, fry = hairshape.OPENING
+    locks = 9
+    a0, a1 = math.radians(206), math.radians(334)
+    top = []
+    for i in range(61):
+        a = a0 + (a1 - a0) * i / 60.0
+        top.append((fx + (frx + 14) * math.cos(a), fy + (fry + 14) * math.sin(a)))
+    tips = []
+    for i in range(2 * locks + 1):
+        a = a0 + (a1 - a0) * i / (2.0 * locks)
+        hang = 30 if i % 2 else 4
+        if i in (1, 2 * locks - 1):
+            hang = 20
+        r = 1.0 - hang / float(fry)
+        tips.append((fx + frx * r * math.cos(a), fy + fry * r * math.sin(a)))
+    rev = list(reversed(tips))
+    edge = "M %.1f %.1f" % rev[0]
+    for k in range(1, len(rev) - 1, 2):
+        edge += " Q %.1f %.1f %.1f %.1f" % (rev[k][0], rev[k][1], rev[k + 1][0], rev[k + 1][1])
+    fill = "M " + " L ".join("%.1f %.1f" % p for p in top) + " L" + edge[1:] + " Z"
+    return fill, edge
+
+
+def _hair_mask():
     fx, fy, frx, fry = hairshape.OPENING
     return ('<mask id="hm" maskUnits="userSpaceOnUse" x="0" y="0" width="600" height="500">'
-            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="white"/>'
+            '<path d="%s" fill="white"/>'
             '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="black"/>'
             '<rect x="0" y="%g" width="600" height="100" fill="black"/></mask>'
-            % (ox, oy, orx, ory, fx, fy, frx, fry, hairshape.BOTTOM))
+            % (_crown_outline(), fx, fy, frx, fry, hairshape.BOTTOM))
 
 
 def hair_svg():
     w, h = HAIR_SIZE
     fx, fy, frx, fry = hairshape.OPENING
     strands = []
-    for i in range(-9, 10):
-        x = 300 + i * 30
-        strands.append('<path d="M 300 %d Q %g %g %g %g" fill="none" stroke="%s" stroke-width="5" '
-                       'stroke-linecap="round"/>' % (70, 300 + i * 12, 120, x * 1.05 - 15, 470, G_LIGHT))
-    shade = ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="26"/>'
-             % (fx, fy, frx + 12, fry + 12, G_MID))
-    shine = ('<path d="M 170 110 Q 300 40 430 110" fill="none" stroke="%s" stroke-width="16" '
-             'stroke-linecap="round" opacity="0.9"/>' % WHITE)
-    # fringe: soft scallops hanging over the top of the face opening
-    fringe = []
-    for i, cx in enumerate((175, 235, 300, 365, 425)):
-        cy = fy - fry + (18 if i in (0, 4) else 22)
-        fringe.append('<ellipse cx="%g" cy="%g" rx="38" ry="26" fill="%s" stroke="%s" stroke-width="5"/>'
-                      % (cx, cy, WHITE, INK))
-    ox, oy, orx, ory = hairshape.OUTER
-    body = ('<g mask="url(#hm)"><rect width="600" height="500" fill="%s"/>%s%s%s</g>' % (WHITE, "".join(strands), shade, shine)
-            + "".join(fringe)
-            + '<g mask="url(#hm)"><ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="12"/>'
+    for i in range(-10, 11):
+        x_end = 300 + i * 29
+        strands.append('<path d="M %g 40 Q %g %g %g 470" fill="none" stroke="%s" stroke-width="4" '
+                       'stroke-linecap="round"/>' % (300 + i * 4, 300 + i * 16, 150, x_end, G_LIGHT))
+    parting = ('<path d="M 250 26 Q 240 110 200 170" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % G_MID)
+    shade = ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="30"/>'
+             % (fx, fy, frx + 14, fry + 14, G_MID))
+    shine = ('<path d="M 330 70 Q 420 80 470 150" fill="none" stroke="%s" stroke-width="18" stroke-linecap="round"/>'
+             '<path d="M 490 180 Q 505 200 510 225" fill="none" stroke="%s" stroke-width="18" stroke-linecap="round"/>'
+             % (WHITE, WHITE))
+    fringe, fringe_edge = _fringe()
+    crown = _crown_outline()
+    body = ('<g mask="url(#hm)"><rect width="600" height="500" fill="%s"/>%s%s%s%s</g>'
+            % (WHITE, "".join(strands), parting, shade, shine)
+            + '<g mask="url(#hm)"><path d="%s" fill="none" stroke="%s" stroke-width="12"/>'
               '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="12"/>'
               '<rect x="-10" y="%g" width="620" height="20" fill="%s"/></g>'
-            % (ox, oy, orx, ory, INK, fx, fy, frx, fry, INK, hairshape.BOTTOM - 6, INK))
+            % (crown, INK, fx, fy, frx, fry, INK, hairshape.BOTTOM - 6, INK)
+            + '<path d="%s" fill="%s"/>' % (fringe, WHITE)
+            + '<path d="%s" fill="none" stroke="%s" stroke-width="6" stroke-linecap="round" stroke-linejoin="round"/>'
+            % (fringe_edge, INK))
     return doc(w, h, body, defs=_hair_mask())
 
 
@@ -196,10 +233,10 @@ def face_svg(c, mood):
                    % (x, y - 10, x - 30, y - 24, x - 64, y + 8, x - 34, y + 2, x, y + 6,
                       x + 34, y + 2, x + 64, y + 8, x + 30, y - 24, x, y - 10, "#6b4a3a", INK))
     if "beard" in extras:
-        x, y = px(360, 470)
-        out.append('<path d="M %g %g Q %g %g %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="16" '
-                   'stroke-linecap="round" opacity="0.85"/>' % (x - 130, y + 10, x - 80, y + 96, x, y + 100,
-                                                                  x + 80, y + 96, x + 130, y + 10, "#2d2224"))
+        p = [px(wx, wy) for wx, wy in ((190, 560), (210, 380), (360, 368), (510, 380), (530, 560),
+                                       (480, 470), (360, 470), (240, 470))]
+        out.append('<path d="M %g %g Q %g %g %g %g Q %g %g %g %g Q %g %g %g %g Q %g %g %g %g Z" fill="#2d2224" '
+                   'opacity="0.55"/>' % tuple(c for q in p + [p[0]] for c in q))
     if "glasses" in extras:
         for side in (-1, 1):
             x, y = px(360 + side * 82, 662)
@@ -209,22 +246,34 @@ def face_svg(c, mood):
         out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="%s" stroke-width="7"/>' % (x - 40, y, x, y - 14, x + 40, y, INK))
     if ouch:
         x, y = px(520, 690)
-        out.append('<path d="M %g %g Q %g %g %g %g A 14 14 0 1 1 %g %g Z" fill="%s" stroke="%s" stroke-width="4"/>'
-                   % (x, y - 30, x - 2, y - 8, x - 14, y + 6, x + 14, y + 6, SKY, INK))
+        out.append('<path d="M %g %g C %g %g %g %g %g %g C %g %g %g %g %g %g C %g %g %g %g %g %g Z" fill="%s" '
+                   'stroke="%s" stroke-width="4"/>' % (x, y - 30, x - 4, y - 18, x - 16, y - 6, x - 16, y + 6,
+                                                     x - 16, y + 26, x + 16, y + 26, x + 16, y + 6,
+                                                     x + 16, y - 6, x + 4, y - 18, x, y - 30, SKY, INK))
     return doc(w, h, "".join(out))
 
 
 def face_bg_ouch_svg(c):
+    """Blue gloom over the forehead and pale lines under the eyes, drawn above the hair."""
     w, h = FACE_BG_OUCH_SIZE
     px = lambda wx, wy: phone_px(FACE_BG_OUCH_SIZE, FACE_BG_OUCH_OFFSET, wx, wy)
-    out = ['<linearGradient id="gl" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="%s" stop-opacity="0.55"/>'
-           '<stop offset="1" stop-color="%s" stop-opacity="0"/></linearGradient>' % ("#5b6fd6", "#5b6fd6")]
-    x, y = px(360, 640)
-    out.append('<ellipse cx="%g" cy="%g" rx="190" ry="70" fill="url(#gl)"/>' % (x, y + 20))
-    for dx in (-60, -20, 20, 60):
-        x, y = px(360 + dx, 648)
-        out.append('<path d="M %g %g L %g %g" stroke="#4a5bc4" stroke-width="6" stroke-linecap="round" opacity="0.6"/>'
-                   % (x, y - 26, x, y + 10))
+    fx, fy, frx, fry = hairshape.OPENING
+    hx, hy = px(*world_of_canvas_px(PHONE, HAIR_SIZE, HAIR_OFFSET, fx, fy))   # the hair's face opening here
+    top = px(360, 800)[1]
+    eyes = px(360, 640)[1]
+    out = ['<defs><linearGradient id="gl" gradientUnits="userSpaceOnUse" x1="0" y1="%g" x2="0" y2="%g">'
+           '<stop offset="0" stop-color="#4a5bc4" stop-opacity="0.55"/><stop offset="1" stop-color="#4a5bc4" '
+           'stop-opacity="0"/></linearGradient><clipPath id="gc"><ellipse cx="%g" cy="%g" rx="%g" ry="%g"/></clipPath></defs>'
+           % (top, eyes, hx, hy, frx - 8, fry - 8)]
+    out.append('<rect clip-path="url(#gc)" x="0" y="0" width="%d" height="%g" fill="url(#gl)"/>' % (w, eyes))
+    for dx in (-36, -12, 12, 36):
+        x, y = px(360 + dx, 760)
+        out.append('<path d="M %g %g L %g %g" stroke="#3a48a8" stroke-width="6" stroke-linecap="round" opacity="0.55"/>'
+                   % (x, y, x, y + 34))
+    for side in (-1, 1):
+        x, y = px(360 + side * 82, 628)
+        out.append('<path d="M %g %g Q %g %g %g %g" fill="none" stroke="#3a48a8" stroke-width="5" stroke-linecap="round" '
+                   'opacity="0.5"/>' % (x - 20, y, x, y + 8, x + 20, y))
     return doc(w, h, "".join(out))
 
 

@@ -173,12 +173,13 @@ def clock_hand(w=14, h=58):
     return doc(w, h, '<rect x="2" y="2" width="10" height="%g" rx="5" fill="%s" stroke="%s" stroke-width="3"/>' % (h - 4, BERRY, INK))
 
 
-def gauge_bg(w=540, h=84):
-    out = ('<rect x="3" y="14" width="534" height="58" rx="29" fill="%s" stroke="%s" stroke-width="6"/>' % (TEAL_DARK, INK)
-           + '<rect x="3" y="8" width="534" height="58" rx="29" fill="%s" stroke="%s" stroke-width="6"/>' % (TEAL, INK)
-           + '<rect x="110" y="24" width="320" height="28" rx="14" fill="%s" stroke="%s" stroke-width="5"/>' % ("#1f6e69", INK))
-    for x in (80, 460):   # number badges at the centre -/+ 190
-        out += '<circle cx="%d" cy="%d" r="38" fill="%s" stroke="%s" stroke-width="6"/>' % (x, 42, WHITE, INK)
+def gauge_bg(w=490, h=84):
+    # the stage numbers are drawn at the centre -/+ 190, on the two badges
+    out = ('<rect x="3" y="14" width="%d" height="58" rx="29" fill="%s" stroke="%s" stroke-width="6"/>' % (w - 6, TEAL_DARK, INK)
+           + '<rect x="3" y="8" width="%d" height="58" rx="29" fill="%s" stroke="%s" stroke-width="6"/>' % (w - 6, TEAL, INK)
+           + '<rect x="%g" y="24" width="320" height="28" rx="14" fill="%s" stroke="%s" stroke-width="5"/>' % (w / 2.0 - 160, "#1f6e69", INK))
+    for x in (w / 2.0 - 190, w / 2.0 + 190):
+        out += '<circle cx="%g" cy="%d" r="38" fill="%s" stroke="%s" stroke-width="6"/>' % (x, 42, WHITE, INK)
     return doc(w, h, out)
 
 
@@ -195,14 +196,14 @@ def jobs(assets):
                   os.path.join(assets, folder, name), w, h, False))
 
     g, m, c, e, s, u = "images/game", "images/main", "images/common", "images/exit", "images/setting", "images/update"
-    add(g, "tress_btn_setting.png", 104, 112, disc(104, LILAC, "#8b6cc0", ic_gear(22)))
+    add(g, "tress_btn_setting.png", 96, 104, disc(96, LILAC, "#8b6cc0", ic_gear(20)))
     add(g, "tress_baricang.png", 210, 420, clipper_vertical())
     add(m, "tress_baricang_main.png", 460, 230, clipper_horizontal())
     add(g, "tress_clock_bg.png", 150, 150, clock_bg())
     add(g, "tress_clock.png", 112, 112, clock_fill())
     add(g, "tress_clock_dot.png", 26, 26, clock_dot())
     add(g, "tress_clock_hand.png", 14, 58, clock_hand())
-    add(g, "tress_stage_gage_bg.png", 540, 84, gauge_bg())
+    add(g, "tress_stage_gage_bg.png", 490, 84, gauge_bg())
     add(g, "tress_stage_gage.png", 316, 24, gauge_fill())
     add(g, "tress_btn_next.png", 280, 128, pill(280, 128, TEAL, TEAL_DARK, ic_arrow(1.3)))
     add(g, "tress_btn_retry.png", 280, 128, pill(280, 128, CORAL, CORAL_DARK, ic_retry(1.2)))
