@@ -1,5 +1,6 @@
 #include "data/GameConfiguration.h"
 
+#include "engine/base/Log.h"
 #include "library/QMJSON.h"
 
 namespace {
@@ -34,7 +35,10 @@ void GameConfiguration::destroyInstance() {
 
 void GameConfiguration::parse(const std::string& json) {
   const rapidjson::Document document = QMJSON::parse(json);
-  if (document.HasParseError() || !document.IsObject()) return;
+  if (document.HasParseError() || !document.IsObject()) {
+    engine::log::warn("GameConfiguration: the game configuration is not a JSON object; its values stay empty");
+    return;
+  }
   auto android = document.FindMember("android");
   if (android != document.MemberEnd() && android->value.IsObject()) {
     storeUrl = stringMember(android->value, "store");

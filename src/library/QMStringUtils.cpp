@@ -1,7 +1,6 @@
 #include "library/QMStringUtils.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "engine/storage/FileUtils.h"
@@ -39,11 +38,8 @@ std::string QMStringUtils::readTextFile(const std::string& path) {
 }
 
 bool QMStringUtils::writeTextFile(const std::string& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return false;
-  out << text;
-  out.flush();
-  return static_cast<bool>(out);
+  // Atomic (temporary file, flush, rename): a crash mid-write never leaves a half-written file.
+  return engine::FileUtils::getInstance()->writeStringToFile(text, path);
 }
 
 std::string QMStringUtils::toString(const std::vector<uint8_t>& bytes) {

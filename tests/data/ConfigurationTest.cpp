@@ -66,6 +66,16 @@ TEST_F(PatchManagerTest, MissingCopyIsInstalledWhateverTheStoredVersion) {
   EXPECT_EQ(PatchManager::getExternalConfigFileVersion(), "1.0.0");
 }
 
+TEST_F(PatchManagerTest, FailedWriteIsRetriedAtTheNextLaunch) {
+  const std::string missing = folder.path() + "not-yet/";
+  engine::FileUtils::getInstance()->setWritablePath(missing);
+  PatchManager::getInstance()->copyConfigFile();
+  EXPECT_EQ(PatchManager::getExternalConfigFileVersion(), "1.0.0");   // written even though the copy failed
+  std::filesystem::create_directories(missing);
+  PatchManager::getInstance()->copyConfigFile();
+  EXPECT_EQ(QMStringUtils::readTextFile(missing + "game_config.json"), kPackaged);
+}
+
 TEST(GameConfigurationParse, MembersAndTheirDefaults) {
   struct Case {
     const char* json;
