@@ -393,7 +393,10 @@ bool Font::render(const TextLayout& layout, const TextStyle& style, Image& out, 
   }
   const int w = int(std::ceil(layout.size.width)) + 2 * padding;
   const int h = int(std::ceil(layout.size.height)) + 2 * padding;
-  if (!Image::validDimensions(w, h)) return false;
+  if (!Image::validDimensions(w, h)) {
+    log::warn("Font: text of %d × %d pixels is too large to draw; the label stays empty", w, h);
+    return false;
+  }
 
   std::vector<uint8_t> text(size_t(w) * size_t(h), 0);
   std::vector<uint8_t> glyph;

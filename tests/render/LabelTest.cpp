@@ -11,6 +11,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Font.h"
 #include "engine/scene/Label.h"
+#include "engine/storage/FileUtils.h"
 #include "render/NodeTestSupport.h"
 
 namespace engine {
@@ -88,17 +89,25 @@ TEST(LabelMetrics, DimensionsWrapAndAlign) {
   }
 }
 
-TEST(LabelMetrics, MissingFontFallsBackToTheDefaultWithOneWarning) {
-  std::vector<std::string> lines;
-  log::setSink([&](log::Level, const std::string& line) { lines.push_back(line); });
-  RefPtr<Label> missing(Label::createWithTTF("Stage 12", "fonts/no-such-font.ttf", 40));
-  RefPtr<Label> again(Label::createWithTTF("Stage 12", "fonts/no-such-font.ttf", 40));
-  log::setSink(nullptr);
+TEST(LabelMetrics, MissingOrCorruptFontFallsBackToTheDefaultWithOneWarning) {
+  const std::string folder = "/tmp/tressmoor-nodes-" + std::to_string(getpid());
+  FileUtils::createDirectories(folder);
+  const std::string corrupt = folder + "/corrupt.ttf";
+  ASSERT_TRUE(FileUtils::getInstance()->writeStringToFile("this is not a font", corrupt));
   RefPtr<Label> reference(Label::createWithTTF("Stage 12", FONT, 40));
-  ASSERT_NE(missing->getFont(), nullptr);
-  EXPECT_EQ(missing->getContentSize(), reference->getContentSize());
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("no-such-font.ttf"), std::string::npos);
+  for (const std::string& file : {std::string("fonts/no-such-font.ttf"), corrupt}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> lines;
+    log::setSink([&](log::Level, const std::string& line) { lines.push_back(line); });
+    RefPtr<Label> first(Label::createWithTTF("Stage 12", file, 40));
+    RefPtr<Label> again(Label::createWithTTF("Stage 12", file, 40));
+    log::setSink(nullptr);
+    ASSERT_NE(first->getFont(), nullptr);
+    EXPECT_EQ(first->getContentSize(), reference->getContentSize());
+    EXPECT_EQ(again->getContentSize(), reference->getContentSize());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(file.substr(file.find_last_of('/') + 1)), std::string::npos);
+  }
 }
 
 TEST(LabelMetrics, OutlineGrowsTheContentSize) {
