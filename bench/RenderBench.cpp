@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <vector>
@@ -78,6 +79,7 @@ Image makeTextureImage(int index) {
 OffscreenContext* context() {
   static std::unique_ptr<OffscreenContext> ctx = [] {
     log::setLevel(log::Level::Error);
+    ::setenv("LP_NUM_THREADS", "2", 0);
     return OffscreenContext::create(WIDTH, HEIGHT);
   }();
   if (ctx) ctx->makeCurrent();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/platform/offscreen/OffscreenContext.h"
@@ -23,6 +24,8 @@ struct OffscreenGL {
 // nullptr (and a test failure) when offscreen GL is unavailable.
 inline OffscreenGL* offscreenGL() {
   static OffscreenGL* gl = [] {
+    // Mesa's software rasteriser: two threads, as in CI, unless the caller chose otherwise.
+    ::setenv("LP_NUM_THREADS", "2", 0);
     auto* made = new OffscreenGL();
     made->context = OffscreenContext::create(OffscreenGL::WIDTH, OffscreenGL::HEIGHT);
     if (made->context) made->renderer = std::make_unique<GLRenderer>();

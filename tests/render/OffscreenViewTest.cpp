@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -42,6 +43,7 @@ public:
 class OffscreenViewTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    ::setenv("LP_NUM_THREADS", "2", 0);
     folder = fs::temp_directory_path() / ("tressmoor-shot-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     GLViewOffscreen::install(108, 192);

@@ -2,4 +2,5 @@
 tressmoor_add_test(render_backend_test render
   render/RendererTest.cpp
   render/ImageTest.cpp
+  render/DesktopWindowTest.cpp
 )

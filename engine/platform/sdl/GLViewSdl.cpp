@@ -30,12 +30,18 @@ GLViewSdl* GLViewSdl::create(const std::string& name, int windowWidth, int windo
 
 void GLViewSdl::fitWindowToDisplay(float aspect, int* width, int* height) {
   SDL_Rect usable{0, 0, 1280, 800};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-  if (aspect <= 0) aspect = 9.0f / 16.0f;
-  float h = float(usable.h) * 0.9f;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+    usable = SDL_Rect{0, 0, 1280, 800};
+  }
+  fitPortrait(aspect, usable.w, usable.h, width, height);
+}
+
+void GLViewSdl::fitPortrait(float aspect, int usableWidth, int usableHeight, int* width, int* height) {
+  if (!(aspect > 0)) aspect = 9.0f / 16.0f;
+  float h = float(usableHeight) * 0.9f;
   float w = h * aspect;
-  if (w > float(usable.w) * 0.9f) {
-    w = float(usable.w) * 0.9f;
+  if (w > float(usableWidth) * 0.9f) {
+    w = float(usableWidth) * 0.9f;
     h = w / aspect;
   }
   *width = std::max(1, int(w + 0.5f));
@@ -127,14 +133,19 @@ Vec2 GLViewSdl::windowToDesign(float windowX, float windowY) const {
     SDL_GetWindowSize(sdlWindow(_window), &ww, &wh);
     SDL_GL_GetDrawableSize(sdlWindow(_window), &dw, &dh);
   }
-  // Screen units to drawable pixels (they differ on high-density displays), then flip y to a lower-left origin.
-  const float px = windowX * float(dw) / float(std::max(1, ww));
-  const float py = float(dh) - windowY * float(dh) / float(std::max(1, wh));
-  const Rect viewport = getViewportRect();
-  const float sx = getScaleX() > 0 ? getScaleX() : 1;
-  const float sy = getScaleY() > 0 ? getScaleY() : 1;
-  const Vec2 origin = getVisibleOrigin();
-  return Vec2(origin.x + (px - viewport.origin.x) / sx, origin.y + (py - viewport.origin.y) / sy);
+  return windowPointToDesign(Vec2(windowX, windowY), Size(float(ww), float(wh)), Size(float(dw), float(dh)),
+                             getViewportRect(), getScaleX(), getScaleY(), getVisibleOrigin());
+}
+
+Vec2 GLViewSdl::windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
+                                    const Rect& viewport, float scaleX, float scaleY, const Vec2& visibleOrigin) {
+  const float ww = windowSize.width > 0 ? windowSize.width : 1;
+  const float wh = windowSize.height > 0 ? windowSize.height : 1;
+  const float px = windowPoint.x * drawableSize.width / ww;
+  const float py = drawableSize.height - windowPoint.y * drawableSize.height / wh;
+  const float sx = scaleX > 0 ? scaleX : 1;
+  const float sy = scaleY > 0 ? scaleY : 1;
+  return Vec2(visibleOrigin.x + (px - viewport.origin.x) / sx, visibleOrigin.y + (py - viewport.origin.y) / sy);
 }
 
 void GLViewSdl::enterBackground() {

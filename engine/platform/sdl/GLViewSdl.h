@@ -36,6 +36,13 @@ public:
   // Window coordinates (screen units, origin top-left) to design points (origin lower-left).
   Vec2 windowToDesign(float windowX, float windowY) const;
 
+  // The conversion itself: screen units to drawable pixels (they differ on high-density displays), y flipped,
+  // then through the viewport (pixels, lower-left origin) and its scale (pixels per point) to design points.
+  static Vec2 windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
+                                  const Rect& viewport, float scaleX, float scaleY, const Vec2& visibleOrigin);
+  // The largest window of `aspect` (width / height) within 90 % of the usable display area.
+  static void fitPortrait(float aspect, int usableWidth, int usableHeight, int* width, int* height);
+
 protected:
   GLViewSdl() = default;
   ~GLViewSdl() override;
