@@ -4,6 +4,7 @@
 #include "ShellFixture.h"
 
 #include "app/Constants.h"
+#include "data/QMScheduleHelper.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Node.h"
@@ -177,6 +178,37 @@ TEST_F(PostDelayedTest, NodeRemovedFirstDropsCallbackAndUnlock) {
 TEST_F(PostDelayedTest, NoNodeLocksNothing) {
   QMDirector::postDelayed(nullptr, [] {}, 0.2f, true);
   EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RunStatisticsTest, ScheduleHelperRepeatsAndRemoves) {
+  int target = 0;
+  int every = 0, once = 0, limited = 0;
+  QMScheduleHelper::schedule([&](float) { ++every; }, &target, 0.5f, "EVERY");
+  QMScheduleHelper::scheduleOnce([&](float) { ++once; }, &target, 0.25f, "ONCE");
+  QMScheduleHelper::schedule([&](float) { ++limited; }, &target, 0.1f, 2, 0.0f, "LIMITED");   // 1 + 2 runs
+  advance(2.0f);
+  EXPECT_EQ(every, 4);
+  EXPECT_EQ(once, 1);
+  EXPECT_EQ(limited, 3);
+  QMScheduleHelper::pause(&target);
+  advance(1.0f);
+  EXPECT_EQ(every, 4);
+  QMScheduleHelper::resume(&target);
+  advance(0.5f);
+  EXPECT_EQ(every, 5);
+  QMScheduleHelper::unschedule(&target, "EVERY");
+  advance(1.0f);
+  EXPECT_EQ(every, 5);
+  QMScheduleHelper::schedule([&](float) { ++every; }, &target, "FRAME");
+  advance(0.1f);
+  EXPECT_EQ(every, 11);   // every frame
+  QMScheduleHelper::unschedule(&target);
+  advance(0.1f);
+  EXPECT_EQ(every, 11);
 }
 
 }  // namespace
