@@ -231,3 +231,58 @@ TEST(DirectorLifetime, DestroyInstanceReturnsLiveCountToBaseline) {
 }
 
 }  // namespace
+
+namespace {
+
+class FakeView : public GLView {
+public:
+  static FakeView* create() {
+    auto* v = new FakeView();
+    v->autorelease();
+    return v;
+  }
+  bool isOpen() const override { return open; }
+  void swapBuffers() override { ++swaps; }
+  void pollEvents() override {}
+  void setViewName(const std::string& name) override { _viewName = name; }
+  void end() override { open = false; }
+  bool open = true;
+  int swaps = 0;
+};
+
+TEST_F(DirectorTest, ViewForwardsFrameAndDesignSizes) {
+  FakeView* view = FakeView::create();
+  view->setFrameSize(1080, 2400);
+  director->setOpenGLView(view);
+  view->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+  EXPECT_TRUE(director->getWinSize().equals(Size(720, 1600)));
+  EXPECT_TRUE(view->getVisibleSize().equals(Size(720, 1600)));
+  EXPECT_FLOAT_EQ(view->getScaleX(), 1.5f);
+  EXPECT_TRUE(view->getViewportRect().equals(Rect(0, 0, 1080, 2400)));
+  // A rotated or resized window changes the visible height on the next query.
+  view->setFrameSize(1080, 1920);
+  EXPECT_TRUE(director->getWinSize().equals(Size(720, 1280)));
+  EXPECT_TRUE(director->getFrameSize().equals(Size(1080, 1920)));
+  startScene();
+  frames(3);
+  EXPECT_EQ(view->swaps, 3);
+}
+
+TEST_F(DirectorTest, ViewFactoryPicksTheBackend) {
+  GLView::setFactory({});
+  EXPECT_EQ(GLView::create("Tressmoor"), nullptr);
+  std::string asked;
+  GLView::setFactory([&](const std::string& name) -> GLView* {
+    asked = name;
+    FakeView* v = FakeView::create();
+    v->setViewName(name);
+    return v;
+  });
+  GLView* view = GLView::create("Tressmoor");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(asked, "Tressmoor");
+  EXPECT_EQ(view->getViewName(), "Tressmoor");
+  GLView::setFactory({});
+}
+
+}  // namespace
