@@ -76,6 +76,8 @@ void addGameFields(rapidjson::Value& object, Allocator& allocator) {
   timer.AddMember("elapsed", static_cast<double>(view->getTimer()->getElapsedTime()), allocator);
   timer.AddMember("limit", static_cast<double>(view->getTimer()->getTimeLimit()), allocator);
   game.AddMember("timer", timer, allocator);
+  game.AddMember("tutorial", view->getChildByTag(GameView::TAG_TUTORIAL) != nullptr, allocator);
+  game.AddMember("customer", rapidjson::Value(customer->getCustomerData().customerId.c_str(), allocator), allocator);
   game.AddMember("resultCount", manager->getResultCount(), allocator);
   game.AddMember("continueCount", manager->getContinueCount(), allocator);
   object.AddMember("game", game, allocator);
