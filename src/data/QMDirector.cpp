@@ -18,6 +18,7 @@
 #include "library/QMAudioEngine.h"
 #include "library/QMStringUtils.h"
 #include "library/QMSystemUtils.h"
+#include "plugins/AdsHelper.h"
 
 namespace {
 
@@ -109,7 +110,10 @@ void QMDirector::installListeners() {
   }
   auto* touch = engine::EventListenerTouchOneByOne::create();
   touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](engine::Touch*, engine::Event*) { return screenTouchLocked; };
+  // A full-screen ad is a screen of its own on the device: its controls take touches whatever the game locked.
+  touch->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+    return screenTouchLocked && !quelmar::AdsHelper::isFullScreenAdOpened();
+  };
   dispatcher->addEventListenerWithFixedPriority(touch, TOUCH_LOCK_PRIORITY);
   listeners.emplace_back(touch);
 }
