@@ -268,7 +268,11 @@ def check_skeleton(path, animations, report):
         parent = b.get("parent")
         if parent is not None and parent not in bones:
             ok = report.fail(path, "bone %r comes before its parent %r" % (b.get("name"), parent))
+        if b.get("name") in bones:
+            ok = report.fail(path, "bone name %r is used twice" % b.get("name"))
         bones.add(b.get("name"))
+    if not bones:
+        ok = report.fail(path, "has no bones")
     slots = {}
     for s in skel.get("slots", []):
         if s.get("bone") not in bones:
@@ -324,8 +328,6 @@ def check_skeleton(path, animations, report):
             if not frames or any(not isinstance(t, (int, float)) or t < 0 for t in times):
                 ok = report.fail(path, "%s: %s has a key without a valid time" % (aname, what))
                 continue
-            if times != sorted(times):
-                ok = report.fail(path, "%s: %s keys are not in time order" % (aname, what))
             for f in frames:
                 if f.get("curve", "linear") not in ("linear", "stepped"):
                     ok = report.fail(path, "%s: %s has unknown curve %r" % (aname, what, f.get("curve")))

@@ -10,3 +10,4 @@ add_test(NAME content_validate
 add_test(NAME content_validator_cases
          COMMAND ${TRESSMOOR_PYTHON} -m unittest discover -s ${PROJECT_SOURCE_DIR}/tests/content -p "test_*.py")
 set_tests_properties(content_validate content_validator_cases PROPERTIES LABELS content TIMEOUT 300)
+tressmoor_add_test(content_shipped_assets content content/ShippedAssets.cpp)

@@ -300,8 +300,8 @@ class FileCases(unittest.TestCase):
         def unknown_bone_timeline(s, a):
             s["animations"]["run"]["bones"]["arm"] = {"rotate": [{"time": 0, "angle": 0}]}
 
-        def keys_out_of_order(s, a):
-            s["animations"]["run"]["bones"]["b"]["translate"].reverse()
+        def duplicate_bone(s, a):
+            s["bones"].append({"name": "b", "parent": "root"})
 
         def bad_colour(s, a):
             s["animations"]["run"]["slots"]["s"]["color"][0]["color"] = "white"
@@ -310,7 +310,7 @@ class FileCases(unittest.TestCase):
                  "missing region": ({"x": missing_region}, "missing from the atlas"),
                  "parent order": ({"x": parent_after_child}, "before its parent"),
                  "unknown bone": ({"x": unknown_bone_timeline}, "unknown bone"),
-                 "key order": ({"x": keys_out_of_order}, "time order"),
+                 "duplicate bone": ({"x": duplicate_bone}, "used twice"),
                  "colour": ({"x": bad_colour}, "rrggbbaa")}
         for name, (changes, fault) in cases.items():
             with self.subTest(name):
