@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Widget.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "library/Log.h"
@@ -187,6 +190,38 @@ TEST_F(NodeUtilsTest, WinSizeNode) {
   EXPECT_EQ(node->getContentSize().width, engine::Director::getInstance()->getWinSize().width);
   EXPECT_EQ(node->getContentSize().height, engine::Director::getInstance()->getWinSize().height);
   EXPECT_EQ(node->getAnchorPoint().x, 0);
+}
+
+TEST_F(NodeUtilsTest, TouchNodeTakesEveryTouchOverTheWindow) {
+  auto* director = engine::Director::getInstance();
+  director->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::EXACT_FIT);
+  auto* scene = engine::Scene::create();
+  auto* below = engine::Node::create();
+  below->setContentSize(engine::Size(720, 1280));
+  scene->addChild(below, 0);
+  int reachedBelow = 0;
+  auto* listener = engine::EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](engine::Touch*, engine::Event*) {
+    ++reachedBelow;
+    return true;
+  };
+  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, below);
+  engine::ui::Widget* blocker = QMNodeUtils::createTouchNode();
+  ASSERT_NE(blocker, nullptr);
+  scene->addChild(blocker, 1);
+  director->runWithScene(scene);
+  director->mainLoop(1.0f / 60);
+  const engine::Vec2 points[] = {{1, 1}, {360, 640}, {719, 1279}};
+  int id = 0;
+  for (const auto& p : points) {
+    director->getEventDispatcher()->dispatchTouchBegan(id, p);
+    director->getEventDispatcher()->dispatchTouchEnded(id, p);
+    ++id;
+  }
+  EXPECT_EQ(reachedBelow, 0);
+  blocker->removeFromParent();
+  director->getEventDispatcher()->dispatchTouchBegan(9, engine::Vec2(360, 640));
+  EXPECT_EQ(reachedBelow, 1);
 }
 
 }  // namespace
