@@ -1,0 +1,60 @@
+#!/bin/sh
+# Refreshes the play-screen pictures in docs/screens/ from a headless run with real GL on an offscreen surface:
+#   play-before-cut.png   stage 1 as it opens, with the tutorial hand
+#   play-mid-cut.png      half of the line traced: hair erased along the trace, the gauge half full
+#   play-fail-result.png  a miss: the worried face and balloon, the retry (and, with a video ready, skip) buttons
+#   play-clear-result.png a clear: the thumbs-up, the thankful balloon and the next-stage button
+#   play-tablet-mid-cut.png the mid-cut picture on the tablet frame
+# Usage: tools/screens.sh [PATH_TO_TRESSMOOR]   (default: build/tressmoor)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe=${1:-$root/build/tressmoor}
+out=$root/docs/screens
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+run() {  # run NAME DEVICE: the script comes on standard input
+  "$exe" --headless --render --device "$2" --seed 1 --data-dir "$work/$1" >/dev/null
+}
+
+run before phone <<SCRIPT
+wait 0.9
+screenshot $out/play-before-cut.png
+SCRIPT
+
+run mid phone <<SCRIPT
+wait 1.2
+trace 300 0.5
+wait 0.05
+screenshot $out/play-mid-cut.png
+SCRIPT
+
+run tablet tablet <<SCRIPT
+wait 1.2
+trace 300 0.5
+wait 0.05
+screenshot $out/play-tablet-mid-cut.png
+SCRIPT
+
+run fail phone <<SCRIPT
+wait 1.5
+press @game.nextPoint.0 @game.nextPoint.1
+frames 1
+move @game.nextPoint.0+20 @game.nextPoint.1-20
+frames 1
+move @game.nextPoint.0+40 @game.nextPoint.1-70
+frames 1
+release
+wait 1.8
+screenshot $out/play-fail-result.png
+SCRIPT
+
+run clear phone <<SCRIPT
+wait 1.2
+trace
+wait 2.4
+screenshot $out/play-clear-result.png
+SCRIPT
+
+echo "screens written to $out"
