@@ -34,20 +34,38 @@ Color4B premultipliedColor(const Color3B& color, uint8_t opacity) {
 Renderer::Renderer()
     : _identity(std::make_shared<int>(0)),
       _vertices(new V2F_C4B_T2F[MAX_BATCH_VERTICES]),
-      _indices(new uint16_t[MAX_BATCH_INDICES]) {}
+      _indices(new uint16_t[MAX_BATCH_INDICES]) {
+  _surfaces.reserve(8);
+}
 
 Renderer::~Renderer() {
+  popAllTargets();
   if (_batchTexture) _batchTexture->release();
 }
 
-Renderer::SurfaceFrame& Renderer::currentFrame() {
-  if (_surfaces.empty()) _surfaces.push_back(SurfaceFrame{});
-  return _surfaces.back();
+Renderer::SurfaceFrame* Renderer::currentFrame() { return _depth ? &_surfaces[_depth - 1] : nullptr; }
+
+const Renderer::SurfaceFrame* Renderer::currentFrame() const { return _depth ? &_surfaces[_depth - 1] : nullptr; }
+
+Renderer::SurfaceFrame& Renderer::pushFrame(const Surface& surface) {
+  // Entries are reused from frame to frame, stencil storage included, so pushing allocates nothing once warm.
+  if (_depth == _surfaces.size()) {
+    _surfaces.emplace_back();
+    _surfaces.back().stencil.reserve(MAX_STENCIL_LEVELS);
+  }
+  SurfaceFrame& frame = _surfaces[_depth++];
+  frame.surface = surface;
+  frame.stencil.clear();
+  frame.ignoredStencilLevels = 0;
+  return frame;
 }
 
-const Renderer::SurfaceFrame& Renderer::currentFrame() const {
-  static const SurfaceFrame none;
-  return _surfaces.empty() ? none : _surfaces.back();
+void Renderer::popAllTargets() {
+  while (_depth > 0 && _surfaces[_depth - 1].surface.target) {
+    _surfaces[_depth - 1].surface.target->release();
+    _surfaces[_depth - 1].surface.target = nullptr;
+    --_depth;
+  }
 }
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
@@ -56,33 +74,35 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
     endFrame();
   }
   flush();
-  if (_surfaces.size() > 1) {
-    log::warn("Renderer: %zu render targets were still pushed at beginFrame; popping them", _surfaces.size() - 1);
+  if (_depth > 0) {
+    log::warn("Renderer: %zu render targets were still pushed at beginFrame; popping them", _depth);
+    popAllTargets();
   }
-  _surfaces.clear();
-  SurfaceFrame window;
-  window.surface.target = nullptr;
-  window.surface.worldRect = Rect{Vec2{0, 0}, designSize};
-  window.surface.viewport = viewportPixels;
-  _surfaces.push_back(window);
+  _depth = 0;
+  Surface window;
+  window.target = nullptr;
+  window.worldRect = Rect{Vec2{0, 0}, designSize};
+  window.viewport = viewportPixels;
+  pushFrame(window);
   _inFrame = true;
   // The backend clears the whole window, letterbox bars included, to transparent black.
-  onBeginFrame(window.surface);
+  onBeginFrame(window);
 }
 
 void Renderer::endFrame() {
   if (!_inFrame) return;
   flush();
-  if (_surfaces.size() > 1) {
-    log::warn("Renderer: %zu render targets left pushed at endFrame; popping them", _surfaces.size() - 1);
-    _surfaces.resize(1);
+  if (_depth > 1) {
+    log::warn("Renderer: %zu render targets left pushed at endFrame; popping them", _depth - 1);
+    popAllTargets();
   }
-  if (!_surfaces.empty() && !_surfaces.back().stencil.empty()) {
+  if (_depth > 0 && !_surfaces[0].stencil.empty()) {
     log::warn("Renderer: a stencil level was left open at endFrame");
-    _surfaces.back().stencil.clear();
-    applyStencil({}, false);
+    _surfaces[0].stencil.clear();
+    applyStencil(_surfaces[0].stencil, false);
   }
   onEndFrame();
+  _depth = 0;
   _inFrame = false;
   _frameStats = _stats;
   _stats = Stats{};
@@ -148,7 +168,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
 
 void Renderer::flush() {
   if (_indexCount == 0) return;
-  if (!_surfaces.empty() || _inFrame) {
+  if (_depth > 0) {
     Batch batch{_batchTexture, _batchBlend, _vertices.get(), _vertexCount, _indices.get(), _indexCount};
     submitBatch(batch);
     ++_stats.drawCalls;
@@ -162,41 +182,56 @@ void Renderer::flush() {
 
 void Renderer::beginStencil(float alphaThreshold) {
   flush();
+  SurfaceFrame* frame = currentFrame();
+  if (!frame) {
+    log::warn("Renderer: beginStencil outside a frame and outside any render target; ignored");
+    return;
+  }
+  if (frame->stencil.size() >= MAX_STENCIL_LEVELS || frame->ignoredStencilLevels > 0) {
+    log::warnOnce("Renderer.stencilDepth", "Renderer: stencil nesting deeper than %zu levels is not supported; the "
+                  "deeper levels clip nothing", MAX_STENCIL_LEVELS);
+    ++frame->ignoredStencilLevels;
+    return;
+  }
   StencilLevel level;
   level.alphaThreshold = alphaThreshold;
   level.phase = StencilPhase::Write;
-  auto& frame = currentFrame();
-  if (frame.stencil.size() >= 8) {
-    log::warn("Renderer: stencil nesting deeper than 8 levels is not supported; the level is ignored");
-  }
-  frame.stencil.push_back(level);
-  if (frame.stencil.size() <= 8) applyStencil(frame.stencil, true);
+  frame->stencil.push_back(level);
+  applyStencil(frame->stencil, true);
 }
 
 void Renderer::useStencil(bool inverted) {
   flush();
-  auto& frame = currentFrame();
-  if (frame.stencil.empty()) {
+  SurfaceFrame* frame = currentFrame();
+  if (frame && frame->ignoredStencilLevels > 0) return;
+  if (!frame || frame->stencil.empty()) {
     log::warn("Renderer: useStencil without beginStencil");
     return;
   }
-  frame.stencil.back().inverted = inverted;
-  frame.stencil.back().phase = StencilPhase::Test;
-  if (frame.stencil.size() <= 8) applyStencil(frame.stencil, false);
+  frame->stencil.back().inverted = inverted;
+  frame->stencil.back().phase = StencilPhase::Test;
+  applyStencil(frame->stencil, false);
 }
 
 void Renderer::endStencil() {
   flush();
-  auto& frame = currentFrame();
-  if (frame.stencil.empty()) {
+  SurfaceFrame* frame = currentFrame();
+  if (frame && frame->ignoredStencilLevels > 0) {
+    --frame->ignoredStencilLevels;
+    return;
+  }
+  if (!frame || frame->stencil.empty()) {
     log::warn("Renderer: endStencil without beginStencil");
     return;
   }
-  frame.stencil.pop_back();
-  if (frame.stencil.size() <= 8) applyStencil(frame.stencil, false);
+  frame->stencil.pop_back();
+  applyStencil(frame->stencil, false);
 }
 
-int Renderer::getStencilDepth() const { return int(currentFrame().stencil.size()); }
+int Renderer::getStencilDepth() const {
+  const SurfaceFrame* frame = currentFrame();
+  return frame ? int(frame->stencil.size() + frame->ignoredStencilLevels) : 0;
+}
 
 void Renderer::pushRenderTarget(RenderTarget* target) {
   if (!target) {
@@ -213,52 +248,60 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& worldRect) {
   }
   flush();
   target->retain();
-  SurfaceFrame frame;
-  frame.surface.target = target;
-  frame.surface.worldRect = worldRect;
-  frame.surface.viewport = Rect{Vec2{0, 0}, Size{float(target->getPixelsWide()), float(target->getPixelsHigh())}};
-  _surfaces.push_back(frame);
-  applySurface(frame.surface);
-  applyStencil({}, false);
+  Surface surface;
+  surface.target = target;
+  surface.worldRect = worldRect;
+  surface.viewport = Rect{Vec2{0, 0}, Size{float(target->getPixelsWide()), float(target->getPixelsHigh())}};
+  SurfaceFrame& frame = pushFrame(surface);
+  applySurface(surface);
+  applyStencil(frame.stencil, false);
 }
 
 void Renderer::popRenderTarget() {
-  if (_surfaces.empty() || !_surfaces.back().surface.target) {
+  SurfaceFrame* frame = currentFrame();
+  if (!frame || !frame->surface.target) {
     log::warn("Renderer: popRenderTarget without a pushed target");
     return;
   }
   flush();
-  RenderTarget* target = _surfaces.back().surface.target;
-  _surfaces.pop_back();
-  if (!_surfaces.empty()) {
-    applySurface(_surfaces.back().surface);
-    applyStencil(_surfaces.back().stencil.size() <= 8 ? _surfaces.back().stencil : std::vector<StencilLevel>{}, false);
+  RenderTarget* target = frame->surface.target;
+  frame->surface.target = nullptr;
+  --_depth;
+  if (SurfaceFrame* below = currentFrame()) {
+    applySurface(below->surface);
+    applyStencil(below->stencil, false);
   } else {
-    Surface none;
-    applySurface(none);
-    applyStencil({}, false);
+    static const std::vector<StencilLevel> none;
+    applySurface(Surface{});
+    applyStencil(none, false);
   }
   target->release();
 }
 
-RenderTarget* Renderer::getCurrentRenderTarget() const { return currentFrame().surface.target; }
+RenderTarget* Renderer::getCurrentRenderTarget() const {
+  const SurfaceFrame* frame = currentFrame();
+  return frame ? frame->surface.target : nullptr;
+}
 
-Size Renderer::getSurfaceSize() const { return currentFrame().surface.viewport.size; }
+Size Renderer::getSurfaceSize() const {
+  const SurfaceFrame* frame = currentFrame();
+  return frame ? frame->surface.viewport.size : Size{};
+}
 
 void Renderer::clear(const Color4F& color) {
   flush();
-  if (_surfaces.empty()) return;
-  clearSurface(color, _surfaces.back().stencil);
+  if (SurfaceFrame* frame = currentFrame()) clearSurface(color, frame->stencil);
 }
 
 bool Renderer::readPixels(const Rect& pixels, Image& out) {
   flush();
   out.clear();
-  if (_surfaces.empty()) {
+  const SurfaceFrame* frame = currentFrame();
+  if (!frame) {
     log::warn("Renderer: readPixels outside a frame and outside any render target");
     return false;
   }
-  const Surface& surface = _surfaces.back().surface;
+  const Surface& surface = frame->surface;
   const Size full = surface.viewport.size;
   if (pixels.size.width <= 0 || pixels.size.height <= 0 || pixels.origin.x < 0 || pixels.origin.y < 0 ||
       pixels.origin.x + pixels.size.width > full.width + 0.5f ||

@@ -185,18 +185,23 @@ protected:
   void flush();
 
 private:
+  static constexpr size_t MAX_STENCIL_LEVELS = 8;  // one stencil bit each
   struct SurfaceFrame {
     Surface surface;
     std::vector<StencilLevel> stencil;
+    size_t ignoredStencilLevels = 0;  // levels begun past MAX_STENCIL_LEVELS
   };
   void startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount);
-  SurfaceFrame& currentFrame();
-  const SurfaceFrame& currentFrame() const;
+  SurfaceFrame* currentFrame();
+  const SurfaceFrame* currentFrame() const;
+  SurfaceFrame& pushFrame(const Surface& surface);
+  void popAllTargets();
 
   std::shared_ptr<int> _identity;
   bool _inFrame = false;
-  // Bottom entry: the window (during a frame) or nothing drawn yet; targets above it.
+  // The first _depth entries are live: the window (during a frame) at the bottom, pushed targets above it.
   std::vector<SurfaceFrame> _surfaces;
+  size_t _depth = 0;
   // Fixed batch storage, allocated once: drawing allocates nothing.
   std::unique_ptr<V2F_C4B_T2F[]> _vertices;
   std::unique_ptr<uint16_t[]> _indices;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/AutoreleasePool.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
@@ -391,6 +392,34 @@ TEST_P(BatchingTest, DrawsBetweenFramesCountTowardTheNextFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Backends, BatchingTest, ::testing::Values("null", "gl"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Unbalanced calls from a faulty node must not leak targets, break the stencil state or crash.
+TEST(RendererMisuse, UnbalancedCallsRecover) {
+  NullRenderer r;
+  const long baseline = Ref::liveCount();
+  {
+    RefPtr<RenderTarget> target(RenderTarget::create(8, 8));
+    r.pushRenderTarget(target.get());
+    r.pushRenderTarget(target.get());
+    testing::beginTestFrame(r);  // pops both, releasing them
+    EXPECT_EQ(r.getCurrentRenderTarget(), nullptr);
+    r.popRenderTarget();         // nothing pushed: ignored
+    r.endStencil();              // nothing begun: ignored
+    EXPECT_EQ(r.getStencilDepth(), 0);
+    for (int i = 0; i < 10; ++i) {
+      r.beginStencil(0);
+      r.useStencil(i % 2 == 0);
+    }
+    EXPECT_EQ(r.getStencilDepth(), 10);
+    for (int i = 0; i < 10; ++i) r.endStencil();
+    EXPECT_EQ(r.getStencilDepth(), 0);
+    r.pushRenderTarget(target.get());
+    r.endFrame();                // pops the forgotten target
+    EXPECT_EQ(r.getCurrentRenderTarget(), nullptr);
+  }
+  AutoreleasePool::getInstance()->clear();
+  EXPECT_EQ(Ref::liveCount(), baseline) << "every pushed target was released";
+}
 
 TEST(NullRendererRead, CaptureIsTransparentAndSized) {
   NullRenderer r;
