@@ -43,10 +43,11 @@ TEST(Cipher, TextsThatDoNotDecipherGiveEmptyAndOneLogLine) {
   std::string sealed = encryptAes256("secret configuration", kKey);
   std::vector<uint8_t> bytes;
   ASSERT_TRUE(base64Decode(sealed, &bytes));
+  ASSERT_EQ(bytes.size(), 12u + 20u + 16u);
   std::vector<uint8_t> flipped = bytes;
   flipped[15] ^= 0x01;   // ciphertext
   std::vector<uint8_t> tagFlipped = bytes;
-  tagFlipped.back() ^= 0x80;
+  tagFlipped[47] ^= 0x80;
   std::vector<uint8_t> nonceFlipped = bytes;
   nonceFlipped[0] ^= 0x01;
 
