@@ -12,9 +12,11 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "render/OffscreenGL.h"
 
@@ -255,6 +257,26 @@ TEST_F(SceneRenderTest, CaptureNodeDrawsItsBoxAtTheScale) {
   const Image frame = drawFrame(sprite.get());
   EXPECT_TRUE(colorNear(pixelAt(frame, 20, 40), Color4B(255, 0, 0, 255), 1));
   EXPECT_TRUE(colorNear(pixelAt(frame, 80, 40), Color4B(0, 0, 128, 128), 1));
+}
+
+// The stencil is not a child, yet its actions and schedules must run while the clipping node is in a running scene.
+TEST(ClippingNodeLifeCycle, StencilRunsWithTheClippingNode) {
+  Scene* scene = Scene::create();
+  Director::getInstance()->runWithScene(scene);
+  RefPtr<Node> first(Node::create());
+  RefPtr<Node> second(Node::create());
+  RefPtr<ClippingNode> clip(ClippingNode::create(first.get()));
+  EXPECT_FALSE(first->isRunning());
+  scene->addChild(clip.get());
+  EXPECT_TRUE(first->isRunning());
+  clip->setStencil(second.get());
+  EXPECT_FALSE(first->isRunning());
+  EXPECT_TRUE(second->isRunning());
+  clip->removeFromParent();
+  EXPECT_FALSE(second->isRunning());
+  clip->setStencil(first.get());
+  EXPECT_FALSE(first->isRunning()) << "a stencil set while not running stays idle";
+  Director::destroyInstance();
 }
 
 TEST(SceneRenderNull, CaptureWithTheNullRendererIsTransparentAndSized) {
