@@ -1,9 +1,11 @@
 #include "library/QMNodeUtils.h"
 
+#include "engine/action/ActionManager.h"
 #include "engine/action/Animation.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/schedule/Scheduler.h"
 #include "engine/ui/Widget.h"
 
 engine::Node* QMNodeUtils::createWinSizeNode(engine::Node* node) {
@@ -46,12 +48,21 @@ void walk(engine::Node* node, Visit visit) {
 
 }  // namespace
 
+// Schedules and actions only: the nodes' event listeners keep working.
 void QMNodeUtils::recursivePause(engine::Node* node) {
-  walk(node, [](engine::Node* n) { n->pause(); });
+  auto* director = engine::Director::getInstance();
+  walk(node, [director](engine::Node* n) {
+    director->getScheduler()->pauseTarget(n);
+    director->getActionManager()->pauseTarget(n);
+  });
 }
 
 void QMNodeUtils::recursiveResume(engine::Node* node) {
-  walk(node, [](engine::Node* n) { n->resume(); });
+  auto* director = engine::Director::getInstance();
+  walk(node, [director](engine::Node* n) {
+    director->getScheduler()->resumeTarget(n);
+    director->getActionManager()->resumeTarget(n);
+  });
 }
 
 void QMNodeUtils::recursiveCascadeOpacityEnabled(engine::Node* node, bool enabled) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Director.h"
@@ -173,15 +174,20 @@ TEST_F(NodeUtilsTest, RecursivePauseStopsDescendantsActionsAndSchedules) {
   engine::Director::getInstance()->mainLoop(1.0f / 60);
   int ticks = 0;
   child->schedule([&](float) { ++ticks; }, "tick");
+  auto* mover = engine::MoveBy::create(1.0f, engine::Vec2(60, 0));
+  child->runAction(mover);
   engine::Director::getInstance()->mainLoop(1.0f / 60);
   const int before = ticks;
   EXPECT_GT(before, 0);
   QMNodeUtils::recursivePause(parent);
+  const float x = child->getPositionX();
   for (int i = 0; i < 5; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
   EXPECT_EQ(ticks, before);
+  EXPECT_EQ(child->getPositionX(), x);
   QMNodeUtils::recursiveResume(parent);
   engine::Director::getInstance()->mainLoop(1.0f / 60);
   EXPECT_GT(ticks, before);
+  EXPECT_GT(child->getPositionX(), x);
 }
 
 TEST_F(NodeUtilsTest, WinSizeNode) {
