@@ -18,7 +18,7 @@ package's copyright file) lies beside it as `<file>.LICENSE`.
 | File | Font | Use | Debian package | Licence |
 |---|---|---|---|---|
 | Roboto-Black.ttf | Roboto Black (Google) | stage numbers on the progress gauge, stage-clear number | fonts-roboto-unhinted | Apache 2.0 |
-| Commodore.ttf | Sixtyfour (Homecomputer Fonts, Jens Kutilek): a chunky retro home-computer display font | credits and review texts | fonts-sixtyfour | SIL OFL 1.1 |
+| Commodore.ttf | C-64 from the Homecomputer Fonts project (Jens Kutilek; Debian calls it Sixtyfour): a chunky retro home-computer display font | credits and review texts | fonts-sixtyfour | SIL OFL 1.1 |
 | Sabo-Filled.otf | League Spartan Black (The League of Moveable Type, Micah Rich): a bold, filled geometric display font | the big boost amount | fonts-league-spartan | SIL OFL 1.1 |
 
 The files carry the game's names so the code can refer to them by role; the

@@ -255,7 +255,9 @@ def jobs(assets):
     add(c, "logo_ornvale.png", 460, 160, ornvale_mark(80, 80, 1.0)
         + text(296, 80, "ORNVALE", 64, WHITE, stroke=INK, sw=12))
     for k, (bg, prop) in enumerate(((TEAL, "laptop"), (CORAL, "pencil"), (LILAC, "brush")), start=1):
-        add(c, "member_%02d.png" % k, 180, 180, member_icon(bg, prop))
+        # 140 pt: the credits put the role label 89 pt below the icon's centre
+        J.append((doc(140, 140, '<g transform="scale(%g)">%s</g>' % (140 / 180.0, member_icon(bg, prop))),
+                  os.path.join(assets, c, "member_%02d.png" % k), 140, 140, False))
     # exit alert
     add(e, "tress_exit_bg.png", 580, 420, panel(580, 420, border=CORAL))
     for lang, title, yes, nope, fam, wt in (("en", "QUIT THE GAME?", "YES", "NOPE", FONT_DISPLAY, "900"),
@@ -275,7 +277,7 @@ def jobs(assets):
     add(s, "tress_setting_btn_ornvale.png", 340, 112, pill(340, 112, SUN, SUN_DARK,
                                                            '<g transform="translate(-112 -2) scale(0.42)">%s</g>%s'
                                                            % (ornvale_mark(0, 0, 1.0), text(36, -2, "ORNVALE", 46, WHITE, stroke=INK, sw=7))))
-    add(u, "tress_update_bg.png", 600, 700, update_picture())
+    add(u, "tress_update_bg.png", 600, 620, update_picture())
     J.append((doc(12, 40, '<path d="M 6 2 Q 11 20 6 38" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
                   '<path d="M 5 4 Q 9 20 5 36" fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>' % (WHITE, G_LIGHT)),
               os.path.join(assets, g, "hair_strand.png"), 12, 40, False))
@@ -313,7 +315,7 @@ def member_icon(bg, prop):
 
 
 def update_picture():
-    out = panel(600, 700, border=SKY, inner_fill=CREAM)
+    out = panel(600, 620, border=SKY, inner_fill=CREAM)
     # a salon chair waiting for the next customers, with a calendar and sparkles
     out += ('<rect x="180" y="300" width="240" height="40" rx="14" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
             + '<rect x="200" y="150" width="200" height="160" rx="40" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
@@ -321,6 +323,6 @@ def update_picture():
             + '<rect x="210" y="446" width="180" height="26" rx="13" fill="#9aa5b1" stroke="%s" stroke-width="6"/>' % INK
             + '<g transform="translate(470 150) rotate(15)">%s</g>' % ic_star(34)
             + '<g transform="translate(120 230) rotate(-10)">%s</g>' % ic_star(26, MINT)
-            + text(300, 540, "MORE STAGES", 60, TEAL, stroke=INK, sw=10)
-            + text(300, 610, "COMING SOON!", 60, CORAL, stroke=INK, sw=10))
+            + text(300, 500, "MORE STAGES", 60, TEAL, stroke=INK, sw=10)
+            + text(300, 560, "COMING SOON!", 60, CORAL, stroke=INK, sw=10))
     return out

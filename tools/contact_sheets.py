@@ -55,9 +55,9 @@ def rgb_of(text):
     return tuple(int(v) for v in text.replace(" ", "").split(","))
 
 
-def compose_customer(cust, body_rgb, mood, bg, line, idx):
-    """One play screen (phone window) as an SVG group; returns (defs, body)."""
-    W, H = layout.PHONE
+def compose_customer(cust, body_rgb, mood, bg, line, idx, window=layout.PHONE):
+    """One play screen as an SVG group; returns (defs, body).  mood "title" shows no play UI."""
+    W, H = window
     cx, cy = W / 2.0, H / 2.0
     cid = cust["customer_id"]
     c = lambda n: os.path.join(ASSETS, "content", n)
@@ -82,7 +82,22 @@ def compose_customer(cust, body_rgb, mood, bg, line, idx):
     g = lambda n: os.path.join(ASSETS, "images", "game", n)
     if mood == "normal":
         parts.append(centred(g("tress_stage_gage_bg.png"), cx, H - 58, H))
+        fw, fh = png_size(g("tress_stage_gage.png"))
+        parts.append('<clipPath id="gf%d"><rect x="%g" y="0" width="%g" height="%d"/></clipPath>' % (idx, cx - fw / 2.0, fw * 0.6, H))
+        parts.append(centred(g("tress_stage_gage.png"), cx, H - 58, H, 'clip-path="url(#gf%d)"' % idx))
+        for dx, n in ((-190, "12"), (190, "13")):
+            parts.append('<text x="%g" y="%g" font-family="Roboto" font-weight="900" font-size="40" fill="black" '
+                         'text-anchor="middle">%s</text>' % (cx + dx, 58 + 14, n))
         parts.append(centred(g("tress_clock_bg.png"), W - 76, 79, H))
+        # 20 s gone of a 30 s stage: the fill sweeps clockwise from the top, the hand marks 30 s
+        kw, kh = png_size(g("tress_clock.png"))
+        kx, ky = W - 76, H - 79
+        parts.append('<clipPath id="kf%d"><path d="M %g %g L %g %g A %g %g 0 0 1 %g %g Z"/></clipPath>'
+                     % (idx, kx, ky, kx, ky - kw, kw, kw, kx + kw * 0.866, ky + kw * 0.5))
+        parts.append(centred(g("tress_clock.png"), W - 76, 79, H, 'clip-path="url(#kf%d)"' % idx))
+        hw_, hh_ = png_size(g("tress_clock_hand.png"))
+        parts.append('<g transform="rotate(180 %g %g)">%s</g>' % (kx, ky, image(g("tress_clock_hand.png"), kx - hw_ / 2.0, ky - hh_)))
+        parts.append(centred(g("tress_clock_dot.png"), W - 76, 79, H))
         parts.append(centred(g("tress_btn_setting.png"), W - 61, H - 58, H))
     if mood == "ouch":
         parts.append(centred(g("tress_btn_retry.png"), cx, 205, H))
@@ -198,14 +213,128 @@ def ui_sheet(max_cell=260, width=2000):
     render(doc(width, h, checker, "".join(body)), os.path.join(DOCS, "contact-ui.png"), width, h)
 
 
+def screens_sheet(scale=0.4):
+    """Title, popups and clear screens composed at the positions the game uses."""
+    W, H = layout.PHONE
+    cx, cy = W / 2.0, H / 2.0
+    A = lambda rel: os.path.join(ASSETS, rel)
+    with open(A("content/data/customer.json")) as f:
+        data = json.load(f)
+    cust = data["customers"][1]
+    bg = A("content/tress_game_bg_05.png")
+
+    def label(x, y, s, size, fill, family, stroke=None, sw=0, shadow=None):
+        y_svg = H - y + size * 0.36
+        out = ""
+        if shadow:
+            out += ('<text x="%g" y="%g" font-family="%s" font-size="%d" fill="%s" text-anchor="middle">%s</text>'
+                    % (x + shadow[1], y_svg - shadow[2], family, size, shadow[0], s))
+        st = ' stroke="%s" stroke-width="%g" paint-order="stroke" stroke-linejoin="round"' % (stroke, sw) if stroke else ""
+        return out + ('<text x="%g" y="%g" font-family="%s" font-size="%d" fill="%s" text-anchor="middle"%s>%s</text>'
+                      % (x, y_svg, family, size, fill, st, s))
+
+    def multiline(x, y, lines, size, fill, family, shadow=None):
+        top = y + (len(lines) - 1) * size * 0.6
+        return "".join(label(x, top - i * size * 1.2, t, size, fill, family, shadow=shadow) for i, t in enumerate(lines))
+
+    dim = '<rect width="%d" height="%d" fill="black" opacity="%g"/>'
+    screens = []
+    d0, base = compose_customer(cust, rgb_of(data["body_colors"][2]), "title", bg, None, 90)
+    title = (base + centred(A("images/main/tress_title_en.png"), cx, cy + 232, H)
+             + centred(A("images/main/tress_taptostart_en.png"), cx, 198, H)
+             + centred(A("images/main/tress_baricang_main.png"), W, 270, H)
+             + centred(A("images/game/tress_btn_setting.png"), W - 61, H - 58, H))
+    screens.append(("title", d0, title))
+    d1, under = compose_customer(cust, rgb_of(data["body_colors"][2]), "normal", bg,
+                                 A("content/tress_stage_001_line_front.png"), 91)
+    pause = (under + dim % (W, H, 0.8) + centred(A("images/game/VLX_popup_bg_pause.png"), cx, cy, H)
+             + centred(A("images/game/VLX_popup_title_pause.png"), cx, cy + 175, H)
+             + centred(A("images/common/VLX_btn_effect.png"), cx - 172, cy + 44, H)
+             + centred(A("images/common/VLX_btn_bgm_off.png"), cx, cy + 44, H)
+             + centred(A("images/common/VLX_btn_home.png"), cx + 172, cy + 44, H)
+             + centred(A("images/common/VLX_btn_how_to_play.png"), cx, cy - 174, H))
+    gw, gh = png_size(A("images/common/VLX_btn_go_back.png"))
+    pause += centred(A("images/common/VLX_btn_go_back.png"), W - 16 - gw / 2.0, H - 62, H)
+    screens.append(("pause", "", pause))
+    setting = (title + dim % (W, H, 0.8) + centred(A("images/setting/tress_setting_bg.png"), cx, cy + 9, H)
+               + centred(A("images/setting/tress_setting_btn_effect_on.png"), cx - 84, cy + 161, H)
+               + centred(A("images/setting/tress_setting_btn_bgm_off.png"), cx + 82, cy + 161, H)
+               + centred(A("images/setting/tress_setting_btn_ornvale.png"), cx, cy, H))
+    screens.append(("settings", "", setting))
+    exit_ = (title + dim % (W, H, 0.8) + centred(A("images/exit/tress_exit_bg.png"), cx, cy + 70, H)
+             + centred(A("images/exit/tress_exit_title_ko.png"), cx, cy + 167, H)
+             + centred(A("images/exit/tress_exit_btn_yes_ko.png"), cx - 121, cy - 14, H)
+             + centred(A("images/exit/tress_exit_btn_nope_ko.png"), cx + 130, cy - 14, H))
+    screens.append(("exit (ko)", "", exit_))
+    pw, ph = png_size(A("images/game/VLX_popup_bg_rate_us.png"))
+    py = cy + 32
+    rate = (under + dim % (W, H, 0.8) + centred(A("images/game/VLX_popup_bg_rate_us.png"), cx, py, H)
+            + centred(A("images/game/VLX_popup_title_rate_us.png"), cx, py + 166, H)
+            + multiline(cx, py + 30, ["YOUR REVIEW", "WILL BE A", "PAGE IN HISTORY"], 33, "white", "C-64",
+                        shadow=("rgba(0,0,0,0.6)", 0, -4))
+            + centred(A("images/game/btn_go.png"), cx, py - 144, H))
+    screens.append(("rate us", "", rate))
+    bw, bh = png_size(A("images/game/VLX_popup_bg_boost.png"))
+    by = cy + 52
+    boost = (under + dim % (W, H, 0.8) + centred(A("images/game/VLX_popup_bg_boost.png"), cx, by, H)
+             + centred(A("images/game/VLX_popup_title_boost.png"), cx, by - bh / 2.0 + bh - 65, H)
+             + label(cx, by + 18, "3", 132, "#ffed00", "League Spartan", shadow=("#693b00", 0, -6))
+             + centred(A("images/game/btn_boost.png"), cx, by - bh / 2.0 + 95, H)
+             + centred(A("images/game/balloon_boost1.png"), 110, 420, H))
+    screens.append(("boost", "", boost))
+    credit = under + dim % (W, H, 0.9) + centred(A("images/common/logo_ornvale.png"), cx, H - 114, H)
+    for i, (icon, role, name) in enumerate((("member_01.png", "PROGRAMMING", "Ada Quill"),
+                                            ("member_02.png", "DESIGN", "Juno Park"),
+                                            ("member_03.png", "ART", "Rafi Moreau"))):
+        y = cy + 365 - 250 * i
+        credit += (centred(A("images/common/" + icon), cx, y, H)
+                   + label(cx, y - 89, role, 50, "#ffd300", "C-64", "black", 8)
+                   + label(cx, y - 141, name, 50, "white", "C-64", "black", 8))
+    credit += (label(cx, 245, "SPECIAL THANKS TO:", 35, "#ffd300", "C-64", "black", 8)
+               + label(cx, 195, "Mo / Lin / Tess", 35, "white", "C-64", "black", 8))
+    screens.append(("credits", "", credit))
+    update = (title + dim % (W, H, 0.8) + centred(A("images/update/tress_update_bg.png"), cx, cy + 58, H)
+              + centred(A("images/setting/tress_setting_btn_ornvale.png"), cx, cy - 311, H))
+    screens.append(("coming soon", "", update))
+    d8, thank = compose_customer(cust, rgb_of(data["body_colors"][2]), "thank", bg, None, 92)
+    clear = (thank + dim % (W, H, 0.8) + centred(A("images/game/clear_text_clear.png"), cx, cy + 16, H)
+             + label(cx, cy + 92, "12", 60, "white", "Roboto Black")
+             + centred(A("images/game/clear_btn_next_stage.png"), 196, 265, H))
+    screens.append(("stage clear", d8, clear))
+    TW, TH = layout.TABLET
+    d9, tab = compose_customer(cust, rgb_of(data["body_colors"][4]), "normal", bg,
+                               A("content/tress_stage_012_line_front.png"), 93, window=layout.TABLET)
+    screens.append(("tablet play", d9, tab))
+    defs, body = [], []
+    x, y, width = 8, 40, 0
+    for i, (name, d, b) in enumerate(screens):
+        ww = TW if name.startswith("tablet") else W
+        if i == 5:
+            x, y = 8, y + H * scale + 44
+        defs.append(d)
+        body.append('<g transform="translate(%g %g) scale(%g)"><svg width="%d" height="%d" overflow="hidden">%s</svg></g>'
+                    % (x, y, scale, ww, H, b))
+        body.append(label_top(x + ww * scale / 2, y - 12, name))
+        x += ww * scale + 12
+        width = max(width, x)
+    w, h = int(width + 8), int(y + H * scale + 10)
+    render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-screens.png"), w, h)
+
+
+def label_top(x, y, s):
+    return label(x, y, s, 22)
+
+
 def main():
-    which = sys.argv[1:] or ["customers", "stages", "ui"]
+    which = sys.argv[1:] or ["customers", "stages", "ui", "screens"]
     if "customers" in which:
         customers_sheet()
     if "stages" in which:
         stages_sheet()
     if "ui" in which:
         ui_sheet()
+    if "screens" in which:
+        screens_sheet()
 
 
 if __name__ == "__main__":
