@@ -1,0 +1,3 @@
+# The skeleton node's per-frame update and draw, with allocations per iteration.
+tressmoor_add_bench(skeleton_bench ${CMAKE_CURRENT_SOURCE_DIR}/SkeletonBench.cpp)
+target_compile_definitions(skeleton_bench PRIVATE TRESSMOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
