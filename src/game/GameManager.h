@@ -28,6 +28,8 @@ public:
   virtual GameView* getView() const { return view; }
   virtual void setView(GameView* value) { view = value; }
   virtual StageData getStage() const { return stageData; }
+  // The current stage without a copy (the touch-move path reads it every move).
+  const StageData& getCurrentStage() const { return stageData; }
   virtual StageData getBoostStage() const { return boostStageData; }
   virtual int getScore() const { return score; }
   virtual int getResultCount() const { return resultCount; }

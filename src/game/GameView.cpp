@@ -148,7 +148,7 @@ void GameView::onCutStart(engine::Touch* touch) {
 void GameView::onCutting(engine::Touch* touch) {
   const Vec2 current = touch->getLocation();
   const Vec2 previous = touch->getPreviousLocation();
-  if (!stageCleared && !customer->isContainsMissionPoints(current, GameManager::getInstance()->getStage())) {
+  if (!stageCleared && !customer->isContainsMissionPoints(current, GameManager::getInstance()->getCurrentStage())) {
     GameManager::onGameOver(false);
     return;
   }
