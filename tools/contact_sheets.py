@@ -321,12 +321,137 @@ def screens_sheet(scale=0.4):
     render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-screens.png"), w, h)
 
 
+class Poser:
+    """Poses a skeleton at a time and draws it as SVG (world y up, flipped by the caller)."""
+
+    def __init__(self, json_path):
+        with open(json_path) as f:
+            self.skel = json.load(f)
+        atlas_path = json_path[:-5] + ".atlas"
+        with open(atlas_path) as f:
+            atlas = json.load(f)
+        self.regions = {}
+        for page in atlas["pages"]:
+            img = os.path.join(os.path.dirname(atlas_path), page["image"])
+            for name, r in page["regions"].items():
+                self.regions[name] = (img, r)
+
+    @staticmethod
+    def sample(frames, t, fields, default):
+        if not frames:
+            return default
+        frames = sorted(frames, key=lambda f: f["time"])
+        if t <= frames[0]["time"]:
+            return tuple(frames[0].get(k, d) for k, d in zip(fields, default))
+        for a, b in zip(frames, frames[1:]):
+            if a["time"] <= t < b["time"]:
+                if a.get("curve") == "stepped":
+                    return tuple(a.get(k, d) for k, d in zip(fields, default))
+                u = (t - a["time"]) / (b["time"] - a["time"])
+                return tuple(a.get(k, d) + (b.get(k, d) - a.get(k, d)) * u for k, d in zip(fields, default))
+        return tuple(frames[-1].get(k, d) for k, d in zip(fields, default))
+
+    def draw(self, anim_name, t):
+        import math
+        anim = self.skel["animations"][anim_name]
+        world = {}
+        for b in self.skel["bones"]:
+            tl = anim.get("bones", {}).get(b["name"], {})
+            tx, ty = self.sample(tl.get("translate"), t, ("x", "y"), (0.0, 0.0))
+            (rot,) = self.sample(tl.get("rotate"), t, ("angle",), (0.0,))
+            sx, sy = self.sample(tl.get("scale"), t, ("x", "y"), (1.0, 1.0))
+            x, y = b.get("x", 0) + tx, b.get("y", 0) + ty
+            r = math.radians(b.get("rotation", 0) + rot)
+            sx *= b.get("scaleX", 1)
+            sy *= b.get("scaleY", 1)
+            local = (math.cos(r) * sx, math.sin(r) * sx, -math.sin(r) * sy, math.cos(r) * sy, x, y)
+            if b.get("parent"):
+                pa, pb, pc, pd, pe, pf = world[b["parent"]]
+                a, bb, c, d, e, f = local
+                local = (pa * a + pc * bb, pb * a + pd * bb, pa * c + pc * d, pb * c + pd * d,
+                         pa * e + pc * f + pe, pb * e + pd * f + pf)
+            world[b["name"]] = local
+        out = []
+        for slot in self.skel["slots"]:
+            stl = anim.get("slots", {}).get(slot["name"], {})
+            att = slot.get("attachment")
+            frames = sorted(stl.get("attachment", []), key=lambda f: f["time"])
+            for f in frames:
+                if f["time"] <= t:
+                    att = f["name"]
+            if att is None:
+                continue
+            colour = slot.get("color", "ffffffff")
+            for f in sorted(stl.get("color", []), key=lambda f: f["time"]):
+                pass
+            cf = stl.get("color")
+            if cf:
+                alpha = self.sample([{"time": f["time"], "a": int(f["color"][6:8], 16), "curve": f.get("curve")} for f in cf],
+                                    t, ("a",), (255.0,))[0]
+            else:
+                alpha = int(colour[6:8], 16)
+            if alpha <= 0:
+                continue
+            a_ = self.skel["attachments"][slot["name"]][att]
+            img, r = self.regions[a_.get("region", att)]
+            w, h = a_.get("width", r["w"]), a_.get("height", r["h"])
+            m = world[slot["bone"]]
+            # y-up matrix -> SVG: the caller flips y, so draw the region flipped back
+            out.append('<g transform="matrix(%g %g %g %g %g %g)"><g transform="translate(%g %g) rotate(%g) scale(1 -1)">'
+                       '<svg x="%g" y="%g" width="%g" height="%g" viewBox="%d %d %d %d" preserveAspectRatio="none" '
+                       'opacity="%g">%s</svg></g></g>'
+                       % (m[0], m[1], m[2], m[3], m[4], m[5], a_.get("x", 0), a_.get("y", 0), a_.get("rotation", 0),
+                          -w / 2.0, -h / 2.0, w, h, r["x"], r["y"], r["w"], r["h"], alpha / 255.0,
+                          image(img, 0, 0)))
+        return "".join(out)
+
+
+def animations_sheet(scale=0.4):
+    """Frames of the three skeletal animations, placed as the game places them."""
+    W, H = layout.PHONE
+    cx, cy = W / 2.0, H / 2.0
+    A = lambda rel: os.path.join(ASSETS, rel)
+    with open(A("content/data/customer.json")) as f:
+        data = json.load(f)
+    cust = data["customers"][6]
+    bg = A("content/tress_game_bg_06.png")
+    cells = []
+    tut = Poser(A("images/game/tutorial.json"))
+    for i, t in enumerate((0.3, 0.9, 1.6, 2.4)):
+        d, b = compose_customer(cust, rgb_of(data["body_colors"][1]), "title", bg, None, 200 + i)
+        b += centred(A("content/tress_stage_001_line_front.png"), cx, cy + layout.HAIR_OFFSET[1], H, 'filter="url(#line%d)"' % (200 + i))
+        b += '<g transform="translate(%g %g) scale(1 -1)">%s</g>' % (cx, H - cy, tut.draw("run", t))
+        cells.append(("tutorial run %.1f s" % t, d, b))
+    bal = Poser(A("images/game/tress_speech_balloon.json"))
+    for i, (mood, anim, t) in enumerate((("ouch", "ouch", 0.12), ("ouch", "ouch", 0.45), ("thank", "thank_you", 0.3),
+                                         ("thank", "thank_you", 1.0))):
+        d, b = compose_customer(cust, rgb_of(data["body_colors"][1]), mood, bg, None, 210 + i)
+        b += '<g transform="translate(%g %g) scale(1 -1)">%s</g>' % (cx, H - cy, bal.draw(anim, t))
+        cells.append(("%s %.2f s" % (anim, t), d, b))
+    logo = Poser(A("images/splash/ornvale_logo.json"))
+    for t in (0.25, 0.7, 1.2, 1.8, 3.0):
+        b = '<rect width="%d" height="%d" fill="white"/>' % (W, H)
+        b += '<g transform="translate(%g %g) scale(1 -1)">%s</g>' % (cx, H - cy, logo.draw("run", t))
+        cells.append(("logo run %.2f s" % t, "", b))
+    defs, body = [], []
+    cols = 7
+    for i, (name, d, b) in enumerate(cells):
+        x, y = 8 + (i % cols) * (W * scale + 12), 40 + (i // cols) * (H * scale + 44)
+        defs.append(d)
+        body.append('<g transform="translate(%g %g) scale(%g)"><svg width="%d" height="%d" overflow="hidden">%s</svg></g>'
+                    % (x, y, scale, W, H, b))
+        body.append(label_top(x + W * scale / 2, y - 12, name))
+    w = int(8 + cols * (W * scale + 12))
+    h = int(40 + ((len(cells) + cols - 1) // cols) * (H * scale + 44))
+    render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-animations.png"), w, h)
+
+
 def label_top(x, y, s):
     return label(x, y, s, 22)
 
 
 def main():
-    which = sys.argv[1:] or ["customers", "stages", "ui", "screens"]
+    which = sys.argv[1:] or ["customers", "stages", "ui", "screens", "animations"]
     if "customers" in which:
         customers_sheet()
     if "stages" in which:
@@ -335,6 +460,8 @@ def main():
         ui_sheet()
     if "screens" in which:
         screens_sheet()
+    if "animations" in which:
+        animations_sheet()
 
 
 if __name__ == "__main__":
