@@ -1,6 +1,7 @@
-// The native library inside a real JVM: the test creates the VM (libjvm) with the Java part and the test driver
-// on its class path; the driver loads libtressmoor.so (JNI_OnLoad runs) and exercises the exported callbacks and
-// the JNI calls from Java. Each driver check returns "" or a description of the fault.
+// The native library inside a real JVM: the test creates the VM (libjvm) and loads the Java part and the test
+// driver through their own class loader, as an application's classes are, so the system class loader cannot
+// see them; the driver loads libtressmoor.so (JNI_OnLoad runs) and exercises the exported callbacks and the JNI
+// calls from Java. Each driver check returns "" or a description of the fault.
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -12,15 +13,43 @@ namespace {
 
 JavaVM* s_vm = nullptr;
 JNIEnv* s_env = nullptr;
+jclass s_driver = nullptr;  // global reference
 std::string s_loadError;
 
-std::string callDriver(const char* method, const std::vector<std::string>& args = {}) {
-  jclass driver = s_env->FindClass("com/quelmar/test/JniDriver");
-  if (!driver) {
-    s_env->ExceptionDescribe();
-    s_env->ExceptionClear();
-    return "driver class not found";
+bool failed(const char* what) {
+  if (!s_env->ExceptionCheck()) return false;
+  s_env->ExceptionDescribe();
+  s_env->ExceptionClear();
+  s_loadError = what;
+  return true;
+}
+
+// new URLClassLoader(new URL[] {file:jar, file:testJar}).loadClass("com.quelmar.test.JniDriver")
+jclass loadDriverClass() {
+  JNIEnv* env = s_env;
+  jclass urlClass = env->FindClass("java/net/URL");
+  jmethodID urlInit = env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V");
+  jobjectArray urls = env->NewObjectArray(2, urlClass, nullptr);
+  const char* jars[2] = {TRESSMOOR_JAR, TRESSMOOR_TEST_JAR};
+  for (int i = 0; i < 2; ++i) {
+    jstring spec = env->NewStringUTF((std::string("file:") + jars[i]).c_str());
+    jobject url = env->NewObject(urlClass, urlInit, spec);
+    if (failed("making a jar URL")) return nullptr;
+    env->SetObjectArrayElement(urls, i, url);
   }
+  jclass loaderClass = env->FindClass("java/net/URLClassLoader");
+  jmethodID loaderInit = env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V");
+  jobject loader = env->NewObject(loaderClass, loaderInit, urls);
+  if (failed("making the class loader")) return nullptr;
+  jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+  jstring name = env->NewStringUTF("com.quelmar.test.JniDriver");
+  auto driver = static_cast<jclass>(env->CallObjectMethod(loader, loadClass, name));
+  if (failed("loading the driver class") || !driver) return nullptr;
+  return static_cast<jclass>(env->NewGlobalRef(driver));
+}
+
+std::string callDriver(const char* method, const std::vector<std::string>& args = {}) {
+  jclass driver = s_driver;
   std::string signature = "(";
   for (size_t i = 0; i < args.size(); ++i) signature += "Ljava/lang/String;";
   signature += ")Ljava/lang/String;";
@@ -48,9 +77,9 @@ protected:
   // One VM per process (a JVM cannot be created twice), made by the first test that needs it.
   static void SetUpTestSuite() {
     if (s_vm) return;
-    std::string classPath = std::string("-Djava.class.path=") + TRESSMOOR_JAR + ":" + TRESSMOOR_TEST_JAR;
+    // The class path stays empty: the system class loader must not find the application's classes.
     JavaVMOption options[2];
-    options[0].optionString = const_cast<char*>(classPath.c_str());
+    options[0].optionString = const_cast<char*>("-Djava.class.path=");
     options[1].optionString = const_cast<char*>("-Xcheck:jni");
     JavaVMInitArgs init;
     init.version = JNI_VERSION_1_6;
@@ -62,6 +91,8 @@ protected:
       s_loadError = "JNI_CreateJavaVM failed";
       return;
     }
+    s_driver = loadDriverClass();
+    if (!s_driver) return;
     std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("tressmoor-jni-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
@@ -70,6 +101,7 @@ protected:
 
   void SetUp() override {
     ASSERT_NE(s_vm, nullptr) << s_loadError;
+    ASSERT_NE(s_driver, nullptr) << s_loadError;
     ASSERT_EQ(s_loadError, "");
   }
 };
@@ -77,6 +109,10 @@ protected:
 }  // namespace
 
 TEST_F(Jvm, CipherTextsCrossBothWays) { EXPECT_EQ(callDriver("cipherBothWays"), ""); }
+
+TEST_F(Jvm, CallsFromANativeThreadFindTheApplicationsClasses) {
+  EXPECT_EQ(callDriver("callsFromANativeThreadFindOurClasses"), "");
+}
 
 TEST_F(Jvm, RewardedVideoCallbacksReachTheNativeListenerOnTheNextFrameInOrder) {
   EXPECT_EQ(callDriver("rewardedVideoFlow"), "");

@@ -5,6 +5,7 @@
 #include <jni.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/ConsentForm.h"
@@ -61,6 +62,16 @@ JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_bridgeCall(JNIEnv* e
                                                                      jstring method, jstring first, jstring second) {
   std::string result = engine::java::callStaticString(toStdString(env, classPath), toStdString(env, method),
                                                       {toStdString(env, first), toStdString(env, second)});
+  return toJavaString(env, result);
+}
+
+// A static call from a thread the JVM has never seen: the bridge attaches it and must find the class through the
+// application's class loader.
+JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_callFromNewThread(JNIEnv* env, jclass, jstring classPath,
+                                                                            jstring method) {
+  std::string path = toStdString(env, classPath), name = toStdString(env, method), result;
+  std::thread worker([&] { result = engine::java::callStaticString(path, name, {}); });
+  worker.join();
   return toJavaString(env, result);
 }
 

@@ -6,6 +6,7 @@ add_jar(tressmoor_jni_test_jar
   SOURCES
     ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/JniDriver.java
     ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/NativeHooks.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/ThreadProbe.java
   INCLUDE_JARS tressmoor_java
   OUTPUT_NAME tressmoor-jni-test)
 

@@ -45,6 +45,12 @@ public final class JniDriver {
     return "";
   }
 
+  public static String callsFromANativeThreadFindOurClasses() {
+    String answer = NativeHooks.callFromNewThread("com/quelmar/test/ThreadProbe", "answer");
+    if (!"probe".equals(answer)) return "a native thread's call returned '" + answer + "'";
+    return "";
+  }
+
   public static String rewardedVideoFlow() {
     AdsManager.reset();
     AdsManager.setLoadDelayMillis(0);

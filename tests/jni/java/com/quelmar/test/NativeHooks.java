@@ -10,6 +10,7 @@ final class NativeHooks {
   static native String hostEncrypt(String text, String key);
   static native String hostDecrypt(String text, String key);
   static native String bridgeCall(String classPath, String method, String first, String second);
+  static native String callFromNewThread(String classPath, String method);
   static native void initAds();
   static native void loadRewardedVideo();
   static native boolean isRewardedVideoLoaded();
