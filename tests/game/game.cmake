@@ -12,4 +12,5 @@ tressmoor_add_test(game_play_test game
   game/CustomerTest.cpp
   game/PopupTest.cpp
   game/ButtonTest.cpp
+  game/AnimatedSpriteTest.cpp
 )
