@@ -135,6 +135,9 @@ def face_bg_svg(c):
     nr, nb = _head_px(428, 250)
     el, ey = _head_px(112, 640)
     er, _ = _head_px(608, 640)
+    fx, fy, frx, fry = hairshape.OPENING
+    ox_, oy_ = _head_px(*world_of_canvas_px(PHONE, HAIR_SIZE, HAIR_OFFSET, fx, fy))
+    opening = (ox_, oy_, frx + 2, fry + 2)     # the scalp ends where the face opening of the hair begins
     body = (
         # neck with a soft shadow under the jaw
         '<path d="M %g %g L %g %g Q %g %g %g %g L %g %g Z" fill="%s" stroke="%s" stroke-width="6"/>'
@@ -149,7 +152,17 @@ def face_bg_svg(c):
         # a slightly darker scalp so that cuts read clearly
         + '<clipPath id="hc"><ellipse cx="%g" cy="%g" rx="252" ry="332"/></clipPath>' % (hx, hy)
         + '<ellipse clip-path="url(#hc)" cx="%g" cy="%g" rx="250" ry="200" fill="%s" opacity="0.55"/>'
-        % (hx, hy - 170, shade))
+        % (hx, hy - 170, shade)
+        # freshly shaved scalp: a cool tint and stubble dots, so cuts read on every hair colour
+        + '<pattern id="stub" width="14" height="14" patternUnits="userSpaceOnUse">'
+          '<circle cx="3" cy="4" r="1.7" fill="%s" opacity="0.45"/><circle cx="10" cy="11" r="1.7" fill="%s" '
+          'opacity="0.45"/></pattern>' % (INK, INK)
+        + '<mask id="scalp" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
+          '<ellipse cx="%g" cy="%g" rx="252" ry="332" fill="white"/>'
+          '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="black"/>'
+          '<rect x="0" y="%g" width="%d" height="%d" fill="black"/></mask>' % ((w, h, hx, hy) + opening + (opening[1], w, h))
+        + '<g mask="url(#scalp)"><rect width="%d" height="%d" fill="#6c7fa6" opacity="0.28"/>'
+          '<rect width="%d" height="%d" fill="url(#stub)"/></g>' % (w, h, w, h))
     return doc(w, h, body)
 
 

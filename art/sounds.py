@@ -184,7 +184,7 @@ def build(assets):
                    [[0, 0, 2, None, 4, None, 2, 0], [3, None, 3, 5, None, 7, 5, None],
                     [5, 4, 5, None, 7, None, 5, 4], [4, None, 2, None, 1, None, None, None]], F, 2, "funk").normalised(),
               os.path.join(out, "bgm_02.mp3"), 96)
-    write_mp3(song(96, 12, [(0, ""), (4, "m"), (5, ""), (7, "")],
+    write_mp3(song(96, 16, [(0, ""), (4, "m"), (5, ""), (7, "")],
                    [[4, None, 7, None, 5, None, 4, None], [2, None, 4, None, 6, None, 4, None],
                     [3, None, 5, None, 7, None, 8, None], [6, None, 5, None, 4, None, None, None]], G, 3, "calm").normalised(),
               os.path.join(out, "bgm_03.mp3"), 96)

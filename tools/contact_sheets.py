@@ -301,6 +301,7 @@ def screens_sheet(scale=0.4):
              + label(cx, cy + 92, "12", 60, "white", "Roboto Black")
              + centred(A("images/game/clear_btn_next_stage.png"), 196, 265, H))
     screens.append(("stage clear", d8, clear))
+    screens.append(("cutting", *cutting_screen(cust, rgb_of(data["body_colors"][0]), 94)))
     TW, TH = layout.TABLET
     d9, tab = compose_customer(cust, rgb_of(data["body_colors"][4]), "normal", bg,
                                A("content/tress_stage_012_line_front.png"), 93, window=layout.TABLET)
@@ -444,6 +445,33 @@ def animations_sheet(scale=0.4):
     w = int(8 + cols * (W * scale + 12))
     h = int(40 + ((len(cells) + cols - 1) // cols) * (H * scale + 44))
     render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-animations.png"), w, h)
+
+
+def cutting_screen(cust, body_rgb, idx, stage=9, share=0.55):
+    """A stage half cut: hair erased under the 35-point stamps along the first part of its path."""
+    import lines
+    W, H = layout.PHONE
+    cx, cy = W / 2.0, H / 2.0
+    hw, hh = layout.HAIR_SIZE
+    path = dict((n, p) for n, _, p in lines.stage_paths())[stage]
+    ox, oy = cx - hw / 2.0, cy + layout.HAIR_OFFSET[1] - hh / 2.0      # hair's lower-left corner, y up
+    world = [(ox + x, oy + hh - y) for x, y in path]
+    upto = world[:max(2, int(len(world) * share))]
+    stamps = "".join('<rect x="%g" y="%g" width="35" height="35" fill="black"/>' % (x - 17.5, H - y - 17.5)
+                     for x, y in upto[::2])
+    mask = ('<mask id="cut%d" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
+            '<rect width="%d" height="%d" fill="white"/>%s</mask>' % (idx, W, H, W, H, stamps))
+    d, b = compose_customer(cust, body_rgb, "normal", os.path.join(ASSETS, "content", "tress_game_bg_03.png"),
+                            os.path.join(ASSETS, "content", "tress_stage_%03d_line_front.png" % stage), idx)
+    hair = centred(os.path.join(ASSETS, "content", "tress_hair_01.png"), cx, cy + layout.HAIR_OFFSET[1], H,
+                   'filter="url(#hair%d)"' % idx)
+    b = b.replace(hair, '<g mask="url(#cut%d)">%s</g>' % (idx, hair))
+    clip = os.path.join(ASSETS, "images", "game", "tress_baricang.png")
+    kw, kh = png_size(clip)
+    k = 105.0 / kw
+    px, py = upto[-1]
+    b += image(clip, px - 52.5, H - py, 105, kh * k)
+    return d + mask, b
 
 
 def label_top(x, y, s):
