@@ -3,6 +3,7 @@
 //   Sprites/SdlRender/N  the same scene through SDL's own 2-D renderer on its OpenGL ES 2 driver
 //   Sprites/NullCpu/N/A  our CPU cost alone (visits and batching into the null backend), still (A=0) or with
 //                        every sprite turning each frame (A=1); seconds per sprite reported
+//   Quads/NullSubmit     the renderer's own cost per quad (batching only, quads already transformed)
 //   CutMove              one touch move of the game: 10 stamps of 35 × 35 into the window-sized render target
 //                        plus the redraw of the hair inside the inverted clipping node
 // Counters: drawCalls per frame (and stampDrawCalls for the cut move), per_sprite (seconds, SI prefix).
@@ -196,6 +197,32 @@ void Sprites_NullCpu(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Sprites_NullCpu)->ArgsProduct({{1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+
+// The renderer's own share: quads already in world points, submitted one at a time (as nodes do) into the null
+// backend, 4 textures as in the sprite scene.
+void Quads_NullSubmit(benchmark::State& state) {
+  NullRenderer renderer;
+  std::vector<RefPtr<Texture2D>> textures;
+  for (int i = 0; i < TEXTURES; ++i) textures.emplace_back(Texture2D::createWithImage(makeTextureImage(i)));
+  const int count = int(state.range(0));
+  std::vector<V2F_C4B_T2F_Quad> quads(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const float x = float(i % 700), y = float(i % 1200);
+    const Color4B c(200, 100, 50, 255);
+    quads[size_t(i)] = {{Vec2(x, y), c, {0, 1}}, {Vec2(x + 48, y), c, {1, 1}}, {Vec2(x, y + 48), c, {0, 0}},
+                        {Vec2(x + 48, y + 48), c, {1, 0}}};
+  }
+  for (auto _ : state) {
+    renderer.beginFrame(Size(WIDTH, HEIGHT), Rect(0, 0, WIDTH, HEIGHT));
+    for (int i = 0; i < count; ++i) {
+      renderer.drawQuads(textures[size_t(i * TEXTURES / count)].get(), &quads[size_t(i)], 1);
+    }
+    renderer.endFrame();
+  }
+  state.counters["per_quad"] = benchmark::Counter(double(count) * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(Quads_NullSubmit)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 // One cut move of the game, at full size: stamps into the mask, then the frame with the clipped hair.
 void CutMove(benchmark::State& state) {
