@@ -152,9 +152,11 @@ def write_mp3(samples, path, kbps):
         os.unlink(wav_path)
 
 
-def effect(seconds, fn):
+def effect(seconds, fn, peak=0.8):
     n = int(seconds * RATE)
-    return [fn(k / RATE, k, n) for k in range(n)]
+    out = [fn(k / RATE, k, n) for k in range(n)]
+    top = max(1e-9, max(abs(v) for v in out))
+    return [v * peak / top for v in out]
 
 
 def buzz():
@@ -170,7 +172,8 @@ def buzz():
         s = sum(math.sin(h * ph) / h for h in range(1, 7)) * 0.6
         s *= 0.75 + 0.25 * math.sin(TAU * t * 30)
         out.append(s * env(k, n, 0.02, 0.03))
-    return out
+    top = max(abs(v) for v in out)
+    return [v * 0.55 / top for v in out]      # a steady hum: quieter than the one-shot effects
 
 
 def build(assets):
