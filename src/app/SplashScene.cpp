@@ -1,0 +1,77 @@
+#include "app/SplashScene.h"
+
+#include <new>
+
+#include "app/Constants.h"
+#include "app/LogoView.h"
+#include "game/GiftType.h"
+#include "data/ConsentForm.h"
+#include "data/PatchManager.h"
+#include "data/User.h"
+#include "game/ContentManager.h"
+#include "game/ContentResourceHelper.h"
+#include "game/ResourceHelper.h"
+#include "plugins/QMAnalytics.h"
+
+SplashScene* SplashScene::create() {
+  auto* scene = new (std::nothrow) SplashScene();
+  if (scene && scene->init()) {
+    scene->autorelease();
+    return scene;
+  }
+  delete scene;
+  return nullptr;
+}
+
+bool SplashScene::init() {
+  if (!BaseScene::init()) return false;
+  ResourceHelper::preload();
+  initLaunchImage();
+  login();
+  schedule(
+      [this](float) {
+        if (launchImageFinishedFlag && loginCompletedFlag) replaceMainScene();
+      },
+      CHECK_INTERVAL_SECONDS, SCHEDULE_KEY_CHECK_REPLACE);
+  scheduleOnce([](float) { quelmar::QMAnalytics::setCurrentScreen(constants::SCREEN_SPLASH, ""); },
+               SCREEN_NAME_DELAY_SECONDS, SCHEDULE_KEY_SCREEN_NAME);
+  return true;
+}
+
+void SplashScene::onEnter() {
+  BaseScene::onEnter();
+  quelmar::ConsentForm::show();
+}
+
+void SplashScene::initLaunchImage() {
+  logoView = LogoView::create();
+  if (!logoView) {
+    // Without a logo there is nothing to wait for.
+    launchImageFinishedFlag = true;
+    return;
+  }
+  addChild(logoView);
+  logoView->setOnFinishedListener([this] { launchImageFinished(); });
+  logoView->run();
+}
+
+void SplashScene::login() {
+  PatchManager::getInstance()->patch();
+  loginCompleted();
+}
+
+void SplashScene::loginCompleted() {
+  if (loginCompletedFlag) return;
+  loginCompletedFlag = true;
+  ContentManager::getInstance()->init();
+  User::getInstance()->init();
+  ContentResourceHelper::getInstance()->preload();
+}
+
+void SplashScene::launchImageFinished() { launchImageFinishedFlag = true; }
+
+void SplashScene::replaceMainScene() {
+  if (mainSceneReplaced) return;
+  mainSceneReplaced = true;
+  replaceScene(SceneType::MAIN, {});
+}

@@ -1,0 +1,106 @@
+#include "popups/ReviewPopup.h"
+
+#include <new>
+
+#include "app/Constants.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
+#include "library/QMButton.h"
+
+using engine::Vec2;
+
+namespace {
+constexpr float MESSAGE_FONT_SIZE = 33.0f;
+}
+
+ReviewPopup* ReviewPopup::create() {
+  auto* popup = new (std::nothrow) ReviewPopup();
+  if (popup && popup->init()) {
+    popup->autorelease();
+    return popup;
+  }
+  delete popup;
+  return nullptr;
+}
+
+bool ReviewPopup::init() { return BasePopup::init(); }
+
+void ReviewPopup::onEnter() {
+  BasePopup::onEnter();
+  runEnterAction(Callback());
+}
+
+void ReviewPopup::initBackgroundView() {
+  BasePopup::initBackgroundView();
+  setBackgroundColor(constants::COLOR_DIM);
+}
+
+void ReviewPopup::initContentView() {
+  BasePopup::initContentView();
+  const engine::Size win = engine::Director::getInstance()->getWinSize();
+  const std::string folder = constants::DIR_IMAGES_GAME;
+
+  panel = engine::Sprite::create(folder + "VLX_popup_bg_rate_us.png");
+  if (!panel) return;
+  panel->setPosition(win.width * 0.5f, win.height * 0.5f + 32);
+  addContentChild(panel, 0, -1);
+  const engine::Size size = panel->getContentSize();
+  const Vec2 middle(size.width * 0.5f, size.height * 0.5f);
+
+  if (auto* title = engine::Sprite::create(folder + "VLX_popup_title_rate_us.png")) {
+    title->setPosition(middle + Vec2(0, 166));
+    panel->addChild(title);
+  }
+  if (auto* message = engine::Label::createWithTTF(MESSAGE, constants::FONT_COMMODORE, MESSAGE_FONT_SIZE,
+                                                   engine::Size(), engine::TextHAlignment::CENTER,
+                                                   engine::TextVAlignment::CENTER)) {
+    message->setTextColor(engine::Color4B(255, 255, 255, 255));
+    message->enableShadow(engine::Color4B(0, 0, 0, 153), engine::Size(0, -4), 0);
+    message->setAnchorPoint(Vec2(0.5f, 0.5f));
+    message->setPosition(middle + Vec2(0, 30));
+    message->setTag(TAG_MESSAGE);
+    panel->addChild(message);
+  }
+  if (auto* go = QMButton::create(folder + "btn_go.png", engine::Size())) {
+    go->setAnchorPoint(Vec2(0.5f, 0.5f));
+    go->setPosition(middle + Vec2(0, -144));
+    go->setTag(TAG_GO);
+    go->setOnClickListener([this](engine::Node*) {
+      engine::RefPtr<ReviewPopup> self(this);
+      if (onGoListener) onGoListener();
+    });
+    panel->addChild(go);
+  }
+}
+
+void ReviewPopup::runEnterAction(const Callback& callback) { runEnterAction(ACTION_SECONDS, callback); }
+
+void ReviewPopup::runEnterAction(float duration, const Callback& callback) {
+  BasePopup::runEnterAction(duration, callback);
+  runBackgroundFadeInAction(Callback(), FADE_SECONDS);
+  runSlideInAction(
+      [this, callback] {
+        engine::RefPtr<ReviewPopup> self(this);
+        onEnterActionFinished();
+        if (callback) callback();
+      },
+      duration);
+}
+
+void ReviewPopup::runExitAction(const Callback& callback) { runExitAction(ACTION_SECONDS, callback); }
+
+void ReviewPopup::runExitAction(float duration, const Callback& callback) {
+  BasePopup::runExitAction(duration, callback);
+  runBackgroundFadeOutAction(Callback(), FADE_SECONDS);
+  runSlideOutAction(
+      [this, callback] {
+        engine::RefPtr<ReviewPopup> self(this);
+        onExitActionFinished();
+        if (callback) callback();
+      },
+      duration);
+}
+
+void ReviewPopup::onEnterActionFinished() { BasePopup::onEnterActionFinished(); }

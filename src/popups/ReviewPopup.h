@@ -1,0 +1,47 @@
+#pragma once
+// Asks the player to rate the game: a panel with a title, a three-line message and a go button. What "go" leads
+// to is the opener's listener; the popup has no other way to close (no outside tap, no back key).
+
+#include <functional>
+
+#include "popups/BasePopup.h"
+
+namespace engine {
+class Label;
+class Sprite;
+}
+
+class ReviewPopup : public BasePopup {
+public:
+  using GoListener = std::function<void()>;
+
+  static constexpr float ACTION_SECONDS = 0.25f;
+  static constexpr float FADE_SECONDS = 0.15f;
+  static constexpr int TAG_GO = 1;
+  static constexpr int TAG_MESSAGE = 2;
+  static constexpr const char* MESSAGE = "YOUR REVIEW\nWILL BE A\nPAGE IN HISTORY";
+
+  static ReviewPopup* create();
+  bool init() override;
+  void onEnter() override;
+  void initBackgroundView() override;
+  void initContentView() override;
+  void runEnterAction(float duration, const Callback& callback) override;
+  void runEnterAction(const Callback& callback) override;
+  void runExitAction(float duration, const Callback& callback) override;
+  void runExitAction(const Callback& callback) override;
+  void onEnterActionFinished() override;
+
+  virtual GoListener getOnGoListener() const { return onGoListener; }
+  virtual void setOnGoListener(const GoListener& listener) { onGoListener = listener; }
+
+  engine::Sprite* getPanel() const { return panel; }
+
+protected:
+  ReviewPopup() : BasePopup(PopupType::REVIEW) {}
+  ~ReviewPopup() override = default;
+
+private:
+  GoListener onGoListener;
+  engine::Sprite* panel = nullptr;   // in the content view
+};
