@@ -1,6 +1,7 @@
 // CPU images (PNG decode and encode, bounds) and the texture cache's placeholder; no GL needed.
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -96,6 +97,37 @@ TEST(ImagePng, PremultipliedImageIsSavedStraight) {
   EXPECT_NEAR(p.g, 100, 2);
   EXPECT_NEAR(p.b, 50, 2);
   EXPECT_EQ(p.a, 128);
+}
+
+// Grey, grey-alpha and RGB files decode to the same RGBA8 layout.
+TEST(ImagePng, OtherPixelFormatsDecodeToRgba) {
+  struct Case {
+    const char* name;
+    png_uint_32 format;
+    std::vector<uint8_t> pixels;  // 2 × 1 in `format`
+    Color4B first, second;
+  };
+  const Case cases[] = {
+      {"grey", PNG_FORMAT_GRAY, {0, 200}, {0, 0, 0, 255}, {200, 200, 200, 255}},
+      {"grey with alpha", PNG_FORMAT_GA, {255, 0, 90, 128}, {255, 255, 255, 0}, {90, 90, 90, 128}},
+      {"RGB", PNG_FORMAT_RGB, {10, 20, 30, 40, 50, 60}, {10, 20, 30, 255}, {40, 50, 60, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = c.format;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, c.pixels.data(), 0, nullptr));
+    std::vector<uint8_t> png(size);
+    ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, c.pixels.data(), 0, nullptr));
+    Image decoded;
+    ASSERT_TRUE(decoded.initWithPngData(png.data(), size));
+    EXPECT_EQ(decoded.getPixel(0, 0), c.first);
+    EXPECT_EQ(decoded.getPixel(1, 0), c.second);
+  }
 }
 
 TEST(ImagePng, PixelsOutsideAreTransparent) {
