@@ -152,6 +152,37 @@ TEST(GLRendererTarget, DrawnContentReadsBackAndShowsUprightWithFlippedCoordinate
   EXPECT_TRUE(colorNear(pixelAt(frame, 110, 103), Color4B(0, 0, 0, 0), 0));
 }
 
+// Premultiplied alpha makes "draw into a transparent target, then draw the target" equal to drawing directly.
+TEST(GLRendererTarget, TranslucentContentThroughATargetMatchesDirectDrawing) {
+  auto* gl = offscreenGL();
+  ASSERT_NE(gl, nullptr);
+  Renderer& r = *gl->renderer;
+  const Color4B base = premultiplied(Color4B(0, 0, 255, 255));
+  const Color4B translucent = premultipliedColor(Color3B(255, 0, 0), 96);
+  RefPtr<RenderTarget> target(RenderTarget::create(32, 32));
+  ASSERT_TRUE(target);
+
+  beginTestFrame(r);
+  V2F_C4B_T2F_Quad under = makeQuad(0, 0, 32, 32, base);
+  V2F_C4B_T2F_Quad over = makeQuad(0, 0, 32, 32, translucent);
+  r.drawQuads(nullptr, &under, 1);
+  r.drawQuads(nullptr, &over, 1);
+  r.pushRenderTarget(target.get());
+  r.clear(Color4F(0, 0, 0, 0));
+  r.drawQuads(nullptr, &over, 1);
+  r.drawQuads(nullptr, &over, 1);  // twice, so the target's own blending matters too
+  r.popRenderTarget();
+  V2F_C4B_T2F_Quad under2 = makeQuad(100, 0, 32, 32, base);
+  r.drawQuads(nullptr, &under2, 1);
+  r.drawQuads(nullptr, &over, 1);  // the direct reference for two layers: once more at the left
+  V2F_C4B_T2F_Quad shown = makeQuad(100, 0, 32, 32, Color4B(255, 255, 255, 255));
+  for (auto* v : {&shown.bl, &shown.br, &shown.tl, &shown.tr}) v->texCoords.v = 1 - v->texCoords.v;
+  r.drawQuads(target->getTexture(), &shown, 1);
+  Image frame = readFrame(r);
+  r.endFrame();
+  EXPECT_TRUE(colorNear(pixelAt(frame, 116, 16), pixelAt(frame, 16, 16), 2));
+}
+
 TEST(GLRendererTarget, PushDuringFrameRestoresTheWindowSurface) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
