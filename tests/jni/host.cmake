@@ -1,2 +1,3 @@
-# The desktop host of the Java part (no JVM): simulated ads, consent overlay, analytics file.
-tressmoor_add_test(java_host_tests jni jni/JavaHostTest.cpp)
+# Without a JVM: the desktop host of the Java part (simulated ads, consent overlay, analytics file) and the JNI
+# facility's signatures and string conversion.
+tressmoor_add_test(java_host_tests jni jni/JavaHostTest.cpp jni/JniStringsTest.cpp)

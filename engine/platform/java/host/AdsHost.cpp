@@ -34,8 +34,9 @@ void AdsHost::destroyInstance() {
 AdsHost::~AdsHost() {
   if (_overlay) _overlay->removeFromParent();
   // The scheduler belongs to the Director, which may already be gone at shutdown.
+  if (!Director::hasInstance()) return;
   for (int i = 0; i < 3; ++i) {
-    if (_units[i].loading && Director::hasInstance()) Director::getInstance()->getScheduler()->unschedule(loadKey(Unit(i)), this);
+    if (_units[i].loading) Director::getInstance()->getScheduler()->unschedule(loadKey(Unit(i)), this);
   }
 }
 
