@@ -693,7 +693,8 @@ path. This page is written by `python3 tools/validate_content.py --doc docs/stag
 Stage 1 is a short arc over the crown (the tutorial hand traces it). Lines
 then grow longer and curvier: arcs and slants, single waves, zigzags, circles
 and spirals on the crown's top, scallops, square steps, hearts, stars and
-flowers, and finally long fine waves and zigzags with many tight turns. The
+flowers, self-crossing loops, and finally long fine waves and zigzags with
+many tight turns. The
 time per point of line shrinks steadily: a time limit is the line's length
 at a careful 150 pt/s times a slack that falls from 5 to 1.8, with a floor
 that falls from 25 s to 11 s. Every fifth stage is a breather (a simpler
