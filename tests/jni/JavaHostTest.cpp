@@ -189,6 +189,18 @@ TEST_F(JavaHost, OverlaySwallowsTouchesMeantForTheScene) {
   EXPECT_TRUE(AdsHost::getInstance()->isShowing());
 }
 
+TEST_F(JavaHost, ASceneReplacedUnderTheOverlayClosesTheAd) {
+  loadEverything();
+  callStaticVoid(kAds, "showRewardedVideo");
+  frames(60);
+  Director::getInstance()->replaceScene(Scene::create());
+  frames(1);
+  EXPECT_FALSE(AdsHost::getInstance()->isShowing());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnAdClosed"}));
+  // The unit is free to load and show again.
+  EXPECT_TRUE(callStaticBool(kAds, "loadRewardedVideo"));
+}
+
 TEST_F(JavaHost, ShowingBeforeALoadDoesNothing) {
   callStaticVoid(kAds, "showRewardedVideo");
   EXPECT_FALSE(AdsHost::getInstance()->isShowing());
@@ -206,6 +218,16 @@ TEST_F(JavaHost, ConsentOverlayAsksUntilTheStoreRecordsConsent) {
   KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, true);
   callStaticVoid(kConsent, "show");
   EXPECT_FALSE(host::ConsentHost::getInstance()->isShowing());
+
+  // A form that left with its scene was not answered: nothing is reported and the next show asks again.
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, false);
+  callStaticVoid(kConsent, "show");
+  Director::getInstance()->replaceScene(Scene::create());
+  frames(1);
+  EXPECT_FALSE(host::ConsentHost::getInstance()->isShowing());
+  callStaticVoid(kConsent, "show");
+  EXPECT_TRUE(host::ConsentHost::getInstance()->isShowing());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeOnClickOk"}));
 }
 
 TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {

@@ -32,7 +32,10 @@ void AdsHost::destroyInstance() {
 }
 
 AdsHost::~AdsHost() {
-  if (_overlay) _overlay->removeFromParent();
+  if (_overlay) {
+    _overlay->onLeftScene = nullptr;
+    _overlay->removeFromParent();
+  }
   // The scheduler belongs to the Director, which may already be gone at shutdown.
   if (!Director::hasInstance()) return;
   for (int i = 0; i < 3; ++i) {
@@ -91,8 +94,10 @@ void AdsHost::show(Unit unit) {
     log::warn("host ads: %s asked to show over a showing ad", kUnitNames[int(unit)]);
     return;
   }
-  LayerColor* overlay = showOverlay(Color4B(0, 0, 0, 200), "HOST_AD_OVERLAY");
+  OverlayLayer* overlay = showOverlay(Color4B(0, 0, 0, 200), "HOST_AD_OVERLAY");
   if (!overlay) return;
+  // A scene replaced under the ad takes the overlay with it: the ad counts as closed then.
+  overlay->onLeftScene = [this] { closeOverlay(); };
   state.loaded = false;
   _overlay = overlay;
   _showingUnit = unit;
@@ -139,7 +144,7 @@ void AdsHost::closeOverlay() {
   if (!_overlay) return;
   Unit unit = _showingUnit;
   bool earned = unit == Unit::RewardedVideo && _elapsed + 1e-4f >= kRewardSeconds;
-  RefPtr<LayerColor> overlay = std::move(_overlay);
+  RefPtr<OverlayLayer> overlay = std::move(_overlay);
   _countdownLabel = nullptr;
   overlay->removeFromParent();
   if (_resumedLoop) Director::getInstance()->stopAnimation();

@@ -24,7 +24,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/platform/java/host/HostOverlay.h"
 
 namespace engine::java::host {
 
@@ -77,7 +77,7 @@ private:
 
   UnitState _units[3];
   bool _bannerShown = false;
-  RefPtr<LayerColor> _overlay;
+  RefPtr<OverlayLayer> _overlay;
   RefPtr<Label> _countdownLabel;
   Unit _showingUnit = Unit::Interstitial;
   float _elapsed = 0;

@@ -32,7 +32,10 @@ void ConsentHost::destroyInstance() {
 }
 
 ConsentHost::~ConsentHost() {
-  if (_overlay) _overlay->removeFromParent();
+  if (_overlay) {
+    _overlay->onLeftScene = nullptr;
+    _overlay->removeFromParent();
+  }
 }
 
 Vec2 ConsentHost::okButtonPosition() { return visibleCentre() + Vec2(0, -160); }
@@ -41,9 +44,11 @@ Vec2 ConsentHost::privacyPolicyButtonPosition() { return visibleCentre() + Vec2(
 void ConsentHost::show() {
   if (isShowing()) return;
   if (KeyValueStore::getInstance()->getBool(kConsentKey, false)) return;
-  LayerColor* overlay = showOverlay(Color4B(0, 0, 0, 180), "HOST_CONSENT_OVERLAY");
+  OverlayLayer* overlay = showOverlay(Color4B(0, 0, 0, 180), "HOST_CONSENT_OVERLAY");
   if (!overlay) return;
   _overlay = overlay;
+  // Gone with a replaced scene, the form was not answered: the next show() asks again.
+  overlay->onLeftScene = [this] { _overlay = nullptr; };
   Vec2 origin = visibleRect().origin;
   Vec2 centre = visibleCentre() - origin;
   addOverlayText(overlay, "We use advertising and analytics to keep this game free.", 26, centre + Vec2(0, 120));
@@ -55,7 +60,7 @@ void ConsentHost::show() {
 
 void ConsentHost::clickOk() {
   if (!_overlay) return;
-  RefPtr<LayerColor> overlay = std::move(_overlay);
+  RefPtr<OverlayLayer> overlay = std::move(_overlay);
   overlay->removeFromParent();
   invokeNativeCallback(kJavaClass, "nativeOnClickOk");
 }

@@ -8,7 +8,7 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
-#include "engine/scene/LayerColor.h"
+#include "engine/platform/java/host/HostOverlay.h"
 
 namespace engine::java::host {
 
@@ -32,7 +32,7 @@ private:
   ConsentHost() = default;
   ~ConsentHost();
 
-  RefPtr<LayerColor> _overlay;
+  RefPtr<OverlayLayer> _overlay;
 };
 
 }  // namespace engine::java::host

@@ -1,5 +1,7 @@
 #include "engine/platform/java/host/HostOverlay.h"
 
+#include <new>
+
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
@@ -13,7 +15,25 @@ Rect visibleRect() {
   return Rect(director->getVisibleOrigin(), director->getVisibleSize());
 }
 
-LayerColor* showOverlay(const Color4B& dim, const std::string& name) {
+OverlayLayer* OverlayLayer::create(const Color4B& color, float width, float height) {
+  auto* layer = new (std::nothrow) OverlayLayer();
+  if (layer && layer->initWithColor(color, width, height)) {
+    layer->autorelease();
+    return layer;
+  }
+  delete layer;
+  return nullptr;
+}
+
+void OverlayLayer::onExit() {
+  LayerColor::onExit();
+  // Taken out first: the owner's handler removes the layer, which must not call it again.
+  std::function<void()> handler = std::move(onLeftScene);
+  onLeftScene = nullptr;
+  if (handler) handler();
+}
+
+OverlayLayer* showOverlay(const Color4B& dim, const std::string& name) {
   auto* director = Director::getInstance();
   Scene* scene = director->getRunningScene();
   if (!scene) {
@@ -21,7 +41,7 @@ LayerColor* showOverlay(const Color4B& dim, const std::string& name) {
     return nullptr;
   }
   Rect area = visibleRect();
-  LayerColor* layer = LayerColor::create(dim, area.size.width, area.size.height);
+  OverlayLayer* layer = OverlayLayer::create(dim, area.size.width, area.size.height);
   if (!layer) return nullptr;
   layer->setPosition(area.origin);
   layer->setName(name);

@@ -15,8 +15,21 @@ namespace engine::java::host {
 // Above any popup of the game.
 constexpr int kOverlayZOrder = 100000;
 
+// The dim layer of an overlay. onLeftScene runs when the layer leaves the running scene by any way (its owner
+// clearing it, or the scene being replaced under it), so the owner never keeps a dead overlay.
+class OverlayLayer : public LayerColor {
+public:
+  static OverlayLayer* create(const Color4B& color, float width, float height);
+  std::function<void()> onLeftScene;
+  void onExit() override;
+
+protected:
+  OverlayLayer() = default;
+  ~OverlayLayer() override = default;
+};
+
 // A dim layer covering the visible area, added to the running scene; nullptr (logged) without a running scene.
-LayerColor* showOverlay(const Color4B& dim, const std::string& name);
+OverlayLayer* showOverlay(const Color4B& dim, const std::string& name);
 // A label in the bundled font, centred at `position`.
 Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position);
 // A rectangular button with a caption, centred at `position`; `onClick` runs on release inside it.
