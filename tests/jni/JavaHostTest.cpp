@@ -9,6 +9,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/java/JavaBridge.h"
@@ -199,6 +200,27 @@ TEST_F(JavaHost, ASceneReplacedUnderTheOverlayClosesTheAd) {
   EXPECT_EQ(calls, (std::vector<std::string>{"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnAdClosed"}));
   // The unit is free to load and show again.
   EXPECT_TRUE(callStaticBool(kAds, "loadRewardedVideo"));
+}
+
+TEST_F(JavaHost, BackKeyClosesTheAdAndNeverReachesTheScene) {
+  loadEverything();
+  int sceneKeys = 0;
+  auto* listener = EventListenerKeyboard::create();
+  listener->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) { ++sceneKeys; };
+  auto* director = Director::getInstance();
+  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, director->getRunningScene());
+  callStaticVoid(kAds, "showInterstitial");
+  director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+  director->queueKey(EventKeyboard::KeyCode::KEY_BACK, false);
+  frames(1);
+  EXPECT_FALSE(AdsHost::getInstance()->isShowing());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeInterstitialOnAdOpened", "nativeInterstitialOnAdClosed"}));
+  EXPECT_EQ(sceneKeys, 0);
+  // Without an overlay the scene hears the key again.
+  director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+  director->queueKey(EventKeyboard::KeyCode::KEY_BACK, false);
+  frames(1);
+  EXPECT_EQ(sceneKeys, 1);
 }
 
 TEST_F(JavaHost, ShowingBeforeALoadDoesNothing) {

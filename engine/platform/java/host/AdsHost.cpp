@@ -98,6 +98,7 @@ void AdsHost::show(Unit unit) {
   if (!overlay) return;
   // A scene replaced under the ad takes the overlay with it: the ad counts as closed then.
   overlay->onLeftScene = [this] { closeOverlay(); };
+  overlay->onBack = [this] { closeOverlay(); };
   state.loaded = false;
   _overlay = overlay;
   _showingUnit = unit;

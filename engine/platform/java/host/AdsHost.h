@@ -11,7 +11,8 @@
 // reports nativeXOnAdOpened. The rewarded video counts down from 5 s; closing it after the countdown reports
 // nativeRewardedVideoOnRewarded(kRewardType, kRewardAmount) and then nativeRewardedVideoOnAdClosed, closing it
 // early reports only the close. The close button is shown from the start, at the top-right corner of the visible
-// area, kCloseInset points in from both edges (closeButtonPosition()). A shown unit must load again.
+// area, kCloseInset points in from both edges (closeButtonPosition()); the back key closes it too and reaches
+// nothing below. A shown unit must load again.
 // The opened callback makes the game run its background handling, which stops the frame loop; the overlay is
 // drawn by that same loop on the desktop, so the host runs the loop while the ad shows and stops it again just
 // before reporting "closed", whose foreground handling then restarts it as it would after a real ad.

@@ -4,6 +4,7 @@
 // ("QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY" true). OK reports nativeOnClickOk and closes the overlay; the
 // privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page.
 // Positions (design points, from the centre of the visible area): OK at (0, -160), privacy policy at (0, -60).
+// The back key does nothing while the form shows (it must be answered) and reaches nothing below.
 // Headless dump: "consent": {"showing": bool}.
 
 #include "engine/base/RefPtr.h"

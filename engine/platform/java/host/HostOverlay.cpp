@@ -4,6 +4,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
+#include "engine/event/EventKeyboard.h"
+#include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -50,6 +52,16 @@ OverlayLayer* showOverlay(const Color4B& dim, const std::string& name) {
   listener->setSwallowTouches(true);
   listener->onTouchBegan = [](Touch*, Event*) { return true; };
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer);
+  auto* keys = EventListenerKeyboard::create();
+  keys->onKeyPressed = [](EventKeyboard::KeyCode, Event* event) { event->stopPropagation(); };
+  keys->onKeyReleased = [layer](EventKeyboard::KeyCode code, Event* event) {
+    event->stopPropagation();
+    if (code == EventKeyboard::KeyCode::KEY_BACK && layer->onBack) {
+      std::function<void()> handler = layer->onBack;
+      handler();
+    }
+  };
+  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
   scene->addChild(layer, kOverlayZOrder);
   return layer;
 }

@@ -21,6 +21,8 @@ class OverlayLayer : public LayerColor {
 public:
   static OverlayLayer* create(const Color4B& color, float width, float height);
   std::function<void()> onLeftScene;
+  // The back key goes to the overlay and no further; this runs on its release (empty: ignored).
+  std::function<void()> onBack;
   void onExit() override;
 
 protected:
