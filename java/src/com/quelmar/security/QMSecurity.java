@@ -39,6 +39,8 @@ public final class QMSecurity {
 
   public static String decryptAES256(String text, String key) {
     try {
+      // Padded Base64 only, as the native side writes and accepts it.
+      if (text.length() % 4 != 0) throw new IllegalArgumentException("not padded Base64");
       byte[] bytes = Base64.getDecoder().decode(text);
       if (bytes.length < NONCE_SIZE + TAG_BITS / 8) {
         System.err.println("QMSecurity: text too short to decipher");
