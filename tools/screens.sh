@@ -1,7 +1,7 @@
 #!/bin/sh
 # Refreshes the play-screen pictures in docs/screens/ from a headless run with real GL on an offscreen surface:
 #   play-before-cut.png   stage 1 as it opens, with the tutorial hand
-#   play-mid-cut.png      half of the line traced: hair erased along the trace, the gauge half full
+#   play-mid-cut.png      most of the line traced: hair erased along the trace, the gauge partly full
 #   play-fail-result.png  a miss: the worried face and balloon, the retry (and, with a video ready, skip) buttons
 #   play-clear-result.png a clear: the thumbs-up, the thankful balloon and the next-stage button
 #   play-tablet-mid-cut.png the mid-cut picture on the tablet frame
@@ -19,26 +19,30 @@ run() {  # run NAME DEVICE: the script comes on standard input
 }
 
 run before phone <<SCRIPT
-wait 0.9
+startgame
+wait 0.7
 screenshot $out/play-before-cut.png
 SCRIPT
 
 run mid phone <<SCRIPT
+startgame
 wait 1.2
-trace 300 0.5
-wait 0.05
+trace 450 0.8
+wait 0.4
 screenshot $out/play-mid-cut.png
 SCRIPT
 
 run tablet tablet <<SCRIPT
+startgame
 wait 1.2
-trace 300 0.5
-wait 0.05
+trace 450 0.8
+wait 0.4
 screenshot $out/play-tablet-mid-cut.png
 SCRIPT
 
 run fail phone <<SCRIPT
-wait 1.5
+startgame
+wait 1.3
 press @game.nextPoint.0 @game.nextPoint.1
 frames 1
 move @game.nextPoint.0+20 @game.nextPoint.1-20
@@ -51,6 +55,7 @@ screenshot $out/play-fail-result.png
 SCRIPT
 
 run clear phone <<SCRIPT
+startgame
 wait 1.2
 trace
 wait 2.4

@@ -23,7 +23,6 @@
 #include "library/QMAudioEngine.h"
 #include "library/QMNodeUtils.h"
 #include "library/QMSkeletonAnimation.h"
-#include "library/QMSystemUtils.h"
 
 using engine::Vec2;
 
@@ -75,7 +74,9 @@ bool Customer::init() {
   setAnchorPoint(Vec2(0, 0));
   setPosition(0, 0);
   setContentSize(win);
-  clock = [] { return QMSystemUtils::getCurrentTimeSeconds(); };
+  // The frame clock rather than the wall clock: the same at 60 frames a second, and replays and headless
+  // pictures burst the same way however fast frames are made.
+  clock = [] { return engine::Director::getInstance()->getTotalTime(); };
 
   touchNode = QMNodeUtils::createTouchNode();
   if (touchNode) addChild(touchNode, Z_TOUCH_NODE);

@@ -28,6 +28,8 @@ constexpr float DEFAULT_TRACE_SPEED = 450.0f;
 constexpr int READY_WAIT_FRAMES = 600;
 // Frames a trace may take at most (long lines at low speed still end).
 constexpr int TRACE_FRAME_LIMIT = 60 * 600;
+// How long startgame waits for the play screen (splash, consent, title).
+constexpr int START_WAIT_FRAMES = 60 * 60;
 
 rapidjson::Value stateNames(uint32_t state, Allocator& allocator) {
   static const std::pair<uint32_t, const char*> flags[] = {
@@ -161,6 +163,28 @@ bool traceCommand(engine::HeadlessDriver& driver, const std::vector<std::string>
   return true;
 }
 
+// Plays from launch to the first stage as a player would: waits through the splash and taps the title (once a
+// second) until a game runs on the play screen.
+bool startGameCommand(engine::HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error) {
+  if (!args.empty()) {
+    *error = "startgame takes no arguments";
+    return false;
+  }
+  const engine::Size win = engine::Director::getInstance()->getWinSize();
+  for (int frame = 1; frame <= START_WAIT_FRAMES; ++frame) {
+    GameView* view = AutoPlayer::currentView();
+    if (view && GameManager::getInstance()->hasState(GameState::PLAYING)) return true;
+    if (SceneManager::getSceneType() == SceneType::MAIN && frame % 60 == 0) {
+      driver.press(win.width * 0.5f, win.height * 0.5f, 0);
+      driver.advanceFrames(1);
+      driver.release(0);
+    }
+    driver.advanceFrames(1);
+  }
+  *error = "startgame: no game started within 60 s";
+  return false;
+}
+
 bool autoplayCommand(engine::HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error) {
   AutoPlayer* player = AutoPlayer::getInstance();
   if (!args.empty()) {
@@ -201,6 +225,7 @@ void registerGameDriverExtensions() {
     engine::HeadlessDriver::addDumpProvider(addRenderFields);
     engine::HeadlessDriver::addCommand("trace", "trace [SPEED] [FRACTION]", traceCommand);
     engine::HeadlessDriver::addCommand("autoplay", "autoplay [N]", autoplayCommand);
+    engine::HeadlessDriver::addCommand("startgame", "startgame", startGameCommand);
   }
   const int stages = engine::launchOptions().autoplay;
   if (stages > 0 && !AutoPlayer::getInstance()->isRunning()) AutoPlayer::getInstance()->start(stages);
