@@ -5,6 +5,7 @@
 #include "app/BaseScene.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/scene/Director.h"
 #include "engine/schedule/Scheduler.h"
 #include "game/Customer.h"
@@ -12,6 +13,7 @@
 #include "game/GameTimer.h"
 #include "game/GameView.h"
 #include "library/QMButton.h"
+#include "library/QMSystemUtils.h"
 #include "popups/PopupManager.h"
 #include "popups/ResultPopup.h"
 
@@ -150,6 +152,8 @@ void AutoPlayer::update() {
       if (played >= target) {
         done = true;
         stop();
+        // In a window the run ends with the last stage; headless, the driver's autoplay command ends it.
+        if (!engine::launchOptions().headless) QMSystemUtils::exitApp();
         return;
       }
       phase = Phase::WAIT_POPUP;
