@@ -8,6 +8,7 @@
 #include "data/QMDirector.h"
 #include "data/QMScheduleHelper.h"
 #include "data/RankingManager.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/GiftBox.h"
@@ -49,7 +50,9 @@ bool GiftManager::hasInstance() { return instance != nullptr; }
 GiftManager::GiftManager() { gifts[GiftType::BOOST] = Gift::create(); }
 
 GiftManager::~GiftManager() {
-  if (quelmar::AdsHelper::hasInstance()) quelmar::AdsHelper::getInstance()->getEventDispatcher()->removeListener(this);
+  if (quelmar::AdsHelper::hasInstance()) {
+    if (auto* dispatcher = quelmar::AdsHelper::getInstance()->getEventDispatcher()) dispatcher->removeListener(this);
+  }
   if (PopupManager::hasInstance()) PopupManager::getInstance()->removeListener(this);
   if (engine::Director::hasInstance()) QMScheduleHelper::unschedule(this);
 }
@@ -64,7 +67,11 @@ void GiftManager::init() {
     manager->setCheckEnabled(GiftType::BOOST, false);
   };
   adListener->onAdClosed = [] { GiftManager::getInstance()->setCheckEnabled(GiftType::BOOST, true); };
-  quelmar::AdsHelper::getInstance()->getEventDispatcher()->addListener(adListener);
+  if (auto* dispatcher = quelmar::AdsHelper::getInstance()->getEventDispatcher()) {
+    dispatcher->addListener(adListener);
+  } else {
+    engine::log::warn("GiftManager: the ads are not set up; gift balloons will not follow rewarded videos");
+  }
 
   auto* popupListener = PopupListener::create();
   popupListener->onEvent = [](engine::Node*, PopupEventType) {};
@@ -176,6 +183,11 @@ void GiftManager::showPopup(GiftType type) {
       QMDirector::postDelayed(
           running, [item] { GiftManager::getInstance()->onGiftRewarded(item); }, REWARD_DELAY_SECONDS, true);
     };
+    if (!quelmar::AdsHelper::isRewardedVideoLoaded()) {
+      // No video will report back, so nothing would ever take the bar away again.
+      if (barRef) barRef->dismissWithDelay(0);
+      return;
+    }
     quelmar::AdsHelper::showRewardedVideo(listener);
   });
   popup->setOnDismissListener([type](engine::Node*) {
