@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
