@@ -11,6 +11,8 @@
 #include "game/GameEventListener.h"
 #include "game/GameManager.h"
 #include "game/GameView.h"
+#include "game/GiftListener.h"
+#include "game/GiftManager.h"
 #include "game/GiftType.h"
 #include "library/QMAudioEngine.h"
 #include "plugins/QMAnalytics.h"
@@ -46,7 +48,13 @@ bool GameScene::init() {
   listener->onGameOver = [this] { onGameOver(); };
   listener->onStageClear = [this](const StageData& stage) { onStageClear(stage); };
   GameManager::getEventDispatcher()->addListener(listener);
-  // The gift listener (a boost reward rebuilds the play screen) is added by the gift subsystem's hook.
+  // A boost reward rebuilds the play screen and hands the item to the new game manager.
+  auto* gift = GiftListener::create();
+  gift->setTarget(this);
+  gift->onGiftRewarded = [this](const GiftRewardItem& item) {
+    if (item.type == GiftType::BOOST) replaceScene(SceneType::GAME, {item});
+  };
+  GiftManager::getInstance()->addListener(gift);
   return true;
 }
 
