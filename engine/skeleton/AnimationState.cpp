@@ -80,9 +80,8 @@ void AnimationState::update(float dt) {
   for (unsigned i = 0; i < due; ++i) {
     ++entry->_completions;
     if (entry->_onComplete) entry->_onComplete(entry);
-    // A listener that replaced or cleared the track stops the remaining notifications of this entry.
-    if (_current.get() != entry) break;
     if (_onComplete) _onComplete(entry);
+    // A listener that replaced or cleared the track stops the remaining loops of this entry.
     if (_current.get() != entry) break;
   }
   if (_current.get() == entry && entry->_completions < finishedLoops) entry->_completions = finishedLoops;

@@ -191,6 +191,7 @@ TEST_F(SkeletonPose, StateEndsAnEntryWhenReplacedClearedOrDestroyed) {
 TEST_F(SkeletonPose, ListenerMayReplaceTheTrackThatCallsIt) {
   AnimationState state(*data);
   Recorder recorder;
+  state.setCompleteListener(recorder.listener("node-complete"));
   TrackEntry* first = state.setAnimation(0, "wave", true);
   first->setEndListener(recorder.listener("end"));
   first->setCompleteListener([&](TrackEntry* entry) {
@@ -198,11 +199,13 @@ TEST_F(SkeletonPose, ListenerMayReplaceTheTrackThatCallsIt) {
     TrackEntry* next = state.setAnimation(0, "run", false);
     next->setCompleteListener(recorder.listener("complete"));
   });
-  // Three loops are due, but the listener replaced the entry on the first: its later loops are not reported.
+  // Three loops are due, but the listener replaced the entry on the first: its later loops are not reported,
+  // while the one that was still reaches the node-wide listener (holding the ended entry).
   state.update(1.6f);
   state.update(0.5f);
   state.update(0.5f);
-  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"complete:wave", "end:wave", "complete:run"}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"complete:wave", "end:wave", "node-complete:wave",
+                                                      "complete:run", "node-complete:run"}));
 }
 
 TEST_F(SkeletonPose, StateRefusesUnknownNamesAndOtherTracks) {
