@@ -3,7 +3,7 @@ if(TARGET tressmoor)
   set(game_scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios)
   set(game_scenario_data ${CMAKE_BINARY_DIR}/scenario-data/game)
 
-  foreach(name clear-tutorial miss-retry timeout background)
+  foreach(name clear-tutorial miss-retry timeout background last-stage back-key)
     add_test(NAME scenario.game-${name}
       COMMAND sh -c "rm -rf \"$1\" && exec \"$0\" --headless --seed 1 --data-dir \"$1\" --script \"$2\""
         $<TARGET_FILE:tressmoor> ${game_scenario_data}/${name} ${game_scenarios}/game-${name}.txt)
