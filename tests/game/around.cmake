@@ -4,4 +4,5 @@ tressmoor_add_test(game_around_test game
   game/AroundTitleTest.cpp
   game/AroundPopupTest.cpp
   game/AroundGiftTest.cpp
+  game/AroundLifecycleTest.cpp
 )
