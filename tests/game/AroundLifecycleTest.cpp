@@ -55,6 +55,9 @@ protected:
 TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
   for (const engine::Size frame : {engine::Size(1080, 1920), engine::Size(1536, 2048)}) {
     SCOPED_TRACE(testing::Message() << frame.width << " x " << frame.height);
+    // Textures cached by earlier tests are not part of this run.
+    engine::TextureCache::destroyInstance();
+    engine::AutoreleasePool::getInstance()->clear();
     const long baseline = engine::Ref::liveCount();
     engine::GLView::setFactory([frame](const std::string& name) -> engine::GLView* {
       return engine::GLViewHeadless::create(name, frame.width, frame.height);
