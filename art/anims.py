@@ -17,7 +17,6 @@ from catalog import STAGES  # noqa: E402
 from layout import HAIR_OFFSET, HAIR_SIZE  # noqa: E402
 from paths import dense, length  # noqa: E402
 from svgkit import (BERRY, CORAL, CREAM, FONT_DISPLAY, INK, MINT, SKY, SUN, TEAL, WHITE, doc, text)  # noqa: E402
-from ui import ornvale_mark  # noqa: E402
 
 
 def pack(regions, page_w):
@@ -278,7 +277,3 @@ def jobs(assets):
     return [page_job(game, "tress_speech_balloon", balloon_regions(), 512),
             page_job(game, "tutorial", tutorial_regions(), 256),
             page_job(splash, "ornvale_logo", logo_regions(), 512)]
-
-
-def pack_all(assets):
-    pass

@@ -7,7 +7,6 @@ backgrounds anims particles sounds data fonts (default: all)
 import argparse
 import json
 import os
-import shutil
 import sys
 from concurrent.futures import ProcessPoolExecutor
 
@@ -101,9 +100,6 @@ def main():
         for out in pool.map(_job, jobs):
             pass
     print("rendered %d images" % len(jobs))
-    if "anims" in groups:
-        import anims
-        pass
     if "particles" in groups:
         import particles
         particles.build(ASSETS)

@@ -5,7 +5,7 @@ import math
 from layout import (BODY_SIZE, FACE_BG_OUCH_OFFSET, FACE_BG_OUCH_SIZE, FACE_BG_OFFSET, FACE_BG_SIZE,
                     FACE_OFFSET, FACE_OUCH_OFFSET, FACE_SIZE, HAIR_OFFSET, HAIR_SIZE, PHONE, THUMB_SIZE, phone_px,
                     world_of_canvas_px)
-from svgkit import (BERRY, CORAL, CORAL_DARK, G_DEEP, G_LIGHT, G_MID, G_SHADE, INK, SKY, WHITE, doc, pts)
+from svgkit import (BERRY, CORAL, CORAL_DARK, G_LIGHT, G_MID, G_SHADE, INK, SKY, WHITE, doc, pts)
 import hairshape
 
 # id, hair colour, particle colour, skin, skin shade, eye style, extras

@@ -13,8 +13,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.path.insert(0, os.path.join(ROOT, "art"))
 
+import layout  # noqa: E402
 import pngio  # noqa: E402
-import validate_content as vc  # noqa: E402
+from contentcheck import files, skeleton, tracer  # noqa: E402
+from contentcheck.report import Report  # noqa: E402
 
 
 def png_with_filters(rows, filters):
@@ -91,10 +93,10 @@ class SamplingCases(unittest.TestCase):
         cases = [({(7, 3)}, []), ({(5, 0)}, [(5.0, 10.0)]), ({(0, 5), (15, 5)}, [(0.0, 5.0), (15.0, 5.0)])]
         for on, want in cases:
             with self.subTest(on=on):
-                self.assertEqual(vc.sample_line(20, 10, alpha_image(20, 10, on)), want)
+                self.assertEqual(tracer.sample_line(20, 10, alpha_image(20, 10, on)), want)
 
     def test_columns_are_walked_top_to_bottom(self):
-        pts = vc.sample_line(10, 10, alpha_image(10, 10, {(5, 5), (0, 5), (5, 0)}))
+        pts = tracer.sample_line(10, 10, alpha_image(10, 10, {(5, 5), (0, 5), (5, 0)}))
         self.assertEqual(pts, [(0.0, 5.0), (5.0, 10.0), (5.0, 5.0)])
 
 
@@ -108,20 +110,20 @@ class TraceCases(unittest.TestCase):
 
     def test_following_the_line_cuts_every_point(self):
         line = straight(100, 400, 500) + straight(100, 400, 505)
-        r = vc.trace(line, [(100.0, 502.0), (400.0, 502.0)], 40.0, self.box)
+        r = tracer.trace(line, [(100.0, 502.0), (400.0, 502.0)], 40.0, self.box)
         self.assertIsNone(r.miss)
         self.assertEqual(r.remaining, 0)
         self.assertAlmostEqual(r.length, 300.0)
-        self.assertAlmostEqual(r.seconds, 300.0 / vc.SPEED_STRAIGHT, delta=2 * vc.FRAME)
+        self.assertAlmostEqual(r.seconds, 300.0 / tracer.SPEED_STRAIGHT, delta=2 * tracer.FRAME)
 
     def test_a_path_that_stops_early_leaves_points(self):
         line = straight(100, 400, 500)
-        r = vc.trace(line, [(100.0, 500.0), (250.0, 500.0)], 40.0, self.box)
+        r = tracer.trace(line, [(100.0, 500.0), (250.0, 500.0)], 40.0, self.box)
         self.assertGreater(r.remaining, 0)
 
     def test_a_gap_in_the_line_is_a_miss(self):
         line = straight(100, 200, 500) + straight(300, 400, 500)
-        r = vc.trace(line, [(100.0, 500.0), (400.0, 500.0)], 40.0, self.box)
+        r = tracer.trace(line, [(100.0, 500.0), (400.0, 500.0)], 40.0, self.box)
         self.assertIsNotNone(r.miss)
         self.assertTrue(240 < r.miss[0] < 260, r.miss)
 
@@ -131,18 +133,18 @@ class TraceCases(unittest.TestCase):
         path = [(100.0, 542.0), (400.0, 542.0)]
         for stage, missed in ((10, False), (11, True)):
             with self.subTest(stage=stage):
-                r = vc.trace(line, path, vc.layout.mission_limit(stage), self.box)
+                r = tracer.trace(line, path, layout.mission_limit(stage), self.box)
                 self.assertEqual(r.miss is not None, missed)
 
     def test_leaving_the_hair_box_is_reported(self):
         line = straight(100, 400, 500)
-        r = vc.trace(line, [(100.0, 500.0), (400.0, 500.0)], 40.0, (0.0, 0.0, 300.0, 1000.0))
+        r = tracer.trace(line, [(100.0, 500.0), (400.0, 500.0)], 40.0, (0.0, 0.0, 300.0, 1000.0))
         self.assertIsNotNone(r.outside)
 
     def test_tight_turns_are_traced_slower(self):
-        self.assertEqual(vc.hand_speed(10.0), vc.SPEED_TIGHT)
-        self.assertEqual(vc.hand_speed(1e9), vc.SPEED_STRAIGHT)
-        self.assertTrue(vc.SPEED_TIGHT < vc.hand_speed((vc.RADIUS_TIGHT + vc.RADIUS_STRAIGHT) / 2) < vc.SPEED_STRAIGHT)
+        self.assertEqual(tracer.hand_speed(10.0), tracer.SPEED_TIGHT)
+        self.assertEqual(tracer.hand_speed(1e9), tracer.SPEED_STRAIGHT)
+        self.assertTrue(tracer.SPEED_TIGHT < tracer.hand_speed((tracer.RADIUS_TIGHT + tracer.RADIUS_STRAIGHT) / 2) < tracer.SPEED_STRAIGHT)
 
 
 class StageCases(unittest.TestCase):
@@ -151,26 +153,26 @@ class StageCases(unittest.TestCase):
         return [(float(x), float(y)) for x in range(100, 505, 5) for y in (250, 255)]
 
     def path_px(self):
-        hh = vc.layout.HAIR_SIZE[1]
+        hh = layout.HAIR_SIZE[1]
         return [(100.0, hh - 252.0), (500.0, hh - 252.0)]
 
     def test_a_good_stage_passes_and_a_short_time_fails(self):
         for time, ok in ((30.0, True), (1.0, False)):
             with self.subTest(time=time):
-                report = vc.Report()
-                self.assertEqual(vc.check_stage(12, time, self.line_nodes(), self.path_px(), report, quiet=True), ok)
+                report = Report()
+                self.assertEqual(tracer.check_stage(12, time, self.line_nodes(), self.path_px(), report, quiet=True), ok)
                 if not ok:
                     self.assertIn("tracing takes", report.errors[0])
 
     def test_point_counts_outside_the_range_fail(self):
         for nodes in (self.line_nodes()[:20], [(float(x), float(y)) for x in range(0, 600, 5) for y in range(5, 200, 5)]):
             with self.subTest(points=len(nodes)):
-                report = vc.Report()
-                self.assertFalse(vc.check_stage(12, 30.0, nodes, self.path_px(), report, quiet=True))
+                report = Report()
+                self.assertFalse(tracer.check_stage(12, 30.0, nodes, self.path_px(), report, quiet=True))
                 self.assertIn("line points", report.errors[0])
 
     def test_line_pixels_off_the_hair_fail(self):
-        w, h = vc.layout.HAIR_SIZE
+        w, h = layout.HAIR_SIZE
         tmp = tempfile.mkdtemp()
         self.addCleanup(shutil.rmtree, tmp)
         path = os.path.join(tmp, "line.png")
@@ -183,8 +185,8 @@ class StageCases(unittest.TestCase):
         bald = [bytes(w) if y == 50 else bytes([255]) * w for y in range(h)]
         for name, alpha, ok in (("on hair", hair, True), ("off hair", bald, False)):
             with self.subTest(name):
-                report = vc.Report()
-                got = vc.check_line_image(path, alpha, report, "stage 1")
+                report = Report()
+                got = tracer.check_line_image(path, alpha, report, "stage 1")
                 self.assertEqual(got is not None, ok, report.errors)
 
 
@@ -203,8 +205,8 @@ class FileCases(unittest.TestCase):
     def test_stage_files_stop_at_the_first_gap(self):
         for n in (1, 2, 4):
             self.write("content/data/stage_%03d.json" % n, json.dumps({"stage": n, "time": 30}))
-        report = vc.Report()
-        stages = vc.read_stages(self.tmp, report)
+        report = Report()
+        stages = files.read_stages(self.tmp, report)
         self.assertEqual([s for s, _ in stages], [1, 2])
         self.assertTrue(any("stage_003.json is missing" in e for e in report.errors), report.errors)
 
@@ -214,8 +216,8 @@ class FileCases(unittest.TestCase):
         for name, body in cases.items():
             with self.subTest(name):
                 self.write("content/data/stage_001.json", json.dumps(body))
-                report = vc.Report()
-                self.assertEqual(vc.read_stages(self.tmp, report), [])
+                report = Report()
+                self.assertEqual(files.read_stages(self.tmp, report), [])
                 self.assertTrue(any("stage_001.json" in e for e in report.errors))
 
     def test_customer_file_faults(self):
@@ -234,8 +236,8 @@ class FileCases(unittest.TestCase):
         for name, (custs, cols, fault) in cases.items():
             with self.subTest(name):
                 self.write("content/data/customer.json", json.dumps({"customers": custs, "body_colors": cols}))
-                report = vc.Report()
-                vc.check_customers(self.tmp, report)
+                report = Report()
+                files.check_customers(self.tmp, report)
                 if fault is None:
                     self.assertEqual(report.errors, [])
                 else:
@@ -243,8 +245,8 @@ class FileCases(unittest.TestCase):
 
     def test_broken_json_is_reported_not_raised(self):
         self.write("content/data/customer.json", "{\"customers\": [")
-        report = vc.Report()
-        self.assertEqual(vc.check_customers(self.tmp, report), [])
+        report = Report()
+        self.assertEqual(files.check_customers(self.tmp, report), [])
         self.assertIn("broken JSON", report.errors[0])
 
     def mp3_frames(self, count, header=0xFFFB90C4):
@@ -253,14 +255,14 @@ class FileCases(unittest.TestCase):
         return frame * count
 
     def test_mp3_frames_are_walked(self):
-        secs, frames, rate, mono = vc.mp3_duration(b"ID3\x03\x00\x00\x00\x00\x00\x05" + bytes(5) + self.mp3_frames(40))
+        secs, frames, rate, mono = files.mp3_duration(b"ID3\x03\x00\x00\x00\x00\x00\x05" + bytes(5) + self.mp3_frames(40))
         self.assertEqual((frames, rate, mono), (40, 44100, True))
         self.assertAlmostEqual(secs, 40 * 1152 / 44100.0)
         for name, data in (("no sync", b"RIFF" + bytes(500)), ("lost sync", self.mp3_frames(5) + b"junk" + self.mp3_frames(5)),
                            ("layer II", self.mp3_frames(3, 0xFFFD90C4))):
             with self.subTest(name):
                 with self.assertRaises(ValueError):
-                    vc.mp3_duration(data)
+                    files.mp3_duration(data)
 
     def test_sound_length_and_channels(self):
         cases = {"fine": (self.mp3_frames(220), (5.0, 6.0), None),        # 5.75 s
@@ -269,8 +271,8 @@ class FileCases(unittest.TestCase):
         for name, (data, limits, fault) in cases.items():
             with self.subTest(name):
                 path = self.write("s.mp3", data)
-                report = vc.Report()
-                vc.check_sound(path, limits, report)
+                report = Report()
+                files.check_sound(path, limits, report)
                 self.assertEqual([e for e in report.errors if fault is None or fault not in e], [])
                 self.assertEqual(bool(report.errors), fault is not None)
 
@@ -315,16 +317,16 @@ class FileCases(unittest.TestCase):
         for name, (changes, fault) in cases.items():
             with self.subTest(name):
                 path, _ = self.skeleton_fixture(**changes)
-                report = vc.Report()
-                vc.check_skeleton(path, ("run",), report)
+                report = Report()
+                skeleton.check_skeleton(path, ("run",), report)
                 if fault is None:
                     self.assertEqual(report.errors, [])
                 else:
                     self.assertTrue(any(fault in e for e in report.errors), report.errors)
         with self.subTest("required animation missing"):
             path, _ = self.skeleton_fixture()
-            report = vc.Report()
-            vc.check_skeleton(path, ("run", "ouch"), report)
+            report = Report()
+            skeleton.check_skeleton(path, ("run", "ouch"), report)
             self.assertTrue(any("'ouch' is missing" in e for e in report.errors), report.errors)
 
     def test_particle_list_faults(self):
@@ -333,7 +335,7 @@ class FileCases(unittest.TestCase):
         def plist(values):
             body = "".join("<key>%s</key>%s" % (k, v) for k, v in values.items())
             return '<?xml version="1.0"?><plist version="1.0"><dict>%s</dict></plist>' % body
-        full = {k: "<real>1</real>" for k in vc.PLIST_KEYS}
+        full = {k: "<real>1</real>" for k in files.PLIST_KEYS}
         full["textureFileName"] = "<string>strand.png</string>"
         full["duration"] = "<real>0.1</real>"
         cases = {"fine": (full, None), "missing key": ({k: v for k, v in full.items() if k != "gravityy"}, "gravityy"),
@@ -342,16 +344,16 @@ class FileCases(unittest.TestCase):
         for name, (values, fault) in cases.items():
             with self.subTest(name):
                 path = self.write("p/hair.plist", plist(values))
-                report = vc.Report()
-                vc.check_plist(path, report)
+                report = Report()
+                files.check_plist(path, report)
                 if fault is None:
                     self.assertEqual(report.errors, [])
                 else:
                     self.assertTrue(any(fault in e for e in report.errors), report.errors)
         with self.subTest("not XML"):
             path = self.write("p/hair.plist", "<plist><dict>")
-            report = vc.Report()
-            vc.check_plist(path, report)
+            report = Report()
+            files.check_plist(path, report)
             self.assertIn("broken property list", report.errors[0])
 
 

@@ -1,0 +1,1 @@
+"""The content validator's checks, one module per kind of file."""

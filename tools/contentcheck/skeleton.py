@@ -1,0 +1,107 @@
+"""Checks a skeleton file against its atlas and page images, as the skeletal runtime reads them."""
+import os
+
+from .files import check_png, load_json
+
+
+def _hex_colour(s):
+    return isinstance(s, str) and len(s) == 8 and all(c in "0123456789abcdefABCDEF" for c in s)
+
+
+def check_skeleton(path, animations, report):
+    skel = load_json(path, report)
+    atlas_path = path[:-5] + ".atlas"
+    atlas = load_json(atlas_path, report)
+    if skel is None or atlas is None:
+        return False
+    ok = True
+    regions = {}
+    for page in atlas.get("pages", []) if isinstance(atlas, dict) else []:
+        img = page.get("image")
+        size = check_png(os.path.join(os.path.dirname(atlas_path), img or ""), report, "%s page %r" % (atlas_path, img))
+        if size is None:
+            ok = False
+            continue
+        for name, r in page.get("regions", {}).items():
+            try:
+                x, y, w, h = (r[k] for k in ("x", "y", "w", "h"))
+            except (KeyError, TypeError):
+                ok = report.fail(atlas_path, "region %r needs x, y, w, h" % name)
+                continue
+            if x < 0 or y < 0 or w <= 0 or h <= 0 or x + w > size[0] or y + h > size[1]:
+                ok = report.fail(atlas_path, "region %r (%d,%d %dx%d) leaves its %dx%d page" % (name, x, y, w, h, *size))
+            regions[name] = r
+    if not regions:
+        ok = report.fail(atlas_path, "no regions")
+    bones = set()
+    for b in skel.get("bones", []):
+        parent = b.get("parent")
+        if parent is not None and parent not in bones:
+            ok = report.fail(path, "bone %r comes before its parent %r" % (b.get("name"), parent))
+        if b.get("name") in bones:
+            ok = report.fail(path, "bone name %r is used twice" % b.get("name"))
+        bones.add(b.get("name"))
+    if not bones:
+        ok = report.fail(path, "has no bones")
+    slots = {}
+    for s in skel.get("slots", []):
+        if s.get("bone") not in bones:
+            ok = report.fail(path, "slot %r uses unknown bone %r" % (s.get("name"), s.get("bone")))
+        if "color" in s and not _hex_colour(s["color"]):
+            ok = report.fail(path, "slot %r colour %r is not rrggbbaa" % (s.get("name"), s["color"]))
+        slots[s.get("name")] = s
+    atts = skel.get("attachments", {})
+    for slot, table in atts.items():
+        if slot not in slots:
+            ok = report.fail(path, "attachments for unknown slot %r" % slot)
+        for name, a in table.items():
+            region = a.get("region", name)
+            if region not in regions:
+                ok = report.fail(path, "attachment %s/%s uses region %r missing from the atlas" % (slot, name, region))
+            if not (a.get("width", 0) > 0 and a.get("height", 0) > 0):
+                ok = report.fail(path, "attachment %s/%s needs a positive width and height" % (slot, name))
+    for name, s in slots.items():
+        att = s.get("attachment")
+        if att is not None and att not in atts.get(name, {}):
+            ok = report.fail(path, "slot %r starts with unknown attachment %r" % (name, att))
+    anims = skel.get("animations", {})
+    for want in animations:
+        if want not in anims:
+            ok = report.fail(path, "animation %r is missing" % want)
+    for aname, anim in anims.items():
+        keys = []
+        for bname, tls in anim.get("bones", {}).items():
+            if bname not in bones:
+                ok = report.fail(path, "%s: timeline of unknown bone %r" % (aname, bname))
+            for kind, frames in tls.items():
+                if kind not in ("translate", "rotate", "scale"):
+                    ok = report.fail(path, "%s: bone %r has unknown timeline %r" % (aname, bname, kind))
+                keys.append(("bone %s %s" % (bname, kind), frames))
+        for sname, tls in anim.get("slots", {}).items():
+            if sname not in slots:
+                ok = report.fail(path, "%s: timeline of unknown slot %r" % (aname, sname))
+            for kind, frames in tls.items():
+                if kind == "color":
+                    for f in frames:
+                        if not _hex_colour(f.get("color")):
+                            ok = report.fail(path, "%s: slot %r colour key %r is not rrggbbaa" % (aname, sname, f.get("color")))
+                elif kind == "attachment":
+                    for f in frames:
+                        if f.get("name") is not None and f["name"] not in atts.get(sname, {}):
+                            ok = report.fail(path, "%s: slot %r switches to unknown attachment %r" % (aname, sname, f["name"]))
+                else:
+                    ok = report.fail(path, "%s: slot %r has unknown timeline %r" % (aname, sname, kind))
+                keys.append(("slot %s %s" % (sname, kind), frames))
+        duration = 0.0
+        for what, frames in keys:
+            times = [f.get("time") for f in frames]
+            if not frames or any(not isinstance(t, (int, float)) or t < 0 for t in times):
+                ok = report.fail(path, "%s: %s has a key without a valid time" % (aname, what))
+                continue
+            for f in frames:
+                if f.get("curve", "linear") not in ("linear", "stepped"):
+                    ok = report.fail(path, "%s: %s has unknown curve %r" % (aname, what, f.get("curve")))
+            duration = max(duration, max(times))
+        if duration <= 0:
+            ok = report.fail(path, "animation %r has no length" % aname)
+    return ok

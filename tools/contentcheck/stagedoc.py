@@ -1,0 +1,81 @@
+"""Writes docs/stages.md and its plot from the traced stages."""
+import os
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.join(ROOT, "art"))
+
+import layout  # noqa: E402
+
+
+DOC_HEAD = """# Stages
+
+Every stage's line is a path written in `art/stages/catalog.py` from the
+blocks in `art/stages/paths.py`; `art/build.py` draws it as a 14 px white
+stroke on a 600 x 500 canvas (the hair's size), and `tools/validate_content.py`
+samples the image exactly as the game does (every 5 px) and traces the same
+path. This page is written by `python3 tools/validate_content.py --doc docs/stages.md`.
+
+## Rules the lines keep
+
+- One continuous stroke, fully on the hair: the stroke's centre keeps
+  EDGE_MARGIN from the hair outline (`art/hairshape.py`) and 25 px from the
+  image edge, and the validator checks that every line pixel lies on an opaque
+  hair pixel. The face sits below the crown, so nothing covers a line.
+- 60 to 800 sampled points.
+- The tracer follows the path one frame (1/60 s) at a time at the hand speed
+  the curve allows: 400 pt/s on straight stretches and gentle curves (turn
+  radius 160 pt or more), 250 pt/s on tight turns (radius 60 pt or less),
+  linear in between. Each move must stay on the line (a line point within
+  42.5 pt on both axes up to stage 10, 40 pt from stage 11), stamps 35 x 35
+  squares every 4 pt back towards the previous position, must cut every point,
+  and must finish within 60 % of the stage's time, on the phone (720 x 1280)
+  and the tablet (960 x 1280) window.
+
+## The curve
+
+Stage 1 is a short arc over the crown (the tutorial hand traces it). Lines
+then grow longer and curvier: arcs and slants, single waves, zigzags, circles
+and spirals on the crown's top, scallops, square steps, hearts, stars and
+flowers, self-crossing loops, and finally long fine waves and zigzags with
+many tight turns. The
+time per point of line shrinks steadily: a time limit is the line's length
+at a careful 150 pt/s times a slack that falls from 5 to 1.8, with a floor
+that falls from 25 s to 11 s. Every fifth stage is a breather (a simpler
+shape and 35 % more slack), and so is stage 11, where the finger has to stay
+closer to the line (40 pt instead of 42.5 pt). Every time fits the one-minute
+clock face.
+
+"Share" is the tracer's time as a part of the stage's time; "needed" is the
+average speed that would just make it in the whole time.
+
+| Stage | Points | Path (pt) | Time (s) | Trace (s) | Share | Needed (pt/s) | Finger limit (pt) |
+|---:|---:|---:|---:|---:|---:|---:|---:|
+"""
+
+
+def write_doc(path, rows):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(DOC_HEAD)
+        for stage, n, length, time, secs in rows:
+            f.write("| %d | %d | %.0f | %g | %.2f | %.0f %% | %.0f | %g |\n"
+                    % (stage, n, length, time, secs, 100 * secs / time, length / time, layout.mission_limit(stage)))
+        f.write("\n![share of the time the tracer needs, per stage](stages-curve.svg)\n")
+    plot = os.path.join(os.path.dirname(path), "stages-curve.svg")
+    w, h, pad = 900, 320, 40
+    n = max(r[0] for r in rows)
+    def xy(stage, share):
+        return pad + (w - 2 * pad) * (stage - 1) / max(1, n - 1), h - pad - (h - 2 * pad) * share / 0.6
+    share = " ".join("%.1f,%.1f" % xy(r[0], r[4] / r[3]) for r in rows)
+    times = " ".join("%.1f,%.1f" % xy(r[0], 0.6 * r[3] / 60.0) for r in rows)
+    grid = "".join('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="#ddd"/><text x="4" y="%.1f" font-size="11">%d %%</text>'
+                   % (pad, w - pad, xy(1, v)[1], xy(1, v)[1], xy(1, v)[1] + 4, v * 100) for v in (0, 0.15, 0.3, 0.45, 0.6))
+    with open(plot, "w", encoding="utf-8") as f:
+        f.write('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" font-family="sans-serif">'
+                '<rect width="100%%" height="100%%" fill="white"/>%s'
+                '<polyline points="%s" fill="none" stroke="#c01248" stroke-width="2.5"/>'
+                '<polyline points="%s" fill="none" stroke="#3fb8af" stroke-width="1.5" stroke-dasharray="5 4"/>'
+                '<text x="%d" y="20" font-size="13" fill="#c01248">tracer time / stage time</text>'
+                '<text x="%d" y="20" font-size="13" fill="#3fb8af">stage time (0 to 60 s on the same scale)</text>'
+                '<text x="%d" y="%d" font-size="11">stage 1</text><text x="%d" y="%d" font-size="11">stage %d</text></svg>'
+                % (w, h, grid, share, times, pad, pad + 260, pad, h - 10, w - pad - 50, h - 10, n))
