@@ -7,7 +7,7 @@ KEYS = [
     ("maxParticles", 24), ("duration", 0.12), ("emissionRate", 160), ("particleLifespan", 0.8),
     ("particleLifespanVariance", 0.2), ("angle", 90), ("angleVariance", 70), ("speed", 160), ("speedVariance", 60),
     ("gravityx", 0), ("gravityy", -900), ("sourcePositionVariancex", 14), ("sourcePositionVariancey", 14),
-    ("startParticleSize", 26), ("startParticleSizeVariance", 8), ("finishParticleSize", 18),
+    ("startParticleSize", 30), ("startParticleSizeVariance", 8), ("finishParticleSize", 24),
     ("finishParticleSizeVariance", 6),
     ("startColorRed", 1), ("startColorGreen", 1), ("startColorBlue", 1), ("startColorAlpha", 1),
     ("startColorVarianceRed", 0), ("startColorVarianceGreen", 0), ("startColorVarianceBlue", 0),

@@ -278,9 +278,11 @@ def jobs(assets):
                                                            '<g transform="translate(-112 -2) scale(0.42)">%s</g>%s'
                                                            % (ornvale_mark(0, 0, 1.0), text(36, -2, "ORNVALE", 46, WHITE, stroke=INK, sw=7))))
     add(u, "tress_update_bg.png", 600, 620, update_picture())
-    J.append((doc(12, 40, '<path d="M 6 2 Q 11 20 6 38" fill="none" stroke="%s" stroke-width="4" stroke-linecap="round"/>'
-                  '<path d="M 5 4 Q 9 20 5 36" fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>' % (WHITE, G_LIGHT)),
-              os.path.join(assets, g, "hair_strand.png"), 12, 40, False))
+    # particles are drawn as squares, so the strand lies diagonally in a square texture
+    J.append((doc(32, 32, '<path d="M 6 27 Q 10 8 27 5" fill="none" stroke="%s" stroke-width="4.5" stroke-linecap="round"/>'
+                  '<path d="M 9 26 Q 13 11 26 8" fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>'
+                  % (WHITE, G_LIGHT)),
+              os.path.join(assets, g, "hair_strand.png"), 32, 32, False))
     return J
 
 
