@@ -35,8 +35,8 @@ jclass loadDriverClass() {
   jobjectArray urls = env->NewObjectArray(2, urlClass, nullptr);
   const char* jars[2] = {TRESSMOOR_JAR, TRESSMOOR_TEST_JAR};
   for (int i = 0; i < 2; ++i) {
-    jstring spec = env->NewStringUTF((std::string("file:") + jars[i]).c_str());
-    jobject url = env->NewObject(urlClass, urlInit, spec);
+    jstring location = env->NewStringUTF((std::string("file:") + jars[i]).c_str());
+    jobject url = env->NewObject(urlClass, urlInit, location);
     if (failed("making a jar URL")) return nullptr;
     env->SetObjectArrayElement(urls, i, url);
   }
