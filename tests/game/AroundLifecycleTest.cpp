@@ -8,7 +8,10 @@
 #include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "app/ShowOption.h"
+#include "data/GameConfiguration.h"
 #include "data/ReviewHelper.h"
+#include "data/User.h"
+#include "game/GiftManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/headless/GLViewHeadless.h"
@@ -39,6 +42,23 @@ protected:
     engine::HeadlessDriver::clearExtensions();
     engine::KeyValueStore::destroyInstance();
   }
+  // What the launcher tears down after the application object, the plugin layer's own singletons, and the
+  // texture cache (textures stay cached for the whole process).
+  static void releaseProcessSingletons() {
+    GameConfiguration::destroyInstance();
+    User::destroyInstance();
+    GiftManager::destroyInstance();
+    SceneManager::destroyInstance();
+    engine::Director::destroyInstance();
+    engine::AutoreleasePool::getInstance()->clear();
+    PopupManager::destroyInstance();
+    quelmar::AdsHelper::destroyInstance();
+    quelmar::PluginManager::destroyInstance();
+    quelmar::ReviewHelper::destroyInstance();
+    engine::java::host::resetHost();
+    engine::TextureCache::destroyInstance();
+    engine::AutoreleasePool::getInstance()->clear();
+  }
   static void frames(float seconds) {
     for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
   }
@@ -55,9 +75,8 @@ protected:
 TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
   for (const engine::Size frame : {engine::Size(1080, 1920), engine::Size(1536, 2048)}) {
     SCOPED_TRACE(testing::Message() << frame.width << " x " << frame.height);
-    // Textures cached by earlier tests are not part of this run.
-    engine::TextureCache::destroyInstance();
-    engine::AutoreleasePool::getInstance()->clear();
+    // What earlier tests left in the process-wide singletons is not part of this run.
+    releaseProcessSingletons();
     const long baseline = engine::Ref::liveCount();
     engine::GLView::setFactory([frame](const std::string& name) -> engine::GLView* {
       return engine::GLViewHeadless::create(name, frame.width, frame.height);
@@ -80,17 +99,7 @@ TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
       ASSERT_EQ(SceneManager::getSceneType(), SceneType::GAME);
       engine::Director::getInstance()->end();
     }
-    // What the launcher tears down after the application object, and the plugin layer's own singletons.
-    engine::Director::destroyInstance();
-    engine::AutoreleasePool::getInstance()->clear();
-    PopupManager::destroyInstance();
-    quelmar::AdsHelper::destroyInstance();
-    quelmar::PluginManager::destroyInstance();
-    quelmar::ReviewHelper::destroyInstance();
-    engine::java::host::resetHost();
-    // Textures stay cached for the process; they are not objects of the run.
-    engine::TextureCache::destroyInstance();
-    engine::AutoreleasePool::getInstance()->clear();
+    releaseProcessSingletons();
     EXPECT_EQ(engine::Ref::liveCount(), baseline);
   }
 }
