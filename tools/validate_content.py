@@ -27,7 +27,7 @@ import pngio  # noqa: E402
 from contentcheck.files import (check_customers, check_font, check_plist, check_png, check_sound,  # noqa: E402
                                 read_stages)
 from contentcheck.report import Report  # noqa: E402
-from contentcheck.skeleton import check_skeleton  # noqa: E402
+from contentcheck.skeleton import check_skeleton, check_tutorial  # noqa: E402
 from contentcheck.stagedoc import write_doc  # noqa: E402
 from contentcheck.tracer import check_line_image, check_stage  # noqa: E402
 
@@ -133,6 +133,12 @@ def validate(assets, quiet=False):
             report.fail(where, "has no path in art/stages/catalog.py")
             continue
         check_stage(stage, time, line, paths[stage], report, quiet)
+        if stage == 1:
+            # the tutorial skeleton sits at the window centre; the hair's node origin is offset from it
+            ox = layout.HAIR_OFFSET[0] - layout.HAIR_SIZE[0] / 2.0
+            oy = layout.HAIR_OFFSET[1] - layout.HAIR_SIZE[1] / 2.0
+            check_tutorial(os.path.join(assets, "images", "game", "tutorial.json"),
+                           [(ox + x, oy + y) for x, y in line], layout.mission_limit(1), report)
     if not quiet:
         print("assets: %.1f MB, %d stages" % (size / 1048576.0, len(stages)))
     return report

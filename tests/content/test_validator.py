@@ -329,6 +329,30 @@ class FileCases(unittest.TestCase):
             skeleton.check_skeleton(path, ("run", "ouch"), report)
             self.assertTrue(any("'ouch' is missing" in e for e in report.errors), report.errors)
 
+    def test_tutorial_hand_must_press_on_the_line(self):
+        line = [(float(x), 0.0) for x in range(-100, 105, 5)]
+
+        def tutorial(keys, press_from=0.5, press_to=2.0):
+            return {"bones": [{"name": "root"}, {"name": "finger", "parent": "root"}],
+                    "animations": {"run": {
+                        "bones": {"finger": {"translate": [{"time": t, "x": x, "y": y} for t, x, y in keys]}},
+                        "slots": {"hand": {"attachment": [{"time": 0, "name": "hand_open"},
+                                                          {"time": press_from, "name": "hand_press"},
+                                                          {"time": press_to, "name": "hand_open"}]}}}}}
+        on = [(0.0, 0, 200), (0.6, -100, 0), (1.0, 0, 10), (1.9, 100, 0), (2.5, 0, 200)]
+        cases = {"on the line": (tutorial(on), None),
+                 "presses beside the line": (tutorial(on[:2] + [(1.0, 0, 80)] + on[3:]), "off the first stage's line"),
+                 "never presses": (tutorial(on, press_from=3.0, press_to=4.0), "never presses")}
+        for name, (skel, fault) in cases.items():
+            with self.subTest(name):
+                path = self.write("t/tutorial.json", json.dumps(skel))
+                report = Report()
+                skeleton.check_tutorial(path, line, 42.5, report)
+                if fault is None:
+                    self.assertEqual(report.errors, [])
+                else:
+                    self.assertTrue(any(fault in e for e in report.errors), report.errors)
+
     def test_particle_list_faults(self):
         self.write("p/strand.png", pngio.encode_rgba(2, 2, [bytes(8)] * 2))
 

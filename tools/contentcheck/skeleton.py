@@ -105,3 +105,32 @@ def check_skeleton(path, animations, report):
         if duration <= 0:
             ok = report.fail(path, "animation %r has no length" % aname)
     return ok
+
+
+def pressed_finger_positions(skel, animation="run", bone="finger", slot="hand", pressed="hand_press"):
+    """Translate keys of the tutorial's finger bone while the hand shows its pressing picture."""
+    anim = skel.get("animations", {}).get(animation, {})
+    switches = sorted(anim.get("slots", {}).get(slot, {}).get("attachment", []), key=lambda f: f.get("time", 0))
+    spans = []
+    for i, f in enumerate(switches):
+        if f.get("name") == pressed:
+            end = switches[i + 1]["time"] if i + 1 < len(switches) else float("inf")
+            spans.append((f["time"], end))
+    base = next((b for b in skel.get("bones", []) if b.get("name") == bone), {})
+    keys = anim.get("bones", {}).get(bone, {}).get("translate", [])
+    return [(base.get("x", 0) + k.get("x", 0), base.get("y", 0) + k.get("y", 0))
+            for k in keys if any(a <= k.get("time", 0) < b for a, b in spans)]
+
+
+def check_tutorial(path, line_points, limit, report):
+    """The tutorial hand must press only on the first stage's line (points relative to the window centre)."""
+    skel = load_json(path, report)
+    if skel is None:
+        return False
+    positions = pressed_finger_positions(skel)
+    if not positions:
+        return report.fail(path, "the hand never presses (no translate keys while \"hand_press\" shows)")
+    for x, y in positions:
+        if not any(abs(px - x) <= limit and abs(py - y) <= limit for px, py in line_points):
+            return report.fail(path, "the pressing hand at (%.0f, %.0f) is off the first stage's line" % (x, y))
+    return True
