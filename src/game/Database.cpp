@@ -6,7 +6,7 @@
 #include "app/Constants.h"
 #include "engine/storage/FileUtils.h"
 #include "game/ContentResourceHelper.h"
-#include "library/Log.h"
+#include "engine/base/Log.h"
 #include "library/QMCollection.h"
 #include "library/QMJSON.h"
 #include "library/QMStringUtils.h"
@@ -43,7 +43,7 @@ void Database::parseCustomerJson() {
   const std::string path = std::string(constants::DIR_CONTENT_DATA) + "customer.json";
   rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
   if (document.HasParseError() || !document.IsObject()) {
-    quelmar::Log::w("Database::parseCustomerJson unreadable %s", path.c_str());
+    engine::log::warn("content: %s is missing or not a JSON object; no customers or body colours", path.c_str());
     return;
   }
   auto& allocator = document.GetAllocator();
@@ -81,7 +81,7 @@ void Database::parseStageJson() {
     rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
     StageData stage;
     if (document.HasParseError() || !document.IsObject()) {
-      quelmar::Log::w("Database::parseStageJson unreadable %s", path.c_str());
+      engine::log::warn("content: %s is not a JSON object; the stage keeps the default record", path.c_str());
     } else {
       QMJSON::parse(document, document.GetAllocator(), {"stage"}, std::vector<int*>{&stage.stage});
       auto time = document.FindMember("time");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "engine/base/Log.h"
 #include "game/ResourceHelper.h"
 
 using game_test::GameTest;
@@ -47,6 +48,23 @@ TEST_F(DatabaseTest, StageFilesStopAtTheFirstGap) {
   EXPECT_EQ(stages[1].stage, 2);
   EXPECT_TRUE(Database::getInstance()->getCustomers().empty());
   EXPECT_TRUE(Database::getInstance()->getCustomerBodyColors().empty());
+}
+
+TEST_F(DatabaseTest, BrokenFilesLogAndFallBackWithoutFault) {
+  std::vector<std::string> warnings;
+  engine::log::setSink([&](engine::log::Level level, const std::string& line) {
+    if (level == engine::log::Level::Warning) warnings.push_back(line);
+  });
+  files()->setAssetsRoot(game_test::fixture("broken"));
+  Database::getInstance()->init();
+  engine::log::setSink({});
+  EXPECT_TRUE(Database::getInstance()->getCustomers().empty());
+  const auto stages = Database::getInstance()->getStages();
+  ASSERT_EQ(stages.size(), 2u);
+  EXPECT_EQ(stages[0].stage, 0);  // the unreadable file keeps the default record
+  EXPECT_EQ(stages[1].stage, 2);
+  EXPECT_EQ(stages[1].time, 0);   // a time that is not a number reads as none
+  EXPECT_EQ(warnings.size(), 2u);
 }
 
 TEST_F(DatabaseTest, NoContentGivesDefaultRecords) {
