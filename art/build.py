@@ -39,7 +39,8 @@ def customer_jobs():
         jobs += [
             (customers.face_bg_svg(c), content("tress_%s_face_bg.png" % cid), FACE_BG_SIZE[0], FACE_BG_SIZE[1], False),
             (customers.face_bg_ouch_svg(c), content("tress_%s_face_bg_ouch.png" % cid), FACE_BG_OUCH_SIZE[0], FACE_BG_OUCH_SIZE[1], False),
-            (customers.face_svg(c, "normal"), content("tress_%s_face.png" % cid), FACE_SIZE[0], FACE_SIZE[1], False),
+            # flat: the validator reads its pixels to make sure the face never hides a line
+            (customers.face_svg(c, "normal"), content("tress_%s_face.png" % cid), FACE_SIZE[0], FACE_SIZE[1], True),
             (customers.face_svg(c, "ouch"), content("tress_%s_face_ouch.png" % cid), FACE_SIZE[0], FACE_SIZE[1], False),
             (customers.face_svg(c, "thank"), content("tress_%s_face_thankyou.png" % cid), FACE_SIZE[0], FACE_SIZE[1], False),
             (customers.thumb_svg(c), content("tress_%s_thumb.png" % cid), THUMB_SIZE[0], THUMB_SIZE[1], False),

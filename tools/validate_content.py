@@ -29,7 +29,7 @@ from contentcheck.files import (check_customers, check_font, check_plist, check_
 from contentcheck.report import Report  # noqa: E402
 from contentcheck.skeleton import check_skeleton, check_tutorial  # noqa: E402
 from contentcheck.stagedoc import write_doc  # noqa: E402
-from contentcheck.tracer import check_line_image, check_stage  # noqa: E402
+from contentcheck.tracer import check_face_over_lines, check_line_image, check_stage, hair_origin  # noqa: E402
 
 MIN_BACKGROUNDS = 8
 SIZE_BUDGET = 30 * 1024 * 1024
@@ -123,12 +123,15 @@ def validate(assets, quiet=False):
             hair_alpha = None
     except (OSError, pngio.PngError):
         pass   # already reported above
+    all_points = []
     for stage, time in stages:
         where = "stage %d" % stage
         line = check_line_image(os.path.join(assets, "content", "tress_stage_%03d_line_front.png" % stage),
                                 hair_alpha, report, where)
         if line is None:
             continue
+        hx, hy = hair_origin(layout.PHONE)
+        all_points += [(stage, hx + x, hy + y) for x, y in line]
         if stage not in paths:
             report.fail(where, "has no path in art/stages/catalog.py")
             continue
@@ -139,6 +142,9 @@ def validate(assets, quiet=False):
             oy = layout.HAIR_OFFSET[1] - layout.HAIR_SIZE[1] / 2.0
             check_tutorial(os.path.join(assets, "images", "game", "tutorial.json"),
                            [(ox + x, oy + y) for x, y in line], layout.mission_limit(1), report)
+    for cid in ids:
+        check_face_over_lines(os.path.join(assets, "content", "tress_%s_face.png" % cid), "customer %s" % cid,
+                              all_points, report)
     if not quiet:
         print("assets: %.1f MB, %d stages" % (size / 1048576.0, len(stages)))
     return report

@@ -190,6 +190,25 @@ class StageCases(unittest.TestCase):
                 self.assertEqual(got is not None, ok, report.errors)
 
 
+    def test_the_face_must_not_hide_a_line(self):
+        # a 20 x 20 face placed like the game's (centre + face offset on the phone window)
+        tmp = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, tmp)
+        rows = [bytearray(80) for _ in range(20)]
+        rows[5][4 * 5 + 3] = 255
+        path = os.path.join(tmp, "face.png")
+        with open(path, "wb") as f:
+            f.write(pngio.encode_rgba(20, 20, rows))
+        cx = layout.PHONE[0] / 2.0 + layout.FACE_OFFSET[0]
+        cy = layout.PHONE[1] / 2.0 + layout.FACE_OFFSET[1]
+        under = (7, cx - 10 + 5, cy + 10 - 5)        # exactly under the opaque pixel
+        beside = (7, cx - 10 + 6, cy + 10 - 5)
+        for name, point, ok in (("under", under, False), ("beside", beside, True)):
+            with self.subTest(name):
+                report = Report()
+                self.assertEqual(tracer.check_face_over_lines(path, "customer x", [point], report), ok, report.errors)
+
+
 class FileCases(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()

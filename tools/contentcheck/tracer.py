@@ -212,3 +212,21 @@ def check_stage(stage, time, line_nodes, path_px, report, quiet=False):
               % (stage, n, summary.length, time, summary.seconds, 100 * summary.seconds / time,
                  summary.length / (TIME_SHARE * time)))
     return ok
+
+
+def check_face_over_lines(path, where, line_points, report):
+    """The face is drawn above the line: none of its visible pixels may sit on a line point.
+
+    `line_points` holds (stage, x, y) in world points of the phone window."""
+    try:
+        with open(path, "rb") as f:
+            width, height, alpha = pngio.alpha_rows(f.read())
+    except (OSError, pngio.PngError):
+        return False        # reported by the file checks
+    left = layout.PHONE[0] / 2.0 + layout.FACE_OFFSET[0] - width / 2.0
+    top = layout.PHONE[1] / 2.0 + layout.FACE_OFFSET[1] + height / 2.0
+    for stage, x, y in line_points:
+        px, py = int(x - left), int(top - y)
+        if 0 <= px < width and 0 <= py < height and alpha[py][px] > 32:
+            return report.fail(where, "its face image covers the line of stage %d at (%.0f, %.0f)" % (stage, x, y))
+    return True
