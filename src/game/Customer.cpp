@@ -39,9 +39,7 @@ constexpr int Z_HAIRCUT_LINE = 5;
 constexpr int Z_OVERLAY = 9;
 constexpr int Z_FACE = 10;
 constexpr int Z_PARTICLES = 100;
-// Marks the pooled particle bursts among the children (apart from the overlay tags 100 and 101).
-constexpr int TAG_PARTICLE_BURST = 9100;
-// Bursts alive at once: a burst lives under a second and starts at most every 0.07 s.
+// Bursts alive at once: a burst and its particles live under 1.2 s and start at most every 0.07 s.
 constexpr size_t PARTICLE_POOL_LIMIT = 24;
 
 std::string contentImage(const char* format, const std::string& word) {
@@ -273,26 +271,30 @@ void Customer::runHaircutAction(const Vec2& point) {
   const double now = clock ? clock() : 0.0;
   if (now - lastParticleTime < PARTICLE_INTERVAL) return;
   lastParticleTime = now;
-  // Bursts are pooled children that stay in place when finished (a finished system draws nothing), so a long
-  // cut allocates nothing once the pool covers the bursts alive at one time.
+  // Bursts are pooled children that stay in place when finished (a finished system draws nothing). The first
+  // burst fills the pool for as many bursts as can be alive at once, so a long cut allocates nothing after it.
+  if (particlePool.empty()) {
+    auto* first = engine::ParticleSystemQuad::create(HAIR_PARTICLE_FILE);
+    if (!first) return;
+    first->stopSystem();
+    particlePool.emplace_back(first);
+    while (particlePool.size() < PARTICLE_POOL_LIMIT) {
+      auto* copy = engine::ParticleSystemQuad::createWithDescription(first->getDescription());
+      if (!copy) break;
+      copy->stopSystem();
+      particlePool.emplace_back(copy);
+    }
+    for (auto& system : particlePool) addChild(system.get(), Z_PARTICLES);
+  }
   engine::ParticleSystem* burst = nullptr;
-  for (auto* child : getChildren()) {
-    if (child->getTag() != TAG_PARTICLE_BURST) continue;
-    auto* system = static_cast<engine::ParticleSystem*>(child);
+  for (auto& system : particlePool) {
     if (system->isFinished()) {
-      burst = system;
+      burst = system.get();
       break;
     }
   }
-  if (!burst) {
-    size_t alive = 0;
-    for (auto* child : getChildren()) alive += child->getTag() == TAG_PARTICLE_BURST ? 1 : 0;
-    if (alive >= PARTICLE_POOL_LIMIT) return;
-    burst = engine::ParticleSystemQuad::create(HAIR_PARTICLE_FILE);
-    if (!burst) return;
-    burst->setTag(TAG_PARTICLE_BURST);
-    addChild(burst, Z_PARTICLES);
-  }
+  // Every burst still alive: skip this one rather than grow the pool on the touch-move path.
+  if (!burst) return;
   burst->setAnchorPoint(Vec2(0.5f, 0.5f));
   burst->setPosition(point);
   const engine::Color4F color(hairParticleColor, 1.0f);

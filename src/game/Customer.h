@@ -20,6 +20,7 @@
 namespace engine {
 class ClippingNode;
 class DrawNode;
+class ParticleSystem;
 class RenderTexture;
 class Sprite;
 class Touch;
@@ -116,6 +117,7 @@ private:
   double lastParticleTime = -1.0e9;
   HaircutPoints points;
   std::vector<engine::RefPtr<engine::DrawNode>> stampPool;
+  std::vector<engine::RefPtr<engine::ParticleSystem>> particlePool;
   long stampCount = 0;
   std::function<double()> clock;
 };

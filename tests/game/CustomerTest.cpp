@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 
 using engine::Vec2;
@@ -100,7 +101,15 @@ TEST_F(CustomerTest, ParticleBurstsAreThrottledAndPooled) {
   node->setClock([&] { return now; });
   auto bursts = [&] {
     size_t n = 0;
-    for (auto* child : node->getChildren()) n += child->getLocalZOrder() == 100 ? 1 : 0;
+    for (auto* child : node->getChildren()) {
+      auto* system = dynamic_cast<engine::ParticleSystem*>(child);
+      n += system && !system->isFinished() ? 1 : 0;
+    }
+    return n;
+  };
+  auto pooled = [&] {
+    size_t n = 0;
+    for (auto* child : node->getChildren()) n += dynamic_cast<engine::ParticleSystem*>(child) ? 1 : 0;
     return n;
   };
   node->runHaircutAction(Vec2(300, 820));
@@ -110,4 +119,10 @@ TEST_F(CustomerTest, ParticleBurstsAreThrottledAndPooled) {
   now += 0.05;
   node->runHaircutAction(Vec2(300, 820));
   EXPECT_EQ(bursts(), 2u);
+  const size_t pool = pooled();
+  for (int i = 0; i < 100; ++i) {
+    now += 0.08;
+    node->runHaircutAction(Vec2(300, 820));
+  }
+  EXPECT_EQ(pooled(), pool) << "bursts reuse the pool";
 }
