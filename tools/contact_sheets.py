@@ -25,14 +25,28 @@ DOCS = os.path.join(ROOT, "docs")
 LINE_RGB = layout.LINE_COLOR
 
 
+_reported = set()
+
+
 def png_size(path):
-    with open(path, "rb") as f:
-        head = f.read(24)
-    return struct.unpack(">II", head[16:24])
+    """Pixel size of a PNG; (64, 64) with one message when it is missing or not a PNG."""
+    try:
+        with open(path, "rb") as f:
+            head = f.read(24)
+        if head[:8] != b"\x89PNG\r\n\x1a\n":
+            raise ValueError("not a PNG")
+        return struct.unpack(">II", head[16:24])
+    except (OSError, ValueError) as exc:
+        if path not in _reported:
+            _reported.add(path)
+            print("contact sheets: %s cannot be shown (%s)" % (os.path.relpath(path, ROOT), exc), file=sys.stderr)
+        return (64, 64)
 
 
 def image(path, x, y, w=None, h=None, extra=""):
     iw, ih = png_size(path)
+    if path in _reported:   # a magenta square marks the missing picture
+        return '<rect x="%g" y="%g" width="%g" height="%g" fill="#ff00ff"/>' % (x, y, w or iw, h or ih)
     w = iw if w is None else w
     h = ih if h is None else h
     return '<image xlink:href="%s" x="%g" y="%g" width="%g" height="%g" preserveAspectRatio="none" %s/>' % (
