@@ -93,6 +93,7 @@ TEST_F(GameFlowTest, LeavingTheLineIsAMissAndRetryReplaysTheSameStage) {
   openPlayable();
   const std::string customerId = customer()->getCustomerData().customerId;
   const int vibrations = engine::Device::getVibrationCount();
+  const float hand = view()->getTimer()->getTimeoutLine()->getRotation();
   drag({{300, 820}, {330, 820}, {330, 875}});
   EXPECT_TRUE(GameManager::getInstance()->hasState(GameState::OVER));
   EXPECT_TRUE(view()->isTouchLocked());
@@ -117,6 +118,20 @@ TEST_F(GameFlowTest, LeavingTheLineIsAMissAndRetryReplaysTheSameStage) {
   EXPECT_EQ(customer()->getChildByTag(Customer::TAG_GAME_OVER_OVERLAY), nullptr);
   EXPECT_LT(view()->getTimer()->getElapsedTime(), 0.2f);
   EXPECT_TRUE(view()->getTimer()->isRunning());
+  EXPECT_EQ(view()->getTimer()->getTimeoutLine()->getRotation(), hand) << "a restart keeps the hand";
+  EXPECT_TRUE(view()->isTouchLocked()) << "the first stage's tutorial plays again";
+}
+
+TEST_F(GameFlowTest, ASecondFingerIsDeclined) {
+  openPlayable();
+  director()->queueTouch(engine::Director::TouchPhase::Began, 1, Vec2(300, 820));
+  frame();
+  director()->queueTouch(engine::Director::TouchPhase::Moved, 1, Vec2(330, 820));
+  frame();
+  EXPECT_FALSE(view()->isCutting());
+  EXPECT_EQ(customer()->getPoints().getClearedPoints().size(), 0u);
+  director()->queueTouch(engine::Director::TouchPhase::Ended, 1, Vec2(330, 820));
+  frame();
 }
 
 TEST_F(GameFlowTest, TouchesAreRefusedUntilTheResultPopupOpens) {
