@@ -8,7 +8,6 @@
 #include "game/GameDriver.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
-#include "game/InterimBootScene.h"
 #include "popups/PopupManager.h"
 
 void registerGameHooks() {
@@ -25,7 +24,6 @@ void registerGameHooks() {
     ContentResourceHelper::destroyInstance();
   };
   AppHooks::destroyGameManager = [] { GameManager::destroyInstance(); };
-  InterimBootScene::registerWhereMissing();
   registerGameDriverExtensions();
 }
 

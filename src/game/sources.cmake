@@ -15,7 +15,6 @@ list(APPEND GAME_SOURCES
   game/GameTimer.cpp
   game/GameView.cpp
   game/HaircutPoints.cpp
-  game/InterimBootScene.cpp
   game/LineTracer.cpp
   game/ResourceHelper.cpp
   game/StageProgressBar.cpp
