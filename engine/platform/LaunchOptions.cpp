@@ -74,7 +74,9 @@ const std::vector<OptionSpec>& specs() {
          o.autoplay = static_cast<int>(n);
          return true;
        }},
-      {"--show", "NAME", "open a popup or flow by name for viewing",
+      {"--show", "NAME",
+       "open a popup or flow for viewing once the title is up: pause, stage_clear, review, gift, gift_box, "
+       "loading_bar, credit, update, setting or exit",
        [](LaunchOptions& o, const std::string& v) { o.show = v; return !v.empty(); }},
       {"--help", nullptr, "print this list and exit",
        [](LaunchOptions& o, const std::string&) { o.help = true; return true; }},

@@ -1,5 +1,6 @@
 #include "app/ShowOption.h"
 
+#include "app/AppHooks.h"
 #include "app/CommonLoadingBar.h"
 #include "app/SceneManager.h"
 #include "data/User.h"
@@ -45,7 +46,9 @@ bool openShowTarget(const std::string& name) {
     popup->setOnNextListener([popup] { popup->dismissWithAction(BasePopup::Callback()); });
     scene->addChild(popup, 1000);
   } else if (name == "review") {
-    User::checkReview(0);
+    // The review rules hold the prompt back on a fresh install; for viewing it opens regardless, and "go" only
+    // closes it.
+    if (!User::checkReview(0) && AppHooks::showReviewPopup) AppHooks::showReviewPopup([] {});
   } else if (name == "gift") {
     GiftManager::getInstance()->showPopup(GiftType::BOOST);
   } else if (name == "gift_box") {

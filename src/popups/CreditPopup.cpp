@@ -60,7 +60,8 @@ const std::vector<CreditPopup::Member>& CreditPopup::members() {
 }
 
 const std::vector<std::string>& CreditPopup::specialThanks() {
-  static const std::vector<std::string> names{"Lena Ortiz", "Tomas Berg", "Yuki Sato"};
+  // Short enough that the joined line fits the phone width at its size.
+  static const std::vector<std::string> names{"Lena", "Tomas", "Yuki"};
   return names;
 }
 

@@ -1,0 +1,66 @@
+#!/bin/sh
+# Refreshes every picture in docs/screens/ from headless runs with real GL on an offscreen surface: the screens
+# and popups around play (around-*.png, below), then the play screen (tools/screens.sh).
+#   around-splash.png            the publisher's logo on the splash
+#   around-title.png             the title on a fresh install (stage 3's customer), and -tablet on the tablet frame
+#   around-title-start.png       the start sweep: the clipper shaving the caption away
+#   around-<name>.png            each popup or flow of --show NAME (pause, stage_clear, review, gift, gift_box,
+#                                loading_bar, credit, update, setting, exit)
+# Usage: tools/screens-around.sh [PATH_TO_TRESSMOOR]   (default: build/tressmoor; AROUND_ONLY=1 skips the play screen)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+exe=${1:-$root/build/tressmoor}
+out=$root/docs/screens
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+run() {  # run NAME DEVICE [OPTIONS...]: the script comes on standard input
+  name=$1 device=$2
+  shift 2
+  "$exe" --headless --render --device "$device" --seed 1 --data-dir "$work/$name" "$@" >/dev/null
+}
+
+run splash phone <<SCRIPT
+wait 1.5
+screenshot $out/around-splash.png
+SCRIPT
+
+for device in phone tablet; do
+  suffix=$([ "$device" = tablet ] && echo -tablet || echo "")
+  run "title$suffix" "$device" <<SCRIPT
+frames 1
+tap 360 480
+wait 3.6
+wait 1.3
+screenshot $out/around-title$suffix.png
+SCRIPT
+done
+
+run start phone <<SCRIPT
+frames 1
+tap 360 480
+wait 3.6
+wait 1.0
+tap 360 640
+wait 0.3
+screenshot $out/around-title-start.png
+SCRIPT
+
+# Each viewable popup opens 0.5 s after the title appears; the pictures wait for the enter animations.
+for name in pause stage_clear review gift gift_box loading_bar credit update setting exit; do
+  case $name in
+    gift_box) settle=3.0 ;;
+    *) settle=1.2 ;;
+  esac
+  run "show-$name" phone --show "$name" <<SCRIPT
+frames 1
+tap 360 480
+wait 3.6
+wait $settle
+screenshot $out/around-$name.png
+SCRIPT
+done
+
+echo "around screens written to $out"
+if [ -z "${AROUND_ONLY:-}" ] && [ -x "$root/tools/screens.sh" ]; then "$root/tools/screens.sh" "$exe"; fi
