@@ -91,20 +91,6 @@ Color4F::Color4F(const Color4B& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 2
 
 Color4F::Color4F(const Color3B& c, float pa) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(pa) {}
 
-AffineTransform AffineTransform::translation(float x, float y) {
-  AffineTransform t;
-  t.tx = x;
-  t.ty = y;
-  return t;
-}
-
-AffineTransform AffineTransform::scaling(float sx, float sy) {
-  AffineTransform t;
-  t.a = sx;
-  t.d = sy;
-  return t;
-}
-
 AffineTransform AffineTransform::rotation(float degreesClockwise) {
   float radians = degreesClockwise * kPi / 180.0f;
   float c = std::cos(radians);
@@ -118,12 +104,6 @@ AffineTransform AffineTransform::rotation(float degreesClockwise) {
   return t;
 }
 
-Vec2 AffineTransform::apply(const Vec2& p) const {
-  return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty};
-}
-
-Vec2 AffineTransform::applyToVector(const Vec2& v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
-
 Rect AffineTransform::applyToRect(const Rect& rect) const {
   Vec2 p1 = apply({rect.getMinX(), rect.getMinY()});
   Vec2 p2 = apply({rect.getMaxX(), rect.getMinY()});
@@ -134,18 +114,6 @@ Rect AffineTransform::applyToRect(const Rect& rect) const {
   float minY = std::min({p1.y, p2.y, p3.y, p4.y});
   float maxY = std::max({p1.y, p2.y, p3.y, p4.y});
   return {minX, minY, maxX - minX, maxY - minY};
-}
-
-AffineTransform AffineTransform::concat(const AffineTransform& p) const {
-  // result(v) = p(this(v)).
-  AffineTransform r;
-  r.a = p.a * a + p.c * b;
-  r.b = p.b * a + p.d * b;
-  r.c = p.a * c + p.c * d;
-  r.d = p.b * c + p.d * d;
-  r.tx = p.a * tx + p.c * ty + p.tx;
-  r.ty = p.b * tx + p.d * ty + p.ty;
-  return r;
 }
 
 AffineTransform AffineTransform::invert() const {

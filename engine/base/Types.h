@@ -149,19 +149,39 @@ struct AffineTransform {
   float a = 1, b = 0, c = 0, d = 1;
   float tx = 0, ty = 0;
 
+  // The small operations below are defined here so the per-vertex and per-node paths inline them.
   static AffineTransform identity() { return {}; }
-  static AffineTransform translation(float x, float y);
-  static AffineTransform scaling(float sx, float sy);
+  static AffineTransform translation(float x, float y) {
+    AffineTransform t;
+    t.tx = x;
+    t.ty = y;
+    return t;
+  }
+  static AffineTransform scaling(float sx, float sy) {
+    AffineTransform t;
+    t.a = sx;
+    t.d = sy;
+    return t;
+  }
   // Clockwise rotation in degrees (y up).
   static AffineTransform rotation(float degreesClockwise);
 
-  Vec2 apply(const Vec2& point) const;
+  Vec2 apply(const Vec2& p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
   // Applies the linear part only (no translation).
-  Vec2 applyToVector(const Vec2& vector) const;
+  Vec2 applyToVector(const Vec2& v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
   // The axis-aligned bounds of the transformed rectangle.
   Rect applyToRect(const Rect& rect) const;
   // `this` followed by `parent`: result.apply(p) == parent.apply(this->apply(p)).
-  AffineTransform concat(const AffineTransform& parent) const;
+  AffineTransform concat(const AffineTransform& p) const {
+    AffineTransform r;
+    r.a = p.a * a + p.c * b;
+    r.b = p.b * a + p.d * b;
+    r.c = p.a * c + p.c * d;
+    r.d = p.b * c + p.d * d;
+    r.tx = p.a * tx + p.c * ty + p.tx;
+    r.ty = p.b * tx + p.d * ty + p.ty;
+    return r;
+  }
   // The inverse; a singular transform gives the identity (and logs nothing: callers test for degenerate scale).
   AffineTransform invert() const;
   bool equals(const AffineTransform& other, float tolerance = 1e-5f) const;

@@ -61,11 +61,6 @@ ActionManager* Node::getActionManager() const { return Director::getInstance()->
 
 EventDispatcher* Node::getEventDispatcher() const { return Director::getInstance()->getEventDispatcher(); }
 
-void Node::markTransformDirty() {
-  _transformDirty = true;
-  _transformUpdated = true;
-}
-
 void Node::setPosition(const Vec2& position) {
   if (_position == position) return;
   _position = position;
@@ -111,11 +106,6 @@ void Node::setScaleX(float scaleX) {
 
 void Node::setScaleY(float scaleY) {
   _scaleY = scaleY;
-  markTransformDirty();
-}
-
-void Node::setRotation(float degreesClockwise) {
-  _rotation = degreesClockwise;
   markTransformDirty();
 }
 
@@ -367,32 +357,34 @@ void Node::cleanup() {
   for (const RefPtr<Node>& child : retainedCopy(_children)) child->cleanup();
 }
 
-AffineTransform Node::getNodeToParentTransform() const {
-  if (_transformDirty) {
-    float radians = _rotation * kPi / 180.0f;
-    float c = std::cos(radians);
-    float s = std::sin(radians);
-    Vec2 anchor = getAnchorPointInPoints();
-    Vec2 position = _ignoreAnchorPointForPosition ? _position + anchor : _position;
-    // translate(position) * rotate(clockwise) * scale * translate(-anchor)
-    AffineTransform t;
-    t.a = c * _scaleX;
-    t.b = -s * _scaleX;
-    t.c = s * _scaleY;
-    t.d = c * _scaleY;
-    t.tx = position.x - (t.a * anchor.x + t.c * anchor.y);
-    t.ty = position.y - (t.b * anchor.x + t.d * anchor.y);
-    _transform = t;
-    _transformDirty = false;
+void Node::rebuildTransform() const {
+  if (_rotation != _sinCosRotation) {
+    const float radians = _rotation * kPi / 180.0f;
+    _rotationCos = std::cos(radians);
+    _rotationSin = std::sin(radians);
+    _sinCosRotation = _rotation;
   }
-  return _transform;
+  const float c = _rotationCos;
+  const float s = _rotationSin;
+  Vec2 anchor = getAnchorPointInPoints();
+  Vec2 position = _ignoreAnchorPointForPosition ? _position + anchor : _position;
+  // translate(position) * rotate(clockwise) * scale * translate(-anchor)
+  AffineTransform t;
+  t.a = c * _scaleX;
+  t.b = -s * _scaleX;
+  t.c = s * _scaleY;
+  t.d = c * _scaleY;
+  t.tx = position.x - (t.a * anchor.x + t.c * anchor.y);
+  t.ty = position.y - (t.b * anchor.x + t.d * anchor.y);
+  _transform = t;
+  _transformDirty = false;
 }
 
 AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
 
 AffineTransform Node::getNodeToWorldTransform() const {
   AffineTransform t = getNodeToParentTransform();
-  for (const Node* p = _parent; p; p = p->_parent) t = t.concat(p->getNodeToParentTransform());
+  for (const Node* p = _parent; p; p = p->_parent) t = t.concat(p->nodeToParent());
   return t;
 }
 
@@ -499,7 +491,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
   if (_contentSizeDirty) flags |= FLAGS_CONTENT_SIZE_DIRTY;
   _transformUpdated = false;
   _contentSizeDirty = false;
-  AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+  AffineTransform world = nodeToParent().concat(parentTransform);
   sortAllChildren();
   size_t i = 0;
   for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {

@@ -75,7 +75,10 @@ public:
   float getScaleX() const { return _scaleX; }
   float getScaleY() const { return _scaleY; }
 
-  void setRotation(float degreesClockwise);
+  void setRotation(float degreesClockwise) {
+    _rotation = degreesClockwise;
+    markTransformDirty();
+  }
   float getRotation() const { return _rotation; }
 
   virtual void setVisible(bool visible);
@@ -143,7 +146,7 @@ public:
   virtual void onExit();
   virtual void cleanup();
 
-  AffineTransform getNodeToParentTransform() const;
+  AffineTransform getNodeToParentTransform() const { return nodeToParent(); }
   AffineTransform getParentToNodeTransform() const;
   AffineTransform getNodeToWorldTransform() const;
   AffineTransform getWorldToNodeTransform() const;
@@ -208,7 +211,16 @@ protected:
   void sortAllChildren();
   void insertChild(Node* child, int localZOrder);
   void detachChild(Node* child, bool cleanup);
-  void markTransformDirty();
+  // The cached node-to-parent transform, rebuilt first when a transform property changed.
+  const AffineTransform& nodeToParent() const {
+    if (_transformDirty) rebuildTransform();
+    return _transform;
+  }
+  void rebuildTransform() const;
+  void markTransformDirty() {
+    _transformDirty = true;
+    _transformUpdated = true;
+  }
   void updateCascadeOpacity();
   void updateCascadeColor();
 
@@ -240,6 +252,11 @@ protected:
 
   mutable AffineTransform _transform;
   mutable bool _transformDirty = true;
+  // Cosine and sine of _sinCosRotation (degrees), kept so a transform rebuilt for a move or a scale does not
+  // evaluate them again; they are refreshed when the rotation differs from the angle they were taken for.
+  mutable float _sinCosRotation = 0;
+  mutable float _rotationCos = 1;
+  mutable float _rotationSin = 0;
   // Set when the transform changed since the last visit, so drawables can refresh cached vertices.
   bool _transformUpdated = true;
   bool _contentSizeDirty = true;

@@ -90,16 +90,45 @@ void Sprite::setAnimationFrame(const AnimationFrame& frame) {
   if (!frame.file.empty()) setTexture(frame.file);
 }
 
+Sprite::TexCoordKey Sprite::texCoordKey() const {
+  TexCoordKey key;
+  key.texture = _texture.get();
+  if (key.texture) {
+    key.pixelsWide = key.texture->getPixelsWide();
+    key.pixelsHigh = key.texture->getPixelsHigh();
+    key.textureFlipped = key.texture->isFlippedVertically();
+  }
+  key.textureRect = _textureRect;
+  key.flippedX = _flippedX;
+  key.flippedY = _flippedY;
+  return key;
+}
+
 void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t) {
   if (!renderer || !_texture) return;
   const Size& size = getContentSize();
   if (size.width <= 0 || size.height <= 0) return;
-  const Color4B color = premultipliedColor(getDisplayedColor(), getDisplayedOpacity());
+  const TexCoordKey key = texCoordKey();
+  if (!_cornersValid || !(key == _cornerKey)) {
+    _cornerBL = texCoordAt(0, 0);
+    _cornerBR = texCoordAt(1, 0);
+    _cornerTL = texCoordAt(0, 1);
+    _cornerTR = texCoordAt(1, 1);
+    _cornerKey = key;
+    _cornersValid = true;
+  }
+  const Color3B& displayed = getDisplayedColor();
+  const uint8_t opacity = getDisplayedOpacity();
+  if (displayed != _vertexColorFrom || opacity != _vertexOpacityFrom) {
+    _vertexColor = premultipliedColor(displayed, opacity);
+    _vertexColorFrom = displayed;
+    _vertexOpacityFrom = opacity;
+  }
   V2F_C4B_T2F_Quad quad;
-  quad.bl = {transform.apply(Vec2(0, 0)), color, texCoordAt(0, 0)};
-  quad.br = {transform.apply(Vec2(size.width, 0)), color, texCoordAt(1, 0)};
-  quad.tl = {transform.apply(Vec2(0, size.height)), color, texCoordAt(0, 1)};
-  quad.tr = {transform.apply(Vec2(size.width, size.height)), color, texCoordAt(1, 1)};
+  quad.bl = {transform.apply(Vec2(0, 0)), _vertexColor, _cornerBL};
+  quad.br = {transform.apply(Vec2(size.width, 0)), _vertexColor, _cornerBR};
+  quad.tl = {transform.apply(Vec2(0, size.height)), _vertexColor, _cornerTL};
+  quad.tr = {transform.apply(Vec2(size.width, size.height)), _vertexColor, _cornerTR};
   renderer->drawQuads(_texture.get(), &quad, 1, _blend);
 }
 

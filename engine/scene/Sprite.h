@@ -63,6 +63,30 @@ protected:
   bool _flippedX = false;
   bool _flippedY = false;
   BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
+
+private:
+  // Everything the corner texture coordinates depend on. draw() compares it with the key of the cached corners
+  // and recomputes them only when it differs, so a change made any way (a texture updated in place, a new
+  // rectangle, a flip) shows on the next draw.
+  struct TexCoordKey {
+    const Texture2D* texture = nullptr;
+    int pixelsWide = 0;
+    int pixelsHigh = 0;
+    bool textureFlipped = false;
+    Rect textureRect;
+    bool flippedX = false;
+    bool flippedY = false;
+    bool operator==(const TexCoordKey&) const = default;
+  };
+  TexCoordKey texCoordKey() const;
+
+  TexCoordKey _cornerKey;
+  bool _cornersValid = false;
+  Tex2F _cornerBL, _cornerBR, _cornerTL, _cornerTR;
+  // The premultiplied vertex colour for the displayed colour and opacity it was made from.
+  Color3B _vertexColorFrom = Color3B::WHITE;
+  uint8_t _vertexOpacityFrom = 255;
+  Color4B _vertexColor = Color4B::WHITE;
 };
 
 }  // namespace engine
