@@ -113,3 +113,8 @@ void GameTimer::onStageClear(const StageData& stage) {
 }
 
 void GameTimer::onGameOver() { stopTimer(); }
+
+void GameTimer::cleanup() {
+  if (!GameManager::isNullInstance()) GameManager::getEventDispatcher()->removeListener(this);
+  engine::Node::cleanup();
+}

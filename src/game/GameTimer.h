@@ -21,6 +21,8 @@ public:
 
   static GameTimer* create();
   bool init() override;
+  // Leaves the game bus, so a widget that goes before the game manager leaves no callback bound to it.
+  void cleanup() override;
 
   void startTimer();
   void stopTimer();

@@ -89,3 +89,8 @@ void StageProgressBar::onStageRestart(const StageData& stage) {
   (void)stage;
   gauge->setPercentage(0);
 }
+
+void StageProgressBar::cleanup() {
+  if (!GameManager::isNullInstance()) GameManager::getEventDispatcher()->removeListener(this);
+  engine::Node::cleanup();
+}

@@ -14,6 +14,8 @@ class StageProgressBar : public engine::Node {
 public:
   static StageProgressBar* create();
   bool init() override;
+  // Leaves the game bus, so a widget that goes before the game manager leaves no callback bound to it.
+  void cleanup() override;
 
   void setPercentage(float percentage);
   float getPercentage() const;
