@@ -13,6 +13,7 @@
 #include "popups/CreditPopup.h"
 #include "popups/ExitAlertPopup.h"
 #include "popups/PausePopup.h"
+#include "popups/ResultPopup.h"
 #include "popups/ReviewPopup.h"
 #include "popups/StageClearPopup.h"
 #include "popups/UpdateComingSoonPopup.h"
@@ -291,4 +292,23 @@ TEST_F(AroundPopupTest, ThePauseMenuReportsEveryChoiceAndTheOutsideTapOnlyAfterI
   tap(pause->getChildByTag(PausePopup::GO_BACK)->convertToWorldSpaceAR(Vec2()));
   EXPECT_EQ(choices, (std::vector<int>{PausePopup::GO_BACK, PausePopup::HOME, PausePopup::HOW_TO_PLAY,
                                        PausePopup::GO_BACK}));
+}
+
+TEST_F(AroundPopupTest, TheResultPopupOpensTheSettingsAndOnTheBackKeyTheExitAlert) {
+  auto* result = ResultPopup::create(GameResult::FAIL);
+  ASSERT_NE(result, nullptr);
+  SceneManager::getScene()->addChild(result, 1000);
+  frame();
+  tap(result->getChildByTag(ResultPopup::TAG_SETTING)->convertToWorldSpaceAR(Vec2()));
+  EXPECT_EQ(PopupManager::getPopupCount(PopupType::SETTING), 1);
+  advance(0.3f);
+  // The settings are in front: the key closes them, not the result.
+  backKey();
+  advance(0.3f);
+  EXPECT_EQ(PopupManager::getPopupCount(PopupType::SETTING), 0);
+  EXPECT_EQ(PopupManager::getPopupCount(PopupType::EXIT_APP), 0);
+  backKey();
+  auto* alert = dynamic_cast<ExitAlertPopup*>(PopupManager::getPopup(PopupType::EXIT_APP));
+  ASSERT_NE(alert, nullptr);
+  EXPECT_TRUE(alert->getOnExitAppListener());
 }

@@ -205,3 +205,29 @@ TEST_F(TitleTest, ATapOnThePanelKeepsTheSettingsOpenAndOneOutsideClosesThem) {
   advance(0.3f);
   EXPECT_EQ(PopupManager::getPopupCount(), 0);
 }
+
+TEST_F(TitleTest, TheSweepEndsPastTheLeftEdgeOnAPhoneAndInsideItOnATablet) {
+  struct Case {
+    float width;
+    engine::ResolutionPolicy policy;
+    float endX;
+  };
+  for (const Case& c : {Case{720, engine::ResolutionPolicy::FIXED_WIDTH, -167},
+                        Case{960, engine::ResolutionPolicy::EXACT_FIT, 73}}) {
+    director()->setDesignResolutionSize(c.width, 1280, c.policy);
+    openTitle();
+    auto* shown = title();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_FLOAT_EQ(clipper()->getPositionX(), c.width);
+    tap(centre());
+    advance(0.6f);
+    EXPECT_FLOAT_EQ(clipper()->getPositionX(), c.endX) << "width " << c.width;
+    // The shaving has stopped once the clipper's left edge reached the window's.
+    EXPECT_FALSE(shown->isScheduled(MainScene::SCHEDULE_KEY_CLIPPING));
+    EXPECT_FLOAT_EQ(shown->getStencil()->getPositionX(), 0.0f);
+    advance(1.0f);
+    ASSERT_EQ(SceneManager::getSceneType(), SceneType::GAME);
+    SceneManager::getInstance()->replace(SceneType::MAIN);
+    advance(0.2f);
+  }
+}
