@@ -14,3 +14,7 @@ tressmoor_add_test(game_play_test game
   game/ButtonTest.cpp
   game/AnimatedSpriteTest.cpp
 )
+# The cut mask drawn by real OpenGL ES 2 on an offscreen surface.
+tressmoor_add_test(game_mask_test game
+  game/CutMaskTest.cpp
+)
