@@ -23,3 +23,29 @@ if(TARGET tressmoor)
       ${around_scenarios}/around-settings-relaunch.txt)
   set_tests_properties(scenario.around-settings PROPERTIES LABELS scenario TIMEOUT 120)
 endif()
+
+# --show NAME opens its popup or flow half a second after the title appears, on a fresh data folder.
+if(TARGET tressmoor)
+  foreach(entry pause:PAUSE stage_clear:STAGE_CLEAR review:REVIEW gift:GIFT loading_bar:LOADING_BAR credit:CREDIT
+                update:UPDATE_COMING_SOON setting:SETTING exit:EXIT_APP)
+    string(REPLACE ":" ";" pair ${entry})
+    list(GET pair 0 name)
+    list(GET pair 1 type)
+    add_test(NAME scenario.around-show-${name}
+      COMMAND sh -c "rm -rf \"$1\" && printf 'wait 3.9\\nexpect popups == []\\nwait 0.2\\nexpect popups.0.type == %s\\n' \"$3\" | exec \"$0\" --headless --seed 1 --data-dir \"$1\" --show \"$2\""
+        $<TARGET_FILE:tressmoor> ${around_data}/show-${name} ${name} ${type})
+    set_tests_properties(scenario.around-show-${name} PROPERTIES LABELS scenario TIMEOUT 60)
+  endforeach()
+
+  add_test(NAME scenario.around-show-gift_box
+    COMMAND sh -c "rm -rf \"$1\" && printf 'wait 4.1\\nexpect gift.box == true\\nexpect popups == []\\n' | exec \"$0\" --headless --seed 1 --data-dir \"$1\" --show gift_box"
+      $<TARGET_FILE:tressmoor> ${around_data}/show-gift_box)
+  set_tests_properties(scenario.around-show-gift_box PROPERTIES LABELS scenario TIMEOUT 60)
+
+  # An unknown name says so in one line and opens nothing.
+  add_test(NAME scenario.around-show-unknown
+    COMMAND sh -c "rm -rf \"$1\" && printf 'wait 4.5\\nexpect popups == []\\n' | \"$0\" --headless --seed 1 --data-dir \"$1\" --show bogus 2>&1; echo \"exit status $?\""
+      $<TARGET_FILE:tressmoor> ${around_data}/show-unknown)
+  set_tests_properties(scenario.around-show-unknown PROPERTIES LABELS scenario TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "--show: unknown name 'bogus' \\(one of: pause, .*exit status 0")
+endif()
