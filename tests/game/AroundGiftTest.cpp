@@ -147,8 +147,15 @@ TEST_F(GiftTest, TappingTheBalloonOffersTheBoostAndAWatchedVideoGrantsIt) {
 
   auto* boost = dynamic_cast<QMButton*>(popup->getPanel()->getChildByTag(GiftPopup::TAG_BOOST));
   ASSERT_NE(boost, nullptr);
+  int gets = 0;
+  const auto get = popup->getOnGetListener();
+  popup->setOnGetListener([&gets, get](engine::Node* node) {
+    ++gets;
+    get(node);
+  });
   tap(boost->convertToWorldSpaceAR(Vec2()));
-  EXPECT_FALSE(boost->isTouchEnabled());
+  tap(boost->convertToWorldSpaceAR(Vec2()));
+  EXPECT_EQ(gets, 1);
   EXPECT_EQ(javaCalls.back(), "showRewardedVideo");
   auto* bar = dynamic_cast<CommonLoadingBar*>(PopupManager::getPopup(PopupType::LOADING_BAR));
   ASSERT_NE(bar, nullptr);

@@ -312,3 +312,30 @@ TEST_F(AroundPopupTest, TheResultPopupOpensTheSettingsAndOnTheBackKeyTheExitAler
   ASSERT_NE(alert, nullptr);
   EXPECT_TRUE(alert->getOnExitAppListener());
 }
+
+TEST_F(AroundPopupTest, ASecondCloseWhileClosingIsIgnored) {
+  struct Case {
+    PopupType type;
+    bool byBackKey;
+  };
+  for (const Case& c : {Case{PopupType::SETTING, true}, Case{PopupType::SETTING, false},
+                        Case{PopupType::EXIT_APP, true}, Case{PopupType::EXIT_APP, false}}) {
+    BasePopup* popup = PopupManager::show(c.type, -1);
+    ASSERT_NE(popup, nullptr);
+    int dismissed = 0;
+    popup->setOnDismissListener([&dismissed](engine::Node*) { ++dismissed; });
+    advance(0.3f);
+    const int clicks = heard(constants::SOUND_EFFECT_01);
+    for (int i = 0; i < 2; ++i) {
+      if (c.byBackKey) {
+        backKey();
+      } else {
+        tap(Vec2(5, 5));
+      }
+    }
+    advance(0.4f);
+    EXPECT_EQ(heard(constants::SOUND_EFFECT_01), clicks + 1) << popupTypeName(c.type) << " back " << c.byBackKey;
+    EXPECT_EQ(dismissed, 1);
+    EXPECT_EQ(PopupManager::getPopupCount(), 0);
+  }
+}
