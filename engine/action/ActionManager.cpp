@@ -44,6 +44,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
   }
   action->retain();
   entry->actions.push_back(Entry{action, false, _updating});
+  if (_updating) _addedDuringUpdate = true;
   action->startWithTarget(target);
 }
 
@@ -144,8 +145,11 @@ void ActionManager::update(float dt) {
     }
   }
   _updating = false;
-  for (TargetEntry* entry : _targets) {
-    for (Entry& e : entry->actions) e.addedDuringUpdate = false;
+  if (_addedDuringUpdate) {
+    _addedDuringUpdate = false;
+    for (TargetEntry* entry : _targets) {
+      for (Entry& e : entry->actions) e.addedDuringUpdate = false;
+    }
   }
   sweep();
 }

@@ -57,6 +57,8 @@ private:
   std::unordered_map<Node*, TargetEntry*> _index;
   bool _updating = false;
   bool _needsSweep = false;
+  // Whether an action was added during the current update, so the pass has flags to clear afterwards.
+  bool _addedDuringUpdate = false;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@ Scheduler::TargetEntry& Scheduler::entryFor(void* target, bool paused) {
   TargetEntry& ref = *entry;
   _targets.emplace(target, std::move(entry));
   _targetOrder.push_back(target);
+  _orderedEntries.push_back(&ref);
   return ref;
 }
 
@@ -43,6 +44,7 @@ void Scheduler::schedule(const SchedulerFunc& func, void* target, float interval
     timer->target = target;
     timer->key = key;
     timer->addedDuringUpdate = _updating;
+    if (_updating) _addedDuringUpdate = true;
     existing = timer.get();
     entry.timers.push_back(std::move(timer));
   }
@@ -160,10 +162,19 @@ void Scheduler::update(float frameDt) {
   double dt = static_cast<double>(frameDt) * _timeScale;
   _updating = true;
   size_t targetCount = _targetOrder.size();
+  const unsigned long dropped = _targetsDropped;
   for (size_t t = 0; t < targetCount; ++t) {
-    auto it = _targets.find(_targetOrder[t]);
-    if (it == _targets.end()) continue;
-    TargetEntry& entry = *it->second;
+    TargetEntry* found = nullptr;
+    if (dropped == _targetsDropped) {
+      // No target has gone since the pass began: the entries kept beside the order are all live.
+      found = _orderedEntries[t];
+    } else {
+      if (t >= _targetOrder.size()) break;
+      auto it = _targets.find(_targetOrder[t]);
+      if (it == _targets.end()) continue;
+      found = it->second.get();
+    }
+    TargetEntry& entry = *found;
     // Timers appended during this pass are skipped by their flag; pointers stay valid as timers are boxed.
     for (size_t i = 0; i < entry.timers.size(); ++i) {
       if (entry.paused) break;
@@ -173,8 +184,11 @@ void Scheduler::update(float frameDt) {
     }
   }
   _updating = false;
-  for (auto& [target, entry] : _targets) {
-    for (auto& timer : entry->timers) timer->addedDuringUpdate = false;
+  if (_addedDuringUpdate) {
+    _addedDuringUpdate = false;
+    for (auto& [target, entry] : _targets) {
+      for (auto& timer : entry->timers) timer->addedDuringUpdate = false;
+    }
   }
   sweep();
 }
@@ -187,6 +201,7 @@ void Scheduler::sweep() {
   std::vector<std::unique_ptr<Timer>> dead;
   while (_needsSweep) {
     _needsSweep = false;
+    bool droppedTargets = false;
     for (auto it = _targets.begin(); it != _targets.end();) {
       auto& timers = it->second->timers;
       for (auto& timer : timers) {
@@ -195,13 +210,24 @@ void Scheduler::sweep() {
       timers.erase(std::remove(timers.begin(), timers.end(), nullptr), timers.end());
       if (timers.empty() && !it->second->paused) {
         it = _targets.erase(it);
+        droppedTargets = true;
       } else {
         ++it;
       }
     }
-    _targetOrder.erase(std::remove_if(_targetOrder.begin(), _targetOrder.end(),
-                                      [this](void* target) { return _targets.count(target) == 0; }),
-                       _targetOrder.end());
+    if (droppedTargets) {
+      ++_targetsDropped;
+      // Keep the order and its entries side by side, dropping the targets that left the table.
+      size_t kept = 0;
+      for (size_t i = 0; i < _targetOrder.size(); ++i) {
+        if (_targets.count(_targetOrder[i]) == 0) continue;
+        _targetOrder[kept] = _targetOrder[i];
+        _orderedEntries[kept] = _orderedEntries[i];
+        ++kept;
+      }
+      _targetOrder.resize(kept);
+      _orderedEntries.resize(kept);
+    }
     // Destroying may unschedule more (marking _needsSweep again); loop until stable.
     dead.clear();
   }

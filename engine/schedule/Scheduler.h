@@ -91,10 +91,17 @@ private:
 
   // Targets in the order they were first scheduled, so firing order is stable.
   std::vector<void*> _targetOrder;
+  // The entry of each target in _targetOrder, at the same index (entries are boxed, so the pointers hold until
+  // the target is swept).
+  std::vector<TargetEntry*> _orderedEntries;
   std::unordered_map<void*, std::unique_ptr<TargetEntry>> _targets;
   bool _updating = false;
   bool _needsSweep = false;
   bool _sweeping = false;
+  // Whether a timer was added during the current update, so the pass has flags to clear afterwards.
+  bool _addedDuringUpdate = false;
+  // Counts sweeps that dropped targets; an update that sees it change mid-pass looks targets up again.
+  unsigned long _targetsDropped = 0;
   float _timeScale = 1.0f;
 
   std::mutex _queueMutex;
