@@ -55,9 +55,7 @@ void CommonLoadingBar::onEnter() {
   runEnterAction(0, Callback());
 }
 
-void CommonLoadingBar::runEnterAction(float, const Callback& callback) {
-  BasePopup::runEnterAction(0, callback);
-}
+void CommonLoadingBar::runEnterAction(float, const Callback& callback) { BasePopup::runEnterAction(0, callback); }
 
 void CommonLoadingBar::runExitAction(float, const Callback& callback) { BasePopup::runExitAction(0, callback); }
 

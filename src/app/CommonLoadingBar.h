@@ -56,5 +56,5 @@ private:
   float uiDelay = 0;
   int dotCount = 0;
   std::string message = "CONNECT";
-  engine::Label* label = nullptr;   // child of the content view
+  engine::Label* label = nullptr;  // child of the content view
 };

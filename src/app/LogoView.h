@@ -33,5 +33,5 @@ protected:
 
 private:
   FinishedListener onFinishedListener;
-  QMSkeletonAnimation* animation = nullptr;   // a child of the view
+  QMSkeletonAnimation* animation = nullptr;  // a child of the view
 };

@@ -156,10 +156,10 @@ void MainScene::initMenu() {
       caption->setTag(TAG_CAPTION);
       caption->setPosition(win.width * 0.5f, CAPTION_Y);
       clipping->addChild(caption);
-      caption->runAction(engine::Sequence::create(
-          {engine::DelayTime::create(BLINK_DELAY_SECONDS), engine::CallFunc::create([caption] {
-             caption->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
-           })}));
+      caption->runAction(
+          engine::Sequence::create({engine::DelayTime::create(BLINK_DELAY_SECONDS), engine::CallFunc::create([caption] {
+                                      caption->runAction(engine::RepeatForever::create(engine::Blink::create(1.0f, 1)));
+                                    })}));
     }
   }
 

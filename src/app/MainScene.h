@@ -56,5 +56,5 @@ private:
   void finishStart();
 
   int shownStage = 0;
-  engine::Node* stencil = nullptr;   // held by the clipping node
+  engine::Node* stencil = nullptr;  // held by the clipping node
 };

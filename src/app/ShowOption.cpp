@@ -25,8 +25,8 @@ int scheduleTarget = 0;
 }  // namespace
 
 const std::vector<std::string>& showOptionNames() {
-  static const std::vector<std::string> names{"pause",  "stage_clear", "review",  "gift",    "gift_box",
-                                              "loading_bar", "credit", "update", "setting", "exit"};
+  static const std::vector<std::string> names{"pause",       "stage_clear", "review", "gift",    "gift_box",
+                                              "loading_bar", "credit",      "update", "setting", "exit"};
   return names;
 }
 

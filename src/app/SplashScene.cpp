@@ -4,12 +4,12 @@
 
 #include "app/Constants.h"
 #include "app/LogoView.h"
-#include "game/GiftType.h"
 #include "data/ConsentForm.h"
 #include "data/PatchManager.h"
 #include "data/User.h"
 #include "game/ContentManager.h"
 #include "game/ContentResourceHelper.h"
+#include "game/GiftType.h"
 #include "game/ResourceHelper.h"
 #include "plugins/QMAnalytics.h"
 

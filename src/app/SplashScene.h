@@ -40,5 +40,5 @@ private:
   bool mainSceneReplaced = false;
   bool launchImageFinishedFlag = false;
   bool loginCompletedFlag = false;
-  LogoView* logoView = nullptr;   // a child of the scene
+  LogoView* logoView = nullptr;  // a child of the scene
 };

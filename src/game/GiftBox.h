@@ -57,5 +57,5 @@ protected:
 private:
   GiftType type = GiftType::BOOST;
   ClickListener onClickListener;
-  QMAnimationSprite* balloon = nullptr;   // a child of the box
+  QMAnimationSprite* balloon = nullptr;  // a child of the box
 };

@@ -21,5 +21,5 @@ protected:
   ~GiftListener() override = default;
 
 private:
-  engine::Ref* target = nullptr;   // not retained
+  engine::Ref* target = nullptr;  // not retained
 };

@@ -70,8 +70,9 @@ void GiftPopup::buildPanel() {
     boost->setAnchorPoint(Vec2(0.5f, 0.5f));
     boost->setPosition(size.width * 0.5f, 95);
     boost->setTag(TAG_BOOST);
-    boost->runAction(engine::RepeatForever::create(engine::Sequence::create(
-        {engine::ScaleTo::create(PULSE_HALF_SECONDS, PULSE_SCALE), engine::ScaleTo::create(PULSE_HALF_SECONDS, 1.0f)})));
+    boost->runAction(engine::RepeatForever::create(
+        engine::Sequence::create({engine::ScaleTo::create(PULSE_HALF_SECONDS, PULSE_SCALE),
+                                  engine::ScaleTo::create(PULSE_HALF_SECONDS, 1.0f)})));
     boost->setOnClickListener([this, boost](engine::Node*) {
       // The offer is taken once.
       boost->setTouchEnabled(false);

@@ -45,5 +45,5 @@ private:
 
   GiftRewardItem giftRewardItem;
   GetListener onGetListener;
-  engine::Sprite* panel = nullptr;   // in the content view
+  engine::Sprite* panel = nullptr;  // in the content view
 };

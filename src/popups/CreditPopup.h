@@ -10,7 +10,7 @@
 class CreditPopup : public BasePopup {
 public:
   struct Member {
-    std::string icon;   // under images/common/
+    std::string icon;  // under images/common/
     std::string name;
     std::string role;
   };

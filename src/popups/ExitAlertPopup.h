@@ -44,5 +44,5 @@ private:
   void close();
 
   ExitAppListener onExitAppListener;
-  engine::Sprite* panel = nullptr;   // in the content view
+  engine::Sprite* panel = nullptr;  // in the content view
 };

@@ -46,5 +46,5 @@ protected:
 
 private:
   MenuListener onClickMenuListener;
-  engine::Sprite* panel = nullptr;   // in the content view
+  engine::Sprite* panel = nullptr;  // in the content view
 };

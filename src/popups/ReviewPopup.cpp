@@ -53,9 +53,9 @@ void ReviewPopup::initContentView() {
     title->setPosition(middle + Vec2(0, 166));
     panel->addChild(title);
   }
-  if (auto* message = engine::Label::createWithTTF(MESSAGE, constants::FONT_COMMODORE, MESSAGE_FONT_SIZE,
-                                                   engine::Size(), engine::TextHAlignment::CENTER,
-                                                   engine::TextVAlignment::CENTER)) {
+  if (auto* message =
+          engine::Label::createWithTTF(MESSAGE, constants::FONT_COMMODORE, MESSAGE_FONT_SIZE, engine::Size(),
+                                       engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)) {
     message->setTextColor(engine::Color4B(255, 255, 255, 255));
     message->enableShadow(engine::Color4B(0, 0, 0, 153), engine::Size(0, -4), 0);
     message->setAnchorPoint(Vec2(0.5f, 0.5f));

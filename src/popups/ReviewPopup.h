@@ -9,7 +9,7 @@
 namespace engine {
 class Label;
 class Sprite;
-}
+}  // namespace engine
 
 class ReviewPopup : public BasePopup {
 public:
@@ -43,5 +43,5 @@ protected:
 
 private:
   GoListener onGoListener;
-  engine::Sprite* panel = nullptr;   // in the content view
+  engine::Sprite* panel = nullptr;  // in the content view
 };

@@ -37,5 +37,5 @@ protected:
   ~SettingPopup() override = default;
 
 private:
-  engine::Sprite* panel = nullptr;   // in the content view
+  engine::Sprite* panel = nullptr;  // in the content view
 };

@@ -53,9 +53,9 @@ void StageClearPopup::initBg() {
     captionInfo.apply(caption);
     addChild(caption, 0);
   }
-  if (auto* number = engine::Label::createWithTTF(QMStringUtils::toString(stageData.stage), constants::FONT_ROBOTO_BLACK,
-                                                  STAGE_FONT_SIZE, engine::Size(), engine::TextHAlignment::CENTER,
-                                                  engine::TextVAlignment::CENTER)) {
+  if (auto* number = engine::Label::createWithTTF(QMStringUtils::toString(stageData.stage),
+                                                  constants::FONT_ROBOTO_BLACK, STAGE_FONT_SIZE, engine::Size(),
+                                                  engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)) {
     number->setAnchorPoint(Vec2(0.5f, 0.5f));
     number->setPosition(win.width * 0.5f, win.height * 0.5f + 92);
     number->setTag(TAG_STAGE);

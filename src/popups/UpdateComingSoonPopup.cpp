@@ -59,7 +59,8 @@ void UpdateComingSoonPopup::initContentView() {
     });
     addContentChild(catcher, 0, TAG_CATCHER);
     // A tap meant for the last stage must not close the notice at once.
-    QMDirector::postDelayed(this, [catcher] { catcher->setVisible(true); }, CATCHER_DELAY_SECONDS, false);
+    QMDirector::postDelayed(
+        this, [catcher] { catcher->setVisible(true); }, CATCHER_DELAY_SECONDS, false);
   }
   if (auto* picture = engine::Sprite::create(std::string(constants::DIR_IMAGES_UPDATE) + "tress_update_bg.png")) {
     picture->setPosition(cx, cy + 58);
@@ -94,6 +95,7 @@ void UpdateComingSoonPopup::initContentView() {
 bool UpdateComingSoonPopup::onBackKeyReleased() {
   if (!BasePopup::onBackKeyReleased()) return false;
   QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
-  QMDirector::postDelayed(this, [this] { dismiss(); }, BACK_KEY_DELAY_SECONDS, false);
+  QMDirector::postDelayed(
+      this, [this] { dismiss(); }, BACK_KEY_DELAY_SECONDS, false);
   return true;
 }

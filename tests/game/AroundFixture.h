@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/AppHooks.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
-#include "engine/event/EventDispatcher.h"
-#include "engine/event/EventListenerTouch.h"
+#include "data/ReviewHelper.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioBackend.h"
-#include "app/AppHooks.h"
-#include "data/ReviewHelper.h"
+#include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
+#include "engine/event/EventListenerTouch.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/ConsentHost.h"
 #include "game/GiftManager.h"
@@ -56,7 +56,8 @@ protected:
   }
 
   void TearDown() override {
-    if (engine::Director::getInstance()->getRunningScene()) engine::Director::getInstance()->getRunningScene()->removeAllChildren();
+    if (engine::Director::getInstance()->getRunningScene())
+      engine::Director::getInstance()->getRunningScene()->removeAllChildren();
     GiftManager::destroyInstance();
     quelmar::ReviewHelper::destroyInstance();
     engine::java::host::ConsentHost::destroyInstance();

@@ -11,8 +11,8 @@
 #include "game/GiftBox.h"
 #include "game/GiftPopup.h"
 #include "library/QMButton.h"
-#include "plugins/AdsHelper.h"
 #include "plugins/AdUnit.h"
+#include "plugins/AdsHelper.h"
 
 using around_test::AroundTest;
 using engine::Vec2;

@@ -11,17 +11,17 @@
 #include "data/GameConfiguration.h"
 #include "data/ReviewHelper.h"
 #include "data/User.h"
-#include "game/GiftManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/JavaHost.h"
-#include "engine/scene/Director.h"
 #include "engine/render/TextureCache.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/GLView.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/GiftManager.h"
 #include "library/QMAudioEngine.h"
 #include "plugins/AdsHelper.h"
 #include "plugins/PluginManager.h"
@@ -60,7 +60,8 @@ protected:
     engine::AutoreleasePool::getInstance()->clear();
   }
   static void frames(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine::Director::getInstance()->mainLoop(1.0f / 60);
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
+      engine::Director::getInstance()->mainLoop(1.0f / 60);
   }
   static void tap(const engine::Vec2& at) {
     auto* director = engine::Director::getInstance();

@@ -33,9 +33,7 @@ protected:
     return bar->getBackgroundView()->isVisible() && bar->getContentView()->isVisible();
   }
   // Touches that reach a listener below every popup.
-  int sceneTouches() {
-    return touchesBelow;
-  }
+  int sceneTouches() { return touchesBelow; }
   void listenBelow() {
     auto* listener = engine::EventListenerTouchOneByOne::create();
     listener->onTouchBegan = [this](engine::Touch*, engine::Event*) {
@@ -290,8 +288,8 @@ TEST_F(AroundPopupTest, ThePauseMenuReportsEveryChoiceAndTheOutsideTapOnlyAfterI
   tap(pause->getContentView()->getChildByTag(PausePopup::HOME)->convertToWorldSpaceAR(Vec2()));
   tap(pause->getContentView()->getChildByTag(PausePopup::HOW_TO_PLAY)->convertToWorldSpaceAR(Vec2()));
   tap(pause->getChildByTag(PausePopup::GO_BACK)->convertToWorldSpaceAR(Vec2()));
-  EXPECT_EQ(choices, (std::vector<int>{PausePopup::GO_BACK, PausePopup::HOME, PausePopup::HOW_TO_PLAY,
-                                       PausePopup::GO_BACK}));
+  EXPECT_EQ(choices,
+            (std::vector<int>{PausePopup::GO_BACK, PausePopup::HOME, PausePopup::HOW_TO_PLAY, PausePopup::GO_BACK}));
 }
 
 TEST_F(AroundPopupTest, TheResultPopupOpensTheSettingsAndOnTheBackKeyTheExitAlert) {

@@ -212,8 +212,8 @@ TEST_F(TitleTest, TheSweepEndsPastTheLeftEdgeOnAPhoneAndInsideItOnATablet) {
     engine::ResolutionPolicy policy;
     float endX;
   };
-  for (const Case& c : {Case{720, engine::ResolutionPolicy::FIXED_WIDTH, -167},
-                        Case{960, engine::ResolutionPolicy::EXACT_FIT, 73}}) {
+  for (const Case& c :
+       {Case{720, engine::ResolutionPolicy::FIXED_WIDTH, -167}, Case{960, engine::ResolutionPolicy::EXACT_FIT, 73}}) {
     director()->setDesignResolutionSize(c.width, 1280, c.policy);
     openTitle();
     auto* shown = title();
