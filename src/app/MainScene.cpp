@@ -196,7 +196,10 @@ void MainScene::onClick(engine::Node* node) {
 
 void MainScene::replaceGameScene() {
   if (Database::getInstance()->getLastStage().stage == User::getClearStage()) {
-    PopupManager::show(PopupType::UPDATE_COMING_SOON, -1);
+    // The notice plays its own music; the title's comes back when it closes.
+    if (BasePopup* notice = PopupManager::show(PopupType::UPDATE_COMING_SOON, -1)) {
+      notice->setOnDismissListener([](engine::Node*) { QMAudioEngine::playBGM(constants::SOUND_BGM_01, true); });
+    }
     return;
   }
   QMAudioEngine::playEffect(std::string(constants::DIR_SOUNDS) + "effect_02.mp3");
