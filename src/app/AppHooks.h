@@ -54,11 +54,12 @@ void clearAll();
 // Registration functions, one per subsystem, defined by that subsystem and called by AppDelegate.
 // src/game: scene factory GAME, setGameGiftItems, removeGameListeners, destroyContentManager, destroyGameManager.
 void registerGameHooks();
-// src/popups: removePopupListeners, showReviewPopup.
+// src/popups: removePopupListeners.
 void registerPopupHooks();
 // src/game gifts: giftManagerInit, disableGifts, removeGiftListeners, destroyGiftManager.
 void registerGiftHooks();
-// src/app scenes: scene factories SPLASH and MAIN.
+// src/app scenes: scene factories SPLASH and MAIN, the popups PopupManager builds by type, the result popup's
+// exit alert, showReviewPopup, the --show viewer (src/app/AroundHooks.cpp).
 void registerShellSceneHooks();
 
 // Calls every registration function above that exists (AppDelegate, at start-up).
