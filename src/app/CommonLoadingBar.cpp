@@ -4,6 +4,7 @@
 
 #include "app/Constants.h"
 #include "app/SceneManager.h"
+#include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
@@ -68,7 +69,14 @@ CommonLoadingBar* CommonLoadingBar::show(engine::Node* parent, int zOrder) {
   showing = true;
   engine::Node* target = parent ? parent : SceneManager::getScene();
   if (!target) target = engine::Director::getInstance()->getRunningScene();
-  if (target) target->addChild(this, zOrder);
+  if (!target) {
+    // Nowhere to show it: stop its timers, which would otherwise keep it alive for good.
+    engine::log::warn("CommonLoadingBar: no running scene to show the bar on");
+    showing = false;
+    cleanup();
+    return this;
+  }
+  target->addChild(this, zOrder);
   if (uiDelay == 0) {
     setViewsVisible(true);
   } else {
