@@ -1,8 +1,9 @@
 // Renderer benchmarks at the phone design size (720 × 1280) on offscreen GL ES 2 (run with LP_NUM_THREADS=2):
 //   Sprites/Ours/N       N tinted, rotated sprites from 4 textures drawn by our renderer (frame, glFinish)
 //   Sprites/SdlRender/N  the same scene through SDL's own 2-D renderer on its OpenGL ES 2 driver
-//   Sprites/NullCpu/N/A  our CPU cost alone (visits and batching into the null backend), still (A=0) or with
-//                        every sprite turning each frame (A=1); seconds per sprite reported
+//   Sprites/NullCpu/N/A  our CPU cost alone (visits and batching into the null backend), still (A=0), with
+//                        every sprite turning each frame (A=1), or with every sprite moving without turning
+//                        (A=2); seconds per sprite reported
 //   Quads/NullSubmit     the renderer's own cost per quad (batching only, quads already transformed)
 //   CutMove              one touch move of the game: 10 stamps of 35 × 35 into the window-sized render target
 //                        plus the redraw of the hair inside the inverted clipping node
@@ -108,6 +109,12 @@ struct OurScene {
     const auto& children = root->getChildren();
     for (size_t i = 0; i < children.size(); ++i) children[i]->setRotation(float((frame + int(i)) % 360));
   }
+  // Slides every sprite a little, keeping its rotation: transforms are rebuilt but the angles stay.
+  void slide(int frame) {
+    const auto& children = root->getChildren();
+    const float dx = float(frame % 2 == 0 ? 1 : -1);
+    for (Node* child : children) child->setPositionX(child->getPositionX() + dx);
+  }
 };
 
 void Sprites_Ours(benchmark::State& state) {
@@ -179,14 +186,16 @@ void Sprites_SdlRender(benchmark::State& state) {
 }
 BENCHMARK(Sprites_SdlRender)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// range(1) = 1: every sprite turns every frame (transforms recomputed); 0: a still scene.
+// range(1) = 1: every sprite turns every frame (transforms recomputed); 2: every sprite moves without turning;
+// 0: a still scene.
 void Sprites_NullCpu(benchmark::State& state) {
   NullRenderer renderer;
   OurScene scene(makeScene(int(state.range(0))));
-  const bool animated = state.range(1) != 0;
+  const int64_t motion = state.range(1);
   int frame = 0;
   for (auto _ : state) {
-    if (animated) scene.animate(frame++);
+    if (motion == 1) scene.animate(frame++);
+    if (motion == 2) scene.slide(frame++);
     renderer.beginFrame(Size(WIDTH, HEIGHT), Rect(0, 0, WIDTH, HEIGHT));
     scene.root->visit(&renderer, AffineTransform::identity(), 0);
     renderer.endFrame();
@@ -196,7 +205,7 @@ void Sprites_NullCpu(benchmark::State& state) {
   state.counters["per_sprite"] = benchmark::Counter(double(state.range(0)) * double(state.iterations()),
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(Sprites_NullCpu)->ArgsProduct({{1000, 5000}, {0, 1}})->Unit(benchmark::kMicrosecond);
+BENCHMARK(Sprites_NullCpu)->ArgsProduct({{1000, 5000}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 // The renderer's own share: quads already in world points, submitted one at a time (as nodes do) into the null
 // backend, 4 textures as in the sprite scene.
