@@ -204,6 +204,7 @@ void MainScene::replaceGameScene() {
   }
   QMAudioEngine::playEffect(std::string(constants::DIR_SOUNDS) + "effect_02.mp3");
   QMDirector::getInstance()->setScreenTouchLocked(true);
+  starting = true;
 
   const engine::Size win = winSize();
   if (auto* clipper = getChildByTag(TAG_CLIPPER)) {
@@ -254,6 +255,8 @@ void MainScene::finishStart() {
 
 bool MainScene::onBackKeyReleased() {
   if (!BaseScene::onBackKeyReleased()) return false;
+  // The game is already on its way in: an alert now would vanish with the title a moment later.
+  if (starting) return false;
   if (PopupManager::getPopupCount() != 0) return false;
   QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
   if (auto* alert = dynamic_cast<ExitAlertPopup*>(PopupManager::show(PopupType::EXIT_APP, -1))) {

@@ -46,6 +46,7 @@ public:
   // The stage whose background and customer are shown.
   int getShownStage() const { return shownStage; }
   engine::Node* getStencil() const { return stencil; }
+  bool isStarting() const { return starting; }
 
 protected:
   MainScene() = default;
@@ -56,5 +57,6 @@ private:
   void finishStart();
 
   int shownStage = 0;
+  bool starting = false;   // the start sweep runs
   engine::Node* stencil = nullptr;  // held by the clipping node
 };

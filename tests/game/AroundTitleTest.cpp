@@ -86,10 +86,12 @@ TEST_F(TitleTest, AStartTapLocksTheScreenSweepsAndSlidesIntoTheGame) {
   EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());
   EXPECT_TRUE(shown->getStencil()->isVisible());
   EXPECT_EQ(heard("sounds/effect_02.mp3"), 1);
-  // A second tap while starting is refused by the lock (no second start sound).
+  // A second tap while starting is refused by the lock (no second start sound), and the back key opens nothing.
   tap(centre());
   EXPECT_EQ(heard("sounds/effect_02.mp3"), 1);
-  // The sweep and its pause take 0.7 s from the tap; two frames went to the taps.
+  backKey();
+  EXPECT_EQ(PopupManager::getPopupCount(), 0);
+  // The sweep and its pause take 0.7 s from the tap; four frames went to the second tap and the key.
   advance(0.7f - 4.0f / 60.0f - 0.02f);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
   advance(0.05f);
