@@ -74,6 +74,13 @@ TEST_F(TitleTest, TheTitleShowsTheStageAfterTheClearedOneOrStageThreeOnAFreshIns
     openTitle();
     ASSERT_NE(title(), nullptr);
     EXPECT_EQ(title()->getShownStage(), c.shown) << "cleared " << c.cleared;
+    // The customer seated is that stage's.
+    const Customer* seated = nullptr;
+    for (auto* child : title()->getChildren()) {
+      if (auto* customer = dynamic_cast<Customer*>(child)) seated = customer;
+    }
+    ASSERT_NE(seated, nullptr);
+    EXPECT_EQ(seated->getCustomerData().customerId, Database::getInstance()->getStage(c.shown).customer.customerId);
     advance(0.2f);
   }
 }
