@@ -60,7 +60,9 @@ public:
   // Normalised: (0, 0) lower left, (1, 1) upper right. The default is (0, 0).
   virtual void setAnchorPoint(const Vec2& anchor);
   const Vec2& getAnchorPoint() const { return _anchorPoint; }
-  Vec2 getAnchorPointInPoints() const;
+  Vec2 getAnchorPointInPoints() const {
+    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+  }
   void setIgnoreAnchorPointForPosition(bool ignore);
   bool isIgnoreAnchorPointForPosition() const { return _ignoreAnchorPointForPosition; }
 

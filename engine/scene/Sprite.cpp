@@ -90,7 +90,7 @@ void Sprite::setAnimationFrame(const AnimationFrame& frame) {
   if (!frame.file.empty()) setTexture(frame.file);
 }
 
-Sprite::TexCoordKey Sprite::texCoordKey() const {
+inline Sprite::TexCoordKey Sprite::texCoordKey() const {
   TexCoordKey key;
   key.texture = _texture.get();
   if (key.texture) {
