@@ -337,3 +337,31 @@ TEST_F(AroundPopupTest, ASecondCloseWhileClosingIsIgnored) {
     EXPECT_EQ(PopupManager::getPopupCount(), 0);
   }
 }
+
+TEST_F(AroundPopupTest, TheCreditsPauseAndStageClearIgnoreTheBackKey) {
+  const std::vector<std::function<BasePopup*()>> builders{
+      [] { return PopupManager::show(PopupType::CREDIT, -1); },
+      [] {
+        auto* pause = PausePopup::create();
+        pause->setOnClickMenuListener([](PausePopup::Tag) {});
+        SceneManager::getScene()->addChild(pause, 1000);
+        return pause;
+      },
+      [] {
+        auto* clear = StageClearPopup::create(Database::getInstance()->getStage(1));
+        SceneManager::getScene()->addChild(clear, 1000);
+        return clear;
+      },
+  };
+  for (const auto& build : builders) {
+    BasePopup* popup = build();
+    ASSERT_NE(popup, nullptr);
+    advance(0.4f);
+    backKey();
+    advance(0.4f);
+    EXPECT_EQ(PopupManager::getPopupCount(), 1) << popupTypeName(popup->getType());
+    // The title does not open an exit alert behind it either.
+    EXPECT_EQ(PopupManager::getPopupCount(PopupType::EXIT_APP), 0);
+    popup->dismiss();
+  }
+}
