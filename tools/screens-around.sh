@@ -1,7 +1,8 @@
 #!/bin/sh
 # Refreshes every picture in docs/screens/ from headless runs with real GL on an offscreen surface: the screens
 # and popups around play (around-*.png, below), then the play screen (tools/screens.sh).
-#   around-splash.png            the publisher's logo on the splash
+#   around-splash.png            the splash on a first launch: the consent form over the publisher's logo
+#   around-splash-logo.png       the splash on a later launch: the logo alone
 #   around-title.png             the title on a fresh install (stage 3's customer), and -tablet on the tablet frame
 #   around-title-start.png       the start sweep: the clipper shaving the caption away
 #   around-<name>.png            each popup or flow of --show NAME (pause, stage_clear, review, gift, gift_box,
@@ -24,6 +25,13 @@ run() {  # run NAME DEVICE [OPTIONS...]: the script comes on standard input
 run splash phone <<SCRIPT
 wait 1.5
 screenshot $out/around-splash.png
+tap 360 480
+SCRIPT
+
+# The next launch on the same data folder: consent was given, so the logo plays alone.
+run splash phone <<SCRIPT
+wait 1.5
+screenshot $out/around-splash-logo.png
 SCRIPT
 
 for device in phone tablet; do
