@@ -78,6 +78,8 @@ const std::vector<OptionSpec>& specs() {
        "open a popup or flow for viewing once the title is up: pause, stage_clear, review, gift, gift_box, "
        "loading_bar, credit, update, setting or exit",
        [](LaunchOptions& o, const std::string& v) { o.show = v; return !v.empty(); }},
+      {"--live-refs", nullptr, "after shutdown, print how many engine objects are still alive (0 = no leak)",
+       [](LaunchOptions& o, const std::string&) { o.liveRefs = true; return true; }},
       {"--help", nullptr, "print this list and exit",
        [](LaunchOptions& o, const std::string&) { o.help = true; return true; }},
   };

@@ -22,6 +22,7 @@ struct LaunchOptions {
   bool noAds = false;            // every ad load fails
   int autoplay = 0;              // stages to play automatically; 0 = none
   std::string show;              // a popup or flow to open for viewing; "" = none
+  bool liveRefs = false;         // print the count of live engine objects after shutdown (leak check)
   bool help = false;
 };
 

@@ -13,6 +13,13 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Ref.h"
+#include "engine/platform/java/host/JavaHost.h"
+#include "engine/render/TextureCache.h"
+#include "plugins/AdsHelper.h"
+#include "plugins/PluginManager.h"
+#include "popups/PopupManager.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/platform/Application.h"
@@ -92,5 +99,16 @@ int main(int argc, char** argv) {
   engine::Director::destroyInstance();
   engine::KeyValueStore::destroyInstance();
   engine::FileUtils::destroyInstance();
+  if (options.liveRefs) {
+    // The plugin layer and the texture cache live for the whole process; let them go first so that only
+    // objects a run forgot to release are counted.
+    PopupManager::destroyInstance();
+    quelmar::AdsHelper::destroyInstance();
+    quelmar::PluginManager::destroyInstance();
+    engine::java::host::resetHost();
+    engine::TextureCache::destroyInstance();
+    engine::AutoreleasePool::getInstance()->clear();
+    std::fprintf(stderr, "live engine objects after shutdown: %ld\n", engine::Ref::liveCount());
+  }
   return status;
 }

@@ -1,5 +1,5 @@
-# The screens around play through the real executable: a whole run on a content of three stages, and the
-# settings' mute across two launches.
+# The screens around play through the real executable: a whole run on a content of three stages (its analytics,
+# and no engine object left alive after shutdown), and the settings' mute across two launches.
 if(TARGET tressmoor)
   set(around_scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios)
   set(around_data ${CMAKE_BINARY_DIR}/scenario-data/around)
@@ -12,10 +12,18 @@ if(TARGET tressmoor)
       for x in config fonts images sounds; do ln -s \"$A/$x\" \"$D/assets/$x\"; done
       for f in \"$A\"/content/*.png; do ln -s \"$f\" \"$D/assets/content/\"; done
       cp \"$A/content/data/customer.json\" \"$A\"/content/data/stage_00[123].json \"$D/assets/content/data/\"
-      \"$T\" --headless --seed 1 --assets \"$D/assets\" --data-dir \"$D/data\" --script \"$S/around-full.txt\"
+      \"$T\" --headless --seed 1 --assets \"$D/assets\" --data-dir \"$D/data\" --script \"$S/around-full.txt\" --live-refs 2> \"$D/stderr\"
+      grep -q '^live engine objects after shutdown: 0$' \"$D/stderr\" || { cat \"$D/stderr\"; exit 1; }
       sed 's/^{\"t\":[0-9.]*,/{/' \"$D/data/analytics.jsonl\" | diff \"$S/around-full-analytics.txt\" -"
       ${TRESSMOOR_ASSETS_DIR} ${around_data}/full ${around_scenarios} $<TARGET_FILE:tressmoor>)
   set_tests_properties(scenario.around-full PROPERTIES LABELS scenario TIMEOUT 120)
+
+  # Three stages played by the autoplayer from the title, then shutdown: nothing left alive.
+  add_test(NAME scenario.around-live-refs-autoplay
+    COMMAND sh -c "rm -rf \"$1\" && \"$0\" --headless --seed 1 --data-dir \"$1\" --autoplay 3 --live-refs 2>&1 >/dev/null"
+      $<TARGET_FILE:tressmoor> ${around_data}/live-refs-autoplay)
+  set_tests_properties(scenario.around-live-refs-autoplay PROPERTIES LABELS scenario TIMEOUT 120
+    PASS_REGULAR_EXPRESSION "live engine objects after shutdown: 0\n")
 
   add_test(NAME scenario.around-settings
     COMMAND sh -c "rm -rf \"$1\" && \"$0\" --headless --seed 1 --data-dir \"$1\" --script \"$2\" && exec \"$0\" --headless --seed 1 --data-dir \"$1\" --script \"$3\""
