@@ -1,6 +1,10 @@
 #include "engine/audio/AudioEngine.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <map>
 
 #include "engine/audio/null/NullAudioBackend.h"
@@ -13,20 +17,41 @@ namespace engine {
 
 namespace {
 
+// What the engine keeps for a path as it was given to play2d. Entries are never removed, so references to the
+// key stay valid (finish callbacks receive it) and a path played again reuses its id list.
+struct PathEntry {
+  std::vector<int> ids;       // playing or paused, oldest first
+  std::string fullPath;       // where the path was last found
+  std::string resolvedRoot;   // the assets root fullPath was found under (relative names only)
+};
+using PathMap = std::map<std::string, PathEntry, std::less<>>;
+
 struct Instance {
-  std::string path;      // as given to play2d
-  std::string fullPath;  // what the backend plays
+  const std::string* path = nullptr;      // key of its PathEntry, as given to play2d
+  PathEntry* entry = nullptr;
+  const std::string* fullPath = nullptr;  // key in the loaded cache: what the backend plays
   bool loop = false;
   float volume = 1;
   float duration = AudioEngine::TIME_UNKNOWN;
   AudioEngine::AudioState state = AudioEngine::AudioState::PLAYING;
   AudioEngine::FinishCallback onFinish;
 };
+using InstanceMap = std::map<int, Instance>;
+
+// Stopped instances' map nodes kept for the next plays; more than this many are freed.
+constexpr size_t kSpareInstances = 16;
+constexpr size_t kIdsPerPath = 4;
 
 struct EngineState {
+  EngineState() {
+    spare.reserve(kSpareInstances);
+    finished.reserve(kSpareInstances);
+  }
   std::unique_ptr<AudioBackend> backend;
-  std::map<int, Instance> instances;          // ids grow, so map order is play order
-  std::map<std::string, float> loaded;        // full path → duration
+  InstanceMap instances;                      // ids grow, so map order is play order
+  std::map<std::string, float> loaded;        // full path → duration; instances point at its keys
+  PathMap paths;
+  std::vector<InstanceMap::node_type> spare;
   int nextId = 0;
   std::vector<int> finished;                  // reused every frame
 };
@@ -36,9 +61,12 @@ EngineState& state() {
   return s;
 }
 
-// The address the engine's update is scheduled under.
+// The address the engine's update is scheduled under, and its key (built once: the scheduler takes a string).
 int s_scheduleTarget;
-const char* const kScheduleKey = "AudioEngine.update";
+const std::string& scheduleKey() {
+  static const std::string key = "AudioEngine.update";
+  return key;
+}
 
 AudioBackend& backend() {
   EngineState& s = state();
@@ -51,29 +79,42 @@ Instance* find(int id) {
   return it == state().instances.end() ? nullptr : &it->second;
 }
 
+bool isRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::string resolve(const std::string& path) {
   if (path.empty()) return "";
   if (path[0] == '/') return FileUtils::getInstance()->isFileExist(path) ? path : "";
   return FileUtils::getInstance()->fullPathForFilename(path);
 }
 
-// Loads through the cache; false when the file cannot be played.
-bool ensureLoaded(const std::string& fullPath, float* duration) {
-  auto cached = state().loaded.find(fullPath);
-  if (cached != state().loaded.end()) {
+// The entry's earlier answer when it still holds: the same assets root for a relative name, and the file is still
+// there. nullptr when the path has to be resolved again.
+const std::string* cachedResolution(const PathEntry& entry, std::string_view path) {
+  if (entry.fullPath.empty()) return nullptr;
+  if (path[0] != '/' && entry.resolvedRoot != FileUtils::getInstance()->getAssetsRoot()) return nullptr;
+  return isRegularFile(entry.fullPath) ? &entry.fullPath : nullptr;
+}
+
+// Loads through the cache; the cache's key for the file, or nullptr when it cannot be played.
+const std::string* ensureLoaded(const std::string& fullPath, float* duration) {
+  auto& loaded = state().loaded;
+  auto cached = loaded.find(fullPath);
+  if (cached != loaded.end()) {
     *duration = cached->second;
-    return true;
+    return &cached->first;
   }
-  if (!backend().load(fullPath, duration)) return false;
+  if (!backend().load(fullPath, duration)) return nullptr;
   if (*duration < 0) *duration = AudioEngine::TIME_UNKNOWN;
-  state().loaded[fullPath] = *duration;
-  return true;
+  return &loaded.emplace(fullPath, *duration).first->first;
 }
 
 void ensureScheduled() {
   Scheduler* scheduler = Director::getInstance()->getScheduler();
-  if (!scheduler->isScheduled(kScheduleKey, &s_scheduleTarget)) {
-    scheduler->schedule([](float dt) { AudioEngine::update(dt); }, &s_scheduleTarget, 0, false, kScheduleKey);
+  if (!scheduler->isScheduled(scheduleKey(), &s_scheduleTarget)) {
+    scheduler->schedule([](float dt) { AudioEngine::update(dt); }, &s_scheduleTarget, 0, false, scheduleKey());
   }
 }
 
@@ -82,45 +123,108 @@ float clampVolume(float volume) {
   return volume > 1 ? 1 : volume;
 }
 
-}  // namespace
-
-int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
-  if (path.empty()) return INVALID_AUDIO_ID;
-  std::string fullPath = resolve(path);
-  float duration = TIME_UNKNOWN;
-  if (fullPath.empty()) {
-    log::warnOnce("audio-missing:" + path, "Audio: cannot find \"%s\"; not played", path.c_str());
-    return INVALID_AUDIO_ID;
-  }
-  // The backend has said why it cannot load the file.
-  if (!ensureLoaded(fullPath, &duration)) return INVALID_AUDIO_ID;
+// Drops an instance from its path's list and the map, keeping its node for a later play. The backend is not
+// told. Returns the next instance.
+InstanceMap::iterator detach(InstanceMap::iterator it) {
   EngineState& s = state();
+  if (PathEntry* entry = it->second.entry) {
+    auto& ids = entry->ids;
+    auto at = std::find(ids.begin(), ids.end(), it->first);
+    if (at != ids.end()) ids.erase(at);
+  }
+  auto next = std::next(it);
+  InstanceMap::node_type node = s.instances.extract(it);
+  node.mapped() = Instance{};  // releases the callback now, as erasing did
+  if (s.spare.size() < kSpareInstances) s.spare.push_back(std::move(node));
+  return next;
+}
+
+Instance& attach(int id) {
+  EngineState& s = state();
+  auto existing = s.instances.find(id);
+  if (existing != s.instances.end()) detach(existing);  // only after the ids have wrapped round
+  if (s.spare.empty()) return s.instances[id];
+  InstanceMap::node_type node = std::move(s.spare.back());
+  s.spare.pop_back();
+  node.key() = id;
+  return s.instances.insert(std::move(node)).position->second;
+}
+
+int play(std::string_view path, bool loop, float volume) {
+  if (path.empty()) return AudioEngine::INVALID_AUDIO_ID;
+  EngineState& s = state();
+  auto entryAt = s.paths.find(path);
+  PathEntry* entry = entryAt == s.paths.end() ? nullptr : &entryAt->second;
+  std::string resolved;  // filled only when the entry cannot answer
+  const std::string* fullPath = entry ? cachedResolution(*entry, path) : nullptr;
+  if (!fullPath) {
+    resolved = resolve(std::string(path));
+    if (resolved.empty()) {
+      log::warnOnce("audio-missing:" + std::string(path), "Audio: cannot find \"%.*s\"; not played",
+                    static_cast<int>(path.size()), path.data());
+      return AudioEngine::INVALID_AUDIO_ID;
+    }
+    fullPath = &resolved;
+  }
+  float duration = AudioEngine::TIME_UNKNOWN;
+  // The backend has said why it cannot load the file.
+  const std::string* loadedPath = ensureLoaded(*fullPath, &duration);
+  if (!loadedPath) return AudioEngine::INVALID_AUDIO_ID;
   int id = s.nextId;
   volume = clampVolume(volume);
-  if (!backend().play(id, fullPath, loop, volume)) {
-    log::warn("Audio: the backend could not play \"%s\"", path.c_str());
-    return INVALID_AUDIO_ID;
+  if (!backend().play(id, *loadedPath, loop, volume)) {
+    log::warn("Audio: the backend could not play \"%.*s\"", static_cast<int>(path.size()), path.data());
+    return AudioEngine::INVALID_AUDIO_ID;
   }
   s.nextId = s.nextId == INT32_MAX ? 0 : s.nextId + 1;
-  Instance& instance = s.instances[id];
-  instance.path = path;
-  instance.fullPath = fullPath;
+  if (!entry) {
+    entryAt = s.paths.emplace(std::string(path), PathEntry{}).first;
+    entry = &entryAt->second;
+    entry->ids.reserve(kIdsPerPath);
+  }
+  if (fullPath == &resolved) {
+    entry->fullPath = resolved;
+    if (path[0] == '/') {
+      entry->resolvedRoot.clear();
+    } else {
+      entry->resolvedRoot = FileUtils::getInstance()->getAssetsRoot();
+    }
+  }
+  Instance& instance = attach(id);
+  instance.path = &entryAt->first;
+  instance.entry = entry;
+  instance.fullPath = loadedPath;
   instance.loop = loop;
   instance.volume = volume;
   instance.duration = duration;
+  entry->ids.push_back(id);
   ensureScheduled();
   return id;
 }
 
+}  // namespace
+
+int AudioEngine::play2d(const std::string& path, bool loop, float volume) {
+  return play(std::string_view(path), loop, volume);
+}
+
+int AudioEngine::play2d(const char* path, bool loop, float volume) {
+  return play(path ? std::string_view(path) : std::string_view(), loop, volume);
+}
+
+int AudioEngine::play2d(std::string_view path, bool loop, float volume) { return play(path, loop, volume); }
+
 void AudioEngine::stop(int id) {
-  if (!find(id)) return;
+  auto it = state().instances.find(id);
+  if (it == state().instances.end()) return;
   backend().stop(id);
-  state().instances.erase(id);
+  detach(it);
 }
 
 void AudioEngine::stopAll() {
-  for (const auto& [id, instance] : state().instances) backend().stop(id);
-  state().instances.clear();
+  auto& instances = state().instances;
+  for (const auto& [id, instance] : instances) backend().stop(id);
+  for (auto it = instances.begin(); it != instances.end();) it = detach(it);
 }
 
 void AudioEngine::pause(int id) {
@@ -198,9 +302,9 @@ void AudioEngine::uncache(const std::string& path) {
   if (fullPath.empty()) return;
   auto& instances = state().instances;
   for (auto it = instances.begin(); it != instances.end();) {
-    if (it->second.fullPath == fullPath) {
+    if (*it->second.fullPath == fullPath) {
       backend().stop(it->first);
-      it = instances.erase(it);
+      it = detach(it);
     } else {
       ++it;
     }
@@ -214,12 +318,12 @@ void AudioEngine::uncacheAll() {
   state().loaded.clear();
 }
 
-std::vector<int> AudioEngine::getPlayingAudioIds(const std::string& path) {
-  std::vector<int> ids;
-  for (const auto& [id, instance] : state().instances) {
-    if (instance.path == path) ids.push_back(id);
-  }
-  return ids;
+std::vector<int> AudioEngine::getPlayingAudioIds(const std::string& path) { return playingAudioIds(path); }
+
+const std::vector<int>& AudioEngine::playingAudioIds(std::string_view path) {
+  static const std::vector<int> none;
+  auto it = state().paths.find(path);
+  return it == state().paths.end() ? none : it->second.ids;
 }
 
 std::vector<int> AudioEngine::getAllAudioIds() {
@@ -230,7 +334,7 @@ std::vector<int> AudioEngine::getAllAudioIds() {
 
 std::string AudioEngine::getPath(int id) {
   Instance* instance = find(id);
-  return instance ? instance->path : std::string();
+  return instance ? *instance->path : std::string();
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> newBackend) {
@@ -244,7 +348,7 @@ void AudioEngine::end() {
   uncacheAll();
   state().backend.reset();
   if (Director::hasInstance()) {
-    Director::getInstance()->getScheduler()->unschedule(kScheduleKey, &s_scheduleTarget);
+    Director::getInstance()->getScheduler()->unschedule(scheduleKey(), &s_scheduleTarget);
   }
 }
 
@@ -256,10 +360,11 @@ void AudioEngine::update(float dt) {
   for (int id : s.finished) {
     auto it = s.instances.find(id);
     if (it == s.instances.end()) continue;
-    // The id is gone before its callback runs, so the callback may play the same file again.
-    std::string path = std::move(it->second.path);
+    // The id is gone before its callback runs, so the callback may play the same file again. The path is the
+    // key of its entry, which outlives the callback whatever it does.
+    const std::string& path = *it->second.path;
     FinishCallback callback = std::move(it->second.onFinish);
-    s.instances.erase(it);
+    detach(it);
     if (callback) callback(id, path);
   }
 }

@@ -8,10 +8,14 @@
 // (default) in tests and headless runs, which imitates timing from the files' headers without making a sound.
 //
 // Paths are asset names (resolved through FileUtils) or absolute file paths.
+//
+// Playing a file again does not touch the heap once it has played before: each path keeps its entry (its id list
+// and where it was found) for the engine's lifetime, and stopped instances' storage is reused by the next ones.
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -29,6 +33,9 @@ public:
 
   // INVALID_AUDIO_ID for an empty path, a file that cannot be read, or a backend that cannot play it.
   static int play2d(const std::string& path, bool loop = false, float volume = 1.0f);
+  // The same for a name held as a C string or a view (no string is built to play it; nullptr is an empty path).
+  static int play2d(const char* path, bool loop = false, float volume = 1.0f);
+  static int play2d(std::string_view path, bool loop = false, float volume = 1.0f);
   static void stop(int id);
   static void stopAll();
   static void pause(int id);
@@ -54,6 +61,8 @@ public:
 
   // The ids playing or paused for a path (as it was given to play2d), oldest first; empty when none.
   static std::vector<int> getPlayingAudioIds(const std::string& path);
+  // The same ids without a copy; the list changes with the next play or stop, so copy it before stopping from it.
+  static const std::vector<int>& playingAudioIds(std::string_view path);
   // Every live id, oldest first.
   static std::vector<int> getAllAudioIds();
   // The path an id was started with; "" for an invalid id.

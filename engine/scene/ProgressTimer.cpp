@@ -14,6 +14,11 @@ namespace {
 
 constexpr float TWO_PI = 6.28318530717958647f;
 
+// The most vertices either shape needs: the radial fan has at most six rim points (twelve o'clock, four corners,
+// the sweep's end), so five triangles; the bar is two.
+constexpr size_t kMaxFanPoints = 6;
+constexpr size_t kMaxVertices = (kMaxFanPoints - 1) * 3;
+
 // Angle of a point seen from the centre, clockwise from straight up, in [0, 2π).
 float clockwiseAngle(const Vec2& centre, const Vec2& point) {
   float angle = std::atan2(point.x - centre.x, point.y - centre.y);
@@ -48,6 +53,10 @@ ProgressTimer::~ProgressTimer() = default;
 
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
   if (!Node::init()) return false;
+  // Sized once for the largest shape, so changing the percentage every frame never reallocates.
+  _fractions.reserve(kMaxVertices);
+  _points.reserve(kMaxVertices);
+  _vertices.reserve(kMaxVertices);
   setAnchorPoint(Vec2(0.5f, 0.5f));
   setSprite(sprite);
   return true;
@@ -101,7 +110,7 @@ void ProgressTimer::buildRadial() const {
   const Vec2 top(centre.x, 1);
   const Vec2 corners[4] = {Vec2(1, 1), Vec2(1, 0), Vec2(0, 0), Vec2(0, 1)};
 
-  Vec2 fan[6];
+  Vec2 fan[kMaxFanPoints];
   size_t count = 0;
   fan[count++] = top;
   for (const Vec2& corner : corners) {

@@ -10,9 +10,14 @@ QMAudioEngine* instance = nullptr;
 
 using Base = engine::AudioEngine;
 
-std::vector<int> playingIds(const std::string& path) {
-  const auto& ids = Base::getPlayingAudioIds(path);
-  return std::vector<int>(ids.begin(), ids.end());
+// The engine's live list: setting a volume, pausing or resuming leaves it as it is.
+const std::vector<int>& playingIds(std::string_view path) { return Base::playingAudioIds(path); }
+
+// Stopping an id removes it from the engine's list, so the oldest is stopped until none is left (no copy of
+// the list is made); the count bounds the loop should an id ever stay listed.
+void stopEvery(std::string_view path) {
+  const std::vector<int>& ids = playingIds(path);
+  for (size_t left = ids.size(); left > 0 && !ids.empty(); --left) Base::stop(ids.front());
 }
 
 void setVolumeOfPath(const std::string& path, float volume) {
@@ -60,22 +65,28 @@ void QMAudioEngine::setMute(bool mute) {
   setBGMMute(mute);
 }
 
-int QMAudioEngine::playEffect(const std::string& path, bool loop) {
+int QMAudioEngine::playEffect(const std::string& path, bool loop) { return playEffectOf(path, loop); }
+
+int QMAudioEngine::playEffect(const char* path, bool loop) {
+  return playEffectOf(path ? std::string_view(path) : std::string_view(), loop);
+}
+
+int QMAudioEngine::playEffectOf(std::string_view path, bool loop) {
   if (path.empty() || !instance) return Base::INVALID_AUDIO_ID;
   auto& paths = instance->effectPaths;
-  if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(path);
+  if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.emplace_back(path);
   return Base::play2d(path, loop, getVolume(instance->effectMute));
 }
 
 int QMAudioEngine::playBGM(const std::string& path, bool loop) {
   if (path.empty() || !instance) return Base::INVALID_AUDIO_ID;
   if (path == instance->bgmPath) {
-    const std::vector<int> ids = playingIds(path);
+    const std::vector<int>& ids = playingIds(path);
     // The track is still playing: keep it. When it has ended (a track played without looping), start it again
     // so the scene that asked for it has music.
     if (!ids.empty()) return ids.front();
   } else if (!instance->bgmPath.empty()) {
-    for (int id : playingIds(instance->bgmPath)) Base::stop(id);
+    stopEvery(instance->bgmPath);
     instance->bgmPath.clear();
   }
   instance->bgmPath = path;
@@ -84,7 +95,7 @@ int QMAudioEngine::playBGM(const std::string& path, bool loop) {
 
 void QMAudioEngine::stopBGM() {
   if (!instance || instance->bgmPath.empty()) return;
-  for (int id : playingIds(instance->bgmPath)) Base::stop(id);
+  stopEvery(instance->bgmPath);
   instance->bgmPath.clear();
 }
 
@@ -98,9 +109,9 @@ void QMAudioEngine::resumeBGM() {
   for (int id : playingIds(instance->bgmPath)) Base::resume(id);
 }
 
-void QMAudioEngine::stop(const std::string& path) {
-  for (int id : playingIds(path)) Base::stop(id);
-}
+void QMAudioEngine::stop(const std::string& path) { stopEvery(path); }
+
+void QMAudioEngine::stop(const char* path) { stopEvery(path ? std::string_view(path) : std::string_view()); }
 
 void QMAudioEngine::pause(const std::string& path) {
   for (int id : playingIds(path)) Base::pause(id);
@@ -128,7 +139,7 @@ int QMAudioEngine::play2d(const std::string& path, bool loop, float volume) {
 std::vector<int> QMAudioEngine::getAudioId(const std::string& path) { return playingIds(path); }
 
 double QMAudioEngine::getDuration(const std::string& path) {
-  const std::vector<int> ids = playingIds(path);
+  const std::vector<int>& ids = playingIds(path);
   return ids.empty() ? 0.0 : static_cast<double>(Base::getDuration(ids.front()));
 }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioEngine.h"
@@ -31,12 +32,15 @@ public:
 
   // The static operations act on the existing instance; without one they play nothing.
   static int playEffect(const std::string& path, bool loop = false);
+  // For names held as C strings (the game's constants): no string is built per call; nullptr plays nothing.
+  static int playEffect(const char* path, bool loop = false);
   // The current track is not restarted while it plays; a different file stops every instance of the old one.
   static int playBGM(const std::string& path, bool loop = true);
   static void stopBGM();
   static void pauseBGM();
   static void resumeBGM();
   static void stop(const std::string& path);
+  static void stop(const char* path);
   static void pause(const std::string& path);
   static void resume(const std::string& path);
   static void pauseAll();
@@ -54,6 +58,8 @@ public:
 
 private:
   QMAudioEngine() = default;
+  static int playEffectOf(std::string_view path, bool loop);
+
   virtual ~QMAudioEngine() = default;
 
   bool effectMute = false;

@@ -1,6 +1,7 @@
 #include "engine/audio/null/NullAudioBackend.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "engine/audio/AudioFileInfo.h"
 #include "engine/base/Log.h"
@@ -35,11 +36,32 @@ bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, floa
   instance.duration = cached->second;
   instance.loop = loop;
   instance.volume = volume;
-  _instances[id] = instance;
+  auto existing = _instances.find(id);
+  if (existing != _instances.end()) {
+    existing->second = instance;
+  } else if (_spare.empty()) {
+    _instances.emplace(id, instance);
+  } else {
+    InstanceMap::node_type node = std::move(_spare.back());
+    _spare.pop_back();
+    node.key() = id;
+    node.mapped() = instance;
+    _instances.insert(std::move(node));
+  }
   return true;
 }
 
-void NullAudioBackend::stop(int id) { _instances.erase(id); }
+NullAudioBackend::InstanceMap::iterator NullAudioBackend::remove(InstanceMap::iterator it) {
+  auto next = std::next(it);
+  InstanceMap::node_type node = _instances.extract(it);
+  if (_spare.size() < kSpareInstances) _spare.push_back(std::move(node));
+  return next;
+}
+
+void NullAudioBackend::stop(int id) {
+  auto it = _instances.find(id);
+  if (it != _instances.end()) remove(it);
+}
 
 void NullAudioBackend::pause(int id) {
   auto it = _instances.find(id);
@@ -83,7 +105,7 @@ void NullAudioBackend::update(float dt, std::vector<int>* finished) {
       s.time = s.duration > 0 ? std::fmod(s.time, s.duration) : 0.0f;
     } else if (over) {
       finished->push_back(it->first);
-      it = _instances.erase(it);
+      it = remove(it);
       continue;
     }
     ++it;

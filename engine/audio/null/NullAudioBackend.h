@@ -3,8 +3,10 @@
 // (WAV, MP3) and advances every playing instance by the frame time it is given, so sounds finish on the frame
 // their time is up. Paused instances do not advance; looping ones wrap around and never finish.
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
@@ -12,6 +14,8 @@ namespace engine {
 
 class NullAudioBackend : public AudioBackend {
 public:
+  NullAudioBackend() { _spare.reserve(kSpareInstances); }
+
   bool load(const std::string& fullPath, float* durationSeconds) override;
   void unload(const std::string& fullPath) override;
   bool play(int id, const std::string& fullPath, bool loop, float volume) override;
@@ -34,8 +38,15 @@ private:
     bool loop = false;
     bool paused = false;
   };
+  using InstanceMap = std::map<int, Instance>;
+  // Stopped or finished instances' map nodes, reused by the next plays so a restart does not allocate.
+  static constexpr size_t kSpareInstances = 16;
+
+  InstanceMap::iterator remove(InstanceMap::iterator it);
+
   std::map<std::string, float> _durations;  // loaded files
-  std::map<int, Instance> _instances;
+  InstanceMap _instances;
+  std::vector<InstanceMap::node_type> _spare;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/base/Log.h"
 
@@ -71,9 +72,9 @@ void SdlAudioBackend::unload(const std::string& fullPath) {
   if (it == _chunks.end()) return;
   // A chunk must not be freed while a channel still plays it.
   for (auto p = _playing.begin(); p != _playing.end();) {
-    if (p->second.fullPath == fullPath) {
+    if (*p->second.fullPath == fullPath) {
       Mix_HaltChannel(p->second.channel);
-      p = _playing.erase(p);
+      p = erasePlaying(p);
     } else {
       ++p;
     }
@@ -96,7 +97,7 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
   for (auto p = _playing.begin(); p != _playing.end();) {
     if (p->second.channel == channel) {
       _pendingFinished.push_back(p->first);
-      p = _playing.erase(p);
+      p = erasePlaying(p);
     } else {
       ++p;
     }
@@ -104,19 +105,40 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
   Mix_Volume(channel, mixVolume(volume));
   Playing playing;
   playing.channel = channel;
-  playing.fullPath = fullPath;
+  playing.fullPath = &it->first;
   playing.duration = it->second.duration;
   playing.loop = loop;
   playing.startedMs = SDL_GetTicks64();
-  _playing[id] = playing;
+  auto existing = _playing.find(id);
+  if (existing != _playing.end()) {
+    existing->second = playing;
+  } else if (_spare.empty()) {
+    _playing.emplace(id, playing);
+  } else {
+    PlayingMap::node_type node = std::move(_spare.back());
+    _spare.pop_back();
+    node.key() = id;
+    node.mapped() = playing;
+    _playing.insert(std::move(node));
+  }
   return true;
+}
+
+SdlAudioBackend::PlayingMap::iterator SdlAudioBackend::erasePlaying(PlayingMap::iterator it) {
+  auto next = std::next(it);
+  PlayingMap::node_type node = _playing.extract(it);
+  if (_spare.size() < kSparePlaying) {
+    if (_spare.capacity() == 0) _spare.reserve(kSparePlaying);
+    _spare.push_back(std::move(node));
+  }
+  return next;
 }
 
 void SdlAudioBackend::stop(int id) {
   auto it = _playing.find(id);
   if (it == _playing.end()) return;
   int channel = it->second.channel;
-  _playing.erase(it);
+  erasePlaying(it);
   Mix_HaltChannel(channel);
 }
 
@@ -161,7 +183,7 @@ void SdlAudioBackend::collectFinished(std::vector<int>* finished) {
   for (auto it = _playing.begin(); it != _playing.end();) {
     if (!it->second.paused && Mix_Playing(it->second.channel) == 0) {
       finished->push_back(it->first);
-      it = _playing.erase(it);
+      it = erasePlaying(it);
     } else {
       ++it;
     }

@@ -3,6 +3,7 @@
 // cached per file and played on its own channel (32 channels). Finished channels are noticed once a frame by
 // polling, so the engine's finish callbacks run on the main thread.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -38,7 +39,7 @@ private:
 
   struct Playing {
     int channel = -1;
-    std::string fullPath;
+    const std::string* fullPath = nullptr;  // key of its chunk, which outlives it
     float duration = -1;
     bool loop = false;
     bool paused = false;
@@ -53,8 +54,14 @@ private:
   // Ids whose channel stopped on its own; their entries are removed.
   void collectFinished(std::vector<int>* finished);
 
+  using PlayingMap = std::map<int, Playing>;
+  // Stopped or finished sounds' map nodes, reused by the next plays so a restart does not allocate.
+  static constexpr size_t kSparePlaying = 16;
+  PlayingMap::iterator erasePlaying(PlayingMap::iterator it);
+
   std::map<std::string, Loaded> _chunks;
-  std::map<int, Playing> _playing;
+  PlayingMap _playing;
+  std::vector<PlayingMap::node_type> _spare;
   std::vector<int> _pendingFinished;  // found while starting a sound, reported at the next update
   int _frequency = 44100;
   int _outputChannels = 2;
