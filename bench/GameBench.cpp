@@ -133,6 +133,18 @@ int main(int argc, char** argv) {
   std::printf("frame CPU: median %.1f us, p99 %.1f us, max %.1f us\n", median, p99, micros.back());
   std::printf("heap allocations per steady frame: mean %.3f, max %ld, frames with any %ld of %d\n",
               static_cast<double>(total) / measured, worst, framesWithAllocs, measured);
+  if (framesWithAllocs > 0) {
+    // Which frames (counted from the first measured one) and how many: a restart every few seconds shows up as
+    // evenly spaced frames, a buffer that grows as one early frame.
+    std::printf("frames that allocate (frame: allocations):");
+    int listed = 0;
+    for (size_t i = 0; i < allocs.size() && listed < 16; ++i) {
+      if (allocs[i] == 0) continue;
+      std::printf(" %zu: %ld", i, allocs[i]);
+      ++listed;
+    }
+    std::printf("%s\n", framesWithAllocs > listed ? " ..." : "");
+  }
   std::filesystem::remove_all(folder);
   return stillCutting ? 0 : 1;
 }
