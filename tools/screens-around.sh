@@ -10,17 +10,7 @@
 # Usage: tools/screens-around.sh [PATH_TO_TRESSMOOR]   (default: build/tressmoor; AROUND_ONLY=1 skips the play screen)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-$root/build/tressmoor}
-out=$root/docs/screens
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
-
-run() {  # run NAME DEVICE [OPTIONS...]: the script comes on standard input
-  name=$1 device=$2
-  shift 2
-  "$exe" --headless --render --device "$device" --seed 1 --data-dir "$work/$name" "$@" >/dev/null
-}
+. "$root/tools/screens-run.sh"
 
 run splash phone <<SCRIPT
 wait 1.5

@@ -8,15 +8,7 @@
 # Usage: tools/screens.sh [PATH_TO_TRESSMOOR]   (default: build/tressmoor)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-exe=${1:-$root/build/tressmoor}
-out=$root/docs/screens
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -p "$out"
-
-run() {  # run NAME DEVICE: the script comes on standard input
-  "$exe" --headless --render --device "$2" --seed 1 --data-dir "$work/$1" >/dev/null
-}
+. "$root/tools/screens-run.sh"
 
 run before phone <<SCRIPT
 startgame
