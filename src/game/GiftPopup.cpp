@@ -83,29 +83,9 @@ void GiftPopup::buildPanel() {
   }
 }
 
-void GiftPopup::runEnterAction(const Callback& callback) {
-  BasePopup::runEnterAction(ACTION_SECONDS, callback);
-  runBackgroundFadeInAction(Callback(), FADE_SECONDS);
-  runSlideInAction(
-      [this, callback] {
-        engine::RefPtr<GiftPopup> self(this);
-        onEnterActionFinished();
-        if (callback) callback();
-      },
-      ACTION_SECONDS);
-}
+void GiftPopup::runEnterAction(const Callback& callback) { runDropInEnterAction(ACTION_SECONDS, callback); }
 
-void GiftPopup::runExitAction(const Callback& callback) {
-  BasePopup::runExitAction(ACTION_SECONDS, callback);
-  runBackgroundFadeOutAction(Callback(), FADE_SECONDS);
-  runSlideOutAction(
-      [this, callback] {
-        engine::RefPtr<GiftPopup> self(this);
-        onExitActionFinished();
-        if (callback) callback();
-      },
-      ACTION_SECONDS);
-}
+void GiftPopup::runExitAction(const Callback& callback) { runLiftOutExitAction(ACTION_SECONDS, callback); }
 
 void GiftPopup::onEnterActionFinished() {
   BasePopup::onEnterActionFinished();

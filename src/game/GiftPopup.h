@@ -16,7 +16,6 @@ public:
   using GetListener = std::function<void(engine::Node* popup)>;
 
   static constexpr float ACTION_SECONDS = 0.25f;
-  static constexpr float FADE_SECONDS = 0.15f;
   static constexpr int TAG_AMOUNT = 1;
   static constexpr int TAG_BOOST = 2;
 

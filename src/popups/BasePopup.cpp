@@ -122,6 +122,30 @@ void BasePopup::runExitAction(float duration, const Callback& callback) {
 
 void BasePopup::runExitAction(const Callback& callback) { runExitAction(0, callback); }
 
+void BasePopup::runDropInEnterAction(float duration, const Callback& callback) {
+  BasePopup::runEnterAction(duration, callback);
+  runBackgroundFadeInAction(Callback(), DROP_IN_FADE_SECONDS);
+  runSlideInAction(
+      [this, callback] {
+        engine::RefPtr<BasePopup> self(this);
+        onEnterActionFinished();
+        if (callback) callback();
+      },
+      duration);
+}
+
+void BasePopup::runLiftOutExitAction(float duration, const Callback& callback) {
+  BasePopup::runExitAction(duration, callback);
+  runBackgroundFadeOutAction(Callback(), DROP_IN_FADE_SECONDS);
+  runSlideOutAction(
+      [this, callback] {
+        engine::RefPtr<BasePopup> self(this);
+        onExitActionFinished();
+        if (callback) callback();
+      },
+      duration);
+}
+
 void BasePopup::onEnterActionFinished() {
   runningEnterAction = false;
   onPopupEvent(PopupEventType::ENTER_ACTION_FINISHED);

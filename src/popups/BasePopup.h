@@ -50,8 +50,18 @@ public:
   virtual void setIgnoreDismissAction(bool ignore) { ignoreDismissAction = ignore; }
 
 protected:
+  // How long the dim background takes to fade in or out while the content drops in or lifts out.
+  static constexpr float DROP_IN_FADE_SECONDS = 0.15f;
+
   explicit BasePopup(PopupType type);
   ~BasePopup() override;
+
+  // The enter action of a popup that drops in from the top: the base enter action, the background fading in and
+  // the content sliding in over duration; once it lands, onEnterActionFinished and then the callback run.
+  void runDropInEnterAction(float duration, const Callback& callback);
+  // The matching exit action: the background fades out and the content slides back up over duration; then
+  // onExitActionFinished and the callback run.
+  void runLiftOutExitAction(float duration, const Callback& callback);
 
   PopupManager* popupManager = nullptr;
   PopupType type = PopupType::NONE;

@@ -90,29 +90,13 @@ void ExitAlertPopup::close() {
 void ExitAlertPopup::runEnterAction(const Callback& callback) { runEnterAction(ACTION_SECONDS, callback); }
 
 void ExitAlertPopup::runEnterAction(float duration, const Callback& callback) {
-  BasePopup::runEnterAction(duration, callback);
-  runBackgroundFadeInAction(Callback(), FADE_SECONDS);
-  runSlideInAction(
-      [this, callback] {
-        engine::RefPtr<ExitAlertPopup> self(this);
-        onEnterActionFinished();
-        if (callback) callback();
-      },
-      duration);
+  runDropInEnterAction(duration, callback);
 }
 
 void ExitAlertPopup::runExitAction(const Callback& callback) { runExitAction(ACTION_SECONDS, callback); }
 
 void ExitAlertPopup::runExitAction(float duration, const Callback& callback) {
-  BasePopup::runExitAction(duration, callback);
-  runBackgroundFadeOutAction(Callback(), FADE_SECONDS);
-  runSlideOutAction(
-      [this, callback] {
-        engine::RefPtr<ExitAlertPopup> self(this);
-        onExitActionFinished();
-        if (callback) callback();
-      },
-      duration);
+  runLiftOutExitAction(duration, callback);
 }
 
 void ExitAlertPopup::onEnterActionFinished() {

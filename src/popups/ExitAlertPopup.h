@@ -15,7 +15,6 @@ public:
   using ExitAppListener = std::function<void()>;
 
   static constexpr float ACTION_SECONDS = 0.25f;
-  static constexpr float FADE_SECONDS = 0.15f;
   static constexpr int TAG_YES = 1;
   static constexpr int TAG_NOPE = 2;
 

@@ -118,29 +118,9 @@ void PausePopup::initContentView() {
   }
 }
 
-void PausePopup::runEnterAction(const Callback& callback) {
-  BasePopup::runEnterAction(ACTION_SECONDS, callback);
-  runBackgroundFadeInAction(Callback(), FADE_SECONDS);
-  runSlideInAction(
-      [this, callback] {
-        engine::RefPtr<PausePopup> self(this);
-        onEnterActionFinished();
-        if (callback) callback();
-      },
-      ACTION_SECONDS);
-}
+void PausePopup::runEnterAction(const Callback& callback) { runDropInEnterAction(ACTION_SECONDS, callback); }
 
-void PausePopup::runExitAction(const Callback& callback) {
-  BasePopup::runExitAction(ACTION_SECONDS, callback);
-  runBackgroundFadeOutAction(Callback(), FADE_SECONDS);
-  runSlideOutAction(
-      [this, callback] {
-        engine::RefPtr<PausePopup> self(this);
-        onExitActionFinished();
-        if (callback) callback();
-      },
-      ACTION_SECONDS);
-}
+void PausePopup::runExitAction(const Callback& callback) { runLiftOutExitAction(ACTION_SECONDS, callback); }
 
 void PausePopup::onEnterActionFinished() {
   BasePopup::onEnterActionFinished();

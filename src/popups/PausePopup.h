@@ -20,7 +20,6 @@ public:
   using MenuListener = std::function<void(Tag)>;
 
   static constexpr float ACTION_SECONDS = 0.25f;
-  static constexpr float FADE_SECONDS = 0.15f;
   static constexpr int TAG_EFFECT = 1;
   static constexpr int TAG_BGM = 2;
 

@@ -77,30 +77,10 @@ void ReviewPopup::initContentView() {
 
 void ReviewPopup::runEnterAction(const Callback& callback) { runEnterAction(ACTION_SECONDS, callback); }
 
-void ReviewPopup::runEnterAction(float duration, const Callback& callback) {
-  BasePopup::runEnterAction(duration, callback);
-  runBackgroundFadeInAction(Callback(), FADE_SECONDS);
-  runSlideInAction(
-      [this, callback] {
-        engine::RefPtr<ReviewPopup> self(this);
-        onEnterActionFinished();
-        if (callback) callback();
-      },
-      duration);
-}
+void ReviewPopup::runEnterAction(float duration, const Callback& callback) { runDropInEnterAction(duration, callback); }
 
 void ReviewPopup::runExitAction(const Callback& callback) { runExitAction(ACTION_SECONDS, callback); }
 
-void ReviewPopup::runExitAction(float duration, const Callback& callback) {
-  BasePopup::runExitAction(duration, callback);
-  runBackgroundFadeOutAction(Callback(), FADE_SECONDS);
-  runSlideOutAction(
-      [this, callback] {
-        engine::RefPtr<ReviewPopup> self(this);
-        onExitActionFinished();
-        if (callback) callback();
-      },
-      duration);
-}
+void ReviewPopup::runExitAction(float duration, const Callback& callback) { runLiftOutExitAction(duration, callback); }
 
 void ReviewPopup::onEnterActionFinished() { BasePopup::onEnterActionFinished(); }

@@ -16,7 +16,6 @@ public:
   using GoListener = std::function<void()>;
 
   static constexpr float ACTION_SECONDS = 0.25f;
-  static constexpr float FADE_SECONDS = 0.15f;
   static constexpr int TAG_GO = 1;
   static constexpr int TAG_MESSAGE = 2;
   static constexpr const char* MESSAGE = "YOUR REVIEW\nWILL BE A\nPAGE IN HISTORY";

@@ -4,7 +4,6 @@
 
 #include "app/Constants.h"
 #include "data/GameConfiguration.h"
-#include "engine/base/RefPtr.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -102,29 +101,9 @@ QMToggleButton* SettingPopup::getBGMSwitch() const {
   return contentView ? dynamic_cast<QMToggleButton*>(contentView->getChildByTag(TAG_BGM)) : nullptr;
 }
 
-void SettingPopup::runEnterAction(const Callback& callback) {
-  BasePopup::runEnterAction(ACTION_SECONDS, callback);
-  runBackgroundFadeInAction(Callback(), FADE_SECONDS);
-  runSlideInAction(
-      [this, callback] {
-        engine::RefPtr<SettingPopup> self(this);
-        onEnterActionFinished();
-        if (callback) callback();
-      },
-      ACTION_SECONDS);
-}
+void SettingPopup::runEnterAction(const Callback& callback) { runDropInEnterAction(ACTION_SECONDS, callback); }
 
-void SettingPopup::runExitAction(const Callback& callback) {
-  BasePopup::runExitAction(ACTION_SECONDS, callback);
-  runBackgroundFadeOutAction(Callback(), FADE_SECONDS);
-  runSlideOutAction(
-      [this, callback] {
-        engine::RefPtr<SettingPopup> self(this);
-        onExitActionFinished();
-        if (callback) callback();
-      },
-      ACTION_SECONDS);
-}
+void SettingPopup::runExitAction(const Callback& callback) { runLiftOutExitAction(ACTION_SECONDS, callback); }
 
 void SettingPopup::onEnterActionFinished() {
   BasePopup::onEnterActionFinished();

@@ -12,7 +12,6 @@ class QMToggleButton;
 class SettingPopup : public BasePopup {
 public:
   static constexpr float ACTION_SECONDS = 0.25f;
-  static constexpr float FADE_SECONDS = 0.15f;
   static constexpr int TAG_EFFECT = 1;
   static constexpr int TAG_BGM = 2;
   static constexpr int TAG_LABEL = 3;
