@@ -19,6 +19,7 @@
 #include "engine/ui/Widget.h"
 #include "game/GameEventListener.h"
 #include "game/GameManager.h"
+#include "game/StageEventBindings.h"
 #include "library/Log.h"
 #include "library/QMAudioEngine.h"
 #include "library/QMNodeUtils.h"
@@ -125,11 +126,7 @@ bool Customer::init() {
     listener->onGameOver = [this] { onGameOver(); };
     listener->onGameContinue = [this] { onGameContinue(); };
     listener->onGameResult = [this] { onGameResult(); };
-    listener->onStageChanged = [this](const StageData& s) { onStageChanged(s); };
-    listener->onStageRestart = [this](const StageData& s) { onStageRestart(s); };
-    listener->onStageClear = [this](const StageData& s) { onStageClear(s); };
-    listener->onMoveNextStage = [this](const StageData& s) { onMoveNextStage(s); };
-    listener->onMoveNextStageFinished = [this](const StageData& s) { onMoveNextStageFinished(s); };
+    bindStageEvents(listener, this);
     GameManager::getEventDispatcher()->addListener(listener);
   }
   setTouchLocked(false);

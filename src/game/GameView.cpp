@@ -23,6 +23,7 @@
 #include "game/GameEventListener.h"
 #include "game/GameManager.h"
 #include "game/GameTimer.h"
+#include "game/StageEventBindings.h"
 #include "game/StageProgressBar.h"
 #include "library/Log.h"
 #include "library/QMAudioEngine.h"
@@ -88,11 +89,7 @@ bool GameView::init() {
     listener->onGamePause = [this] { onGamePause(); };
     listener->onGameResume = [this] { onGameResume(); };
     listener->onGameOver = [this] { onGameOver(); };
-    listener->onStageChanged = [this](const StageData& s) { onStageChanged(s); };
-    listener->onStageRestart = [this](const StageData& s) { onStageRestart(s); };
-    listener->onStageClear = [this](const StageData& s) { onStageClear(s); };
-    listener->onMoveNextStage = [this](const StageData& s) { onMoveNextStage(s); };
-    listener->onMoveNextStageFinished = [this](const StageData& s) { onMoveNextStageFinished(s); };
+    bindStageEvents(listener, this);
     GameManager::getEventDispatcher()->addListener(listener);
   }
 
