@@ -18,9 +18,7 @@ public:
 
 NullRenderer::NullRenderer() = default;
 
-NullRenderer::~NullRenderer() {
-  if (_white) _white->release();
-}
+NullRenderer::~NullRenderer() = default;
 
 std::unique_ptr<RenderHandle> NullRenderer::createTextureHandle(const Image& image) {
   return std::make_unique<NullHandle>(image.getWidth(), image.getHeight());
@@ -56,17 +54,6 @@ void NullRenderer::clearSurface(const Color4F&, const std::vector<StencilLevel>&
 
 bool NullRenderer::readSurface(const Surface&, const Rect& pixels, Image& out) {
   return out.initWithColor(int(pixels.size.width + 0.5f), int(pixels.size.height + 0.5f), Color4B{0, 0, 0, 0}, true);
-}
-
-Texture2D* NullRenderer::getWhiteTexture() {
-  if (!_white) {
-    Image image;
-    if (image.initWithColor(2, 2, Color4B{255, 255, 255, 255})) {
-      _white = Texture2D::createWithImage(image);
-      if (_white) _white->retain();
-    }
-  }
-  return _white;
 }
 
 }  // namespace engine

@@ -25,10 +25,6 @@ protected:
   void applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) override;
   void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) override;
   bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override;
-  Texture2D* getWhiteTexture() override;
-
-private:
-  Texture2D* _white = nullptr;
 };
 
 }  // namespace engine

@@ -41,6 +41,18 @@ Renderer::Renderer()
 Renderer::~Renderer() {
   popAllTargets();
   if (_batchTexture) _batchTexture->release();
+  if (_white) _white->release();
+}
+
+Texture2D* Renderer::getWhiteTexture() {
+  if (!_white) {
+    Image image;
+    if (image.initWithColor(2, 2, Color4B{255, 255, 255, 255})) {
+      _white = Texture2D::createWithImage(image);
+      if (_white) _white->retain();
+    }
+  }
+  return _white;
 }
 
 Renderer::SurfaceFrame* Renderer::currentFrame() { return _depth ? &_surfaces[_depth - 1] : nullptr; }

@@ -180,7 +180,9 @@ protected:
   virtual void applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) = 0;
   virtual void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) = 0;
   virtual bool readSurface(const Surface& surface, const Rect& pixels, Image& out) = 0;
-  virtual Texture2D* getWhiteTexture() = 0;
+  // What solid-colour batches are drawn with: a 2 × 2 white texture, made on first use and kept until the renderer
+  // goes.
+  virtual Texture2D* getWhiteTexture();
 
   void flush();
 
@@ -208,6 +210,7 @@ private:
   size_t _vertexCount = 0;
   size_t _indexCount = 0;
   Texture2D* _batchTexture = nullptr;
+  Texture2D* _white = nullptr;
   BlendFunc _batchBlend;
   Stats _stats;
   Stats _frameStats;

@@ -155,7 +155,6 @@ GLRenderer::GLRenderer() {
 }
 
 GLRenderer::~GLRenderer() {
-  if (_white) _white->release();
   if (_valid && contextCurrent()) {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
@@ -468,17 +467,6 @@ bool GLRenderer::readSurface(const Surface& surface, const Rect& pixels, Image& 
     std::memcpy(&flipped[size_t(row) * stride], &rows[size_t(h - 1 - row) * stride], stride);
   }
   return out.initWithRawData(w, h, flipped.data(), true);
-}
-
-Texture2D* GLRenderer::getWhiteTexture() {
-  if (!_white) {
-    Image image;
-    if (image.initWithColor(2, 2, Color4B{255, 255, 255, 255})) {
-      _white = Texture2D::createWithImage(image);
-      if (_white) _white->retain();
-    }
-  }
-  return _white;
 }
 
 }  // namespace engine

@@ -32,7 +32,6 @@ protected:
   void applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) override;
   void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) override;
   bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override;
-  Texture2D* getWhiteTexture() override;
 
 private:
   struct Program {
@@ -57,7 +56,6 @@ private:
   float _projection[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
   Rect _viewport;
   bool _windowSurface = true;
-  Texture2D* _white = nullptr;
   BlendFunc _blend{0xffffffffu, 0xffffffffu};
 };
 
