@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "audio/AudioTestSupport.h"
 #include "engine/audio/AudioFileInfo.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/scene/Director.h"
@@ -13,10 +14,9 @@
 
 using engine::AudioEngine;
 using State = engine::AudioEngine::AudioState;
+using audio_test::kFrame;
 
 namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
 
 // A PCM WAV of the given length (16-bit), as a writer would make it.
 std::string makeWav(int sampleRate, int channels, double seconds) {
@@ -51,7 +51,7 @@ void writeFile(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-class AudioEngineTest : public ::testing::Test {
+class AudioEngineTest : public audio_test::NullAudioTest {
 protected:
   void SetUp() override {
     engine::FileUtils::getInstance()->setAssetsRoot(TRESSMOOR_TEST_FIXTURES);
@@ -59,17 +59,7 @@ protected:
     writeFile(folder.file("garbage.mp3"), std::string(2000, 'z'));
     AudioEngine::setBackend(nullptr);
   }
-  void TearDown() override {
-    AudioEngine::end();
-    engine::Director::destroyInstance();
-    engine::FileUtils::destroyInstance();
-  }
-  // Frames of 1/60 s straight into the engine.
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) AudioEngine::update(kFrame);
-  }
 
-  testing_support::TempFolder folder;
   const std::string tone = "audio/tone-0.5s-cbr.mp3";
 };
 

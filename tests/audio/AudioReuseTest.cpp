@@ -8,6 +8,7 @@
 #include <memory>
 #include <string_view>
 
+#include "audio/AudioTestSupport.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/scene/Director.h"
@@ -17,56 +18,23 @@
 #include "library/QMAudioEngine.h"
 
 using engine::AudioEngine;
+using audio_test::kFrame;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// A silent 16-bit mono WAV of `seconds` at 8 kHz.
-void writeWav(const std::string& path, float seconds) {
-  const uint32_t rate = 8000;
-  const uint32_t dataBytes = static_cast<uint32_t>(rate * seconds) * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  const std::string silence(dataBytes, '\0');
-  out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-}
-
-class AudioReuseTest : public ::testing::Test {
+class AudioReuseTest : public audio_test::NullAudioTest {
 protected:
   void SetUp() override {
     std::filesystem::create_directories(folder.file("a/sounds"));
     std::filesystem::create_directories(folder.file("b/sounds"));
-    writeWav(folder.file("a/sounds/clip.wav"), 0.5f);
-    writeWav(folder.file("b/sounds/clip.wav"), 0.25f);
-    writeWav(folder.file("a/sounds/other.wav"), 1.0f);
+    audio_test::writeSilentWav(folder.file("a/sounds/clip.wav"), 0.5f);
+    audio_test::writeSilentWav(folder.file("b/sounds/clip.wav"), 0.25f);
+    audio_test::writeSilentWav(folder.file("a/sounds/other.wav"), 1.0f);
     engine::FileUtils::getInstance()->setAssetsRoot(folder.file("a"));
     AudioEngine::setBackend(nullptr);
   }
-  void TearDown() override {
-    AudioEngine::end();
-    engine::Director::destroyInstance();
-    engine::FileUtils::destroyInstance();
-  }
-  static void frames(int n) {
-    for (int i = 0; i < n; ++i) AudioEngine::update(kFrame);
-  }
   static std::vector<int> ids(std::string_view path) { return AudioEngine::playingAudioIds(path); }
 
-  testing_support::TempFolder folder;
   const char* clip = "sounds/clip.wav";
   const char* other = "sounds/other.wav";
 };

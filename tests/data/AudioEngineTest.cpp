@@ -5,35 +5,12 @@
 #include <cstring>
 #include <fstream>
 
+#include "audio/AudioTestSupport.h"
 #include "engine/audio/AudioEngine.h"
 
 using shell_test::ShellTest;
 
 namespace {
-
-// A silent 16-bit mono WAV of `seconds`.
-void writeWav(const std::string& path, float seconds) {
-  const uint32_t rate = 8000;
-  const uint32_t samples = static_cast<uint32_t>(rate * seconds);
-  const uint32_t dataBytes = samples * 2;
-  std::ofstream out(path, std::ios::binary);
-  auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-  auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-  out.write("RIFF", 4);
-  u32(36 + dataBytes);
-  out.write("WAVEfmt ", 8);
-  u32(16);
-  u16(1);
-  u16(1);
-  u32(rate);
-  u32(rate * 2);
-  u16(2);
-  u16(16);
-  out.write("data", 4);
-  u32(dataBytes);
-  const std::string silence(dataBytes, '\0');
-  out.write(silence.data(), static_cast<std::streamsize>(silence.size()));
-}
 
 class AudioEngineTest : public ShellTest {
 protected:
@@ -42,9 +19,9 @@ protected:
     effect = folder.file("effect.wav");
     music = folder.file("music.wav");
     other = folder.file("other.wav");
-    writeWav(effect, 0.5f);
-    writeWav(music, 2.0f);
-    writeWav(other, 1.0f);
+    audio_test::writeSilentWav(effect, 0.5f);
+    audio_test::writeSilentWav(music, 2.0f);
+    audio_test::writeSilentWav(other, 1.0f);
     QMAudioEngine::getInstance()->init();
   }
   void TearDown() override {
