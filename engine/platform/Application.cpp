@@ -20,6 +20,8 @@ GLContextAttrs s_attrs;
 std::unique_ptr<Platform> s_platform;
 bool s_launchesURLs = true;
 std::vector<std::string> s_openedURLs;
+std::vector<std::pair<int, std::function<void()>>> s_foregroundObservers;
+int s_nextObserverId = 1;
 
 bool hasWebScheme(const std::string& url) {
   std::string lower;
@@ -66,6 +68,24 @@ Application::~Application() {
 }
 
 Application* Application::getInstance() { return s_instance; }
+
+void Application::notifyWillEnterForeground() {
+  applicationWillEnterForeground();
+  // A copy: an observer may add or remove observers.
+  auto observers = s_foregroundObservers;
+  for (auto& entry : observers) {
+    if (entry.second) entry.second();
+  }
+}
+
+int Application::addForegroundObserver(std::function<void()> observer) {
+  s_foregroundObservers.emplace_back(s_nextObserverId, std::move(observer));
+  return s_nextObserverId++;
+}
+
+void Application::removeForegroundObserver(int id) {
+  std::erase_if(s_foregroundObservers, [id](const auto& entry) { return entry.first == id; });
+}
 
 void Application::setGLContextAttrs(const GLContextAttrs& attrs) { s_attrs = attrs; }
 

@@ -6,6 +6,7 @@
 // One Application exists at a time; getInstance() returns it (nullptr when none). How frames run is the
 // business of the installed Platform (desktop window loop, headless script).
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ public:
   virtual bool applicationDidFinishLaunching() = 0;
   virtual void applicationDidEnterBackground() = 0;
   virtual void applicationWillEnterForeground() = 0;
+
+  // What a platform calls when the application returns to the foreground: applicationWillEnterForeground, then
+  // every foreground observer in the order they were added. Observers are platform services that must react
+  // after the game's own handling (the desktop ad overlay restarts the loop it draws with).
+  void notifyWillEnterForeground();
+  // Returns an id for removeForegroundObserver. The list outlives application objects.
+  static int addForegroundObserver(std::function<void()> observer);
+  static void removeForegroundObserver(int id);
 
   static void setGLContextAttrs(const GLContextAttrs& attrs);
   static GLContextAttrs getGLContextAttrs();

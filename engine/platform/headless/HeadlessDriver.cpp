@@ -243,7 +243,7 @@ void HeadlessDriver::enterBackground() {
 }
 
 void HeadlessDriver::enterForeground() {
-  if (_app) _app->applicationWillEnterForeground();
+  if (_app) _app->notifyWillEnterForeground();
 }
 
 void HeadlessDriver::buildDump(rapidjson::Document& document) const {

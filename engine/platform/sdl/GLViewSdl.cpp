@@ -157,7 +157,7 @@ void GLViewSdl::enterBackground() {
 void GLViewSdl::enterForeground() {
   if (!_background) return;
   _background = false;
-  if (Application* app = Application::getInstance()) app->applicationWillEnterForeground();
+  if (Application* app = Application::getInstance()) app->notifyWillEnterForeground();
 }
 
 int GLViewSdl::fingerIdFor(int64_t sdlFinger, bool allocate) {

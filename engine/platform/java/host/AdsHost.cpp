@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/HostOverlay.h"
@@ -31,7 +32,12 @@ void AdsHost::destroyInstance() {
   s_instance = nullptr;
 }
 
+AdsHost::AdsHost() {
+  _foregroundObserver = Application::addForegroundObserver([this] { returnToForeground(); });
+}
+
 AdsHost::~AdsHost() {
+  Application::removeForegroundObserver(_foregroundObserver);
   if (_overlay) {
     _overlay->onLeftScene = nullptr;
     _overlay->removeFromParent();
@@ -128,6 +134,15 @@ void AdsHost::show(Unit unit) {
   auto* director = Director::getInstance();
   _resumedLoop = !director->isAnimating();
   if (_resumedLoop) director->startAnimation();
+}
+
+void AdsHost::returnToForeground() {
+  if (!_overlay || !Director::hasInstance()) return;
+  auto* director = Director::getInstance();
+  if (director->isAnimating()) return;
+  // The background stopped the loop that draws the overlay; it is handed back stopped before "closed" as usual.
+  director->startAnimation();
+  _resumedLoop = true;
 }
 
 void AdsHost::hideBanner() {

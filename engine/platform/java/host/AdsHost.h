@@ -16,6 +16,9 @@
 // The opened callback makes the game run its background handling, which stops the frame loop; the overlay is
 // drawn by that same loop on the desktop, so the host runs the loop while the ad shows and stops it again just
 // before reporting "closed", whose foreground handling then restarts it as it would after a real ad.
+// A background/foreground cycle while the ad shows stops the loop again, and the game's foreground handling leaves
+// it stopped while a full-screen ad is open; the host hears the foreground moment after the game and restarts the
+// loop, so the overlay keeps counting and can be closed.
 // The banner loads and shows like the others but draws nothing.
 //
 // Headless dump: "ads": {"showing": bool, "countdown": seconds left (0 when none)}.
@@ -71,8 +74,9 @@ private:
     bool loaded = false;
   };
 
-  AdsHost() = default;
+  AdsHost();
   ~AdsHost();
+  void returnToForeground();
   void finishLoad(Unit unit);
   void report(Unit unit, const std::string& event, int errorCode = -1);
 
@@ -83,6 +87,7 @@ private:
   Unit _showingUnit = Unit::Interstitial;
   float _elapsed = 0;
   bool _resumedLoop = false;  // the host restarted the loop that "opened" stopped
+  int _foregroundObserver = 0;
 };
 
 }  // namespace engine::java::host
