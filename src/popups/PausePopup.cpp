@@ -11,6 +11,7 @@
 #include "library/QMToggleButton.h"
 #include "library/QMUIInfo.h"
 #include "popups/PopupCatchers.h"
+#include "popups/SoundSwitches.h"
 
 using engine::Vec2;
 
@@ -65,26 +66,14 @@ void PausePopup::initContentView() {
     addContentChild(title, 0, -1);
   }
 
-  if (auto* effect = QMToggleButton::create(common("VLX_btn_effect_off.png"), common("VLX_btn_effect.png"), "")) {
-    effect->setZoomScale(BUTTON_ZOOM);
+  if (auto* effect = createSoundSwitch(SoundSwitch::EFFECT, common("VLX_btn_effect_off.png"),
+                                      common("VLX_btn_effect.png"), BUTTON_ZOOM)) {
     effect->setPosition(cx - 172, cy + 44);
-    effect->setSelected(!QMAudioEngine::getInstance()->isEffectMute());
-    effect->setOnSelectedListener([](bool selected) {
-      QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
-      QMAudioEngine::getInstance()->setEffectMute(!selected);
-      return false;
-    });
     addContentChild(effect, 0, TAG_EFFECT);
   }
-  if (auto* bgm = QMToggleButton::create(common("VLX_btn_bgm_off.png"), common("VLX_btn_bgm.png"), "")) {
-    bgm->setZoomScale(BUTTON_ZOOM);
+  if (auto* bgm = createSoundSwitch(SoundSwitch::BGM, common("VLX_btn_bgm_off.png"), common("VLX_btn_bgm.png"),
+                                    BUTTON_ZOOM)) {
     bgm->setPosition(cx, cy + 44);
-    bgm->setSelected(!QMAudioEngine::getInstance()->isBGMMute());
-    bgm->setOnSelectedListener([](bool selected) {
-      QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
-      QMAudioEngine::getInstance()->setBGMMute(!selected);
-      return false;
-    });
     addContentChild(bgm, 0, TAG_BGM);
   }
 

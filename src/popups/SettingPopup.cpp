@@ -12,6 +12,7 @@
 #include "library/QMToggleButton.h"
 #include "plugins/QMAnalytics.h"
 #include "popups/PopupCatchers.h"
+#include "popups/SoundSwitches.h"
 
 using engine::Vec2;
 
@@ -52,30 +53,15 @@ void SettingPopup::initContentView() {
     addContentChild(panel, 0, -1);
   }
 
-  if (auto* effect = QMToggleButton::create(settingImage("tress_setting_btn_effect_off.png"),
-                                            settingImage("tress_setting_btn_effect_on.png"), "")) {
-    effect->setZoomScale(SWITCH_ZOOM);
+  if (auto* effect = createSoundSwitch(SoundSwitch::EFFECT, settingImage("tress_setting_btn_effect_off.png"),
+                                      settingImage("tress_setting_btn_effect_on.png"), SWITCH_ZOOM)) {
     effect->setPosition(cx - 84, cy + 161);
-    effect->setSelected(!QMAudioEngine::getInstance()->isEffectMute());
-    effect->setOnSelectedListener([](bool selected) {
-      // The tap is heard even when it mutes the effects.
-      QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
-      QMAudioEngine::getInstance()->setEffectMute(!selected);
-      return false;
-    });
     addContentChild(effect, 0, TAG_EFFECT);
   }
 
-  if (auto* bgm = QMToggleButton::create(settingImage("tress_setting_btn_bgm_off.png"),
-                                         settingImage("tress_setting_btn_bgm_on.png"), "")) {
-    bgm->setZoomScale(SWITCH_ZOOM);
+  if (auto* bgm = createSoundSwitch(SoundSwitch::BGM, settingImage("tress_setting_btn_bgm_off.png"),
+                                   settingImage("tress_setting_btn_bgm_on.png"), SWITCH_ZOOM)) {
     bgm->setPosition(cx + 82, cy + 161);
-    bgm->setSelected(!QMAudioEngine::getInstance()->isBGMMute());
-    bgm->setOnSelectedListener([](bool selected) {
-      QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
-      QMAudioEngine::getInstance()->setBGMMute(!selected);
-      return false;
-    });
     addContentChild(bgm, 0, TAG_BGM);
   }
 
