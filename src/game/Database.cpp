@@ -20,6 +20,8 @@ constexpr float WIDE_MISSION_POINT_SIZE = 50.0f;
 constexpr float NARROW_MISSION_POINT_SIZE = 45.0f;
 // A stage list longer than this is not content but a runaway folder.
 constexpr int MAX_STAGES = 9999;
+// The limit a damaged stage file plays with when it gives none of its own: one turn of the clock face.
+constexpr float DAMAGED_STAGE_SECONDS = 60.0f;
 }  // namespace
 
 Database* Database::getInstance() {
@@ -80,14 +82,23 @@ void Database::parseStageJson() {
     if (!engine::FileUtils::getInstance()->isFileExist(path)) break;
     rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
     StageData stage;
-    if (document.HasParseError() || !document.IsObject()) {
-      engine::log::warn("content: %s is not a JSON object; the stage keeps the default record", path.c_str());
-    } else {
+    const bool readable = !document.HasParseError() && document.IsObject();
+    if (readable) {
       QMJSON::parse(document, document.GetAllocator(), {"stage"}, std::vector<int*>{&stage.stage});
       auto time = document.FindMember("time");
       if (time != document.MemberEnd() && time->value.IsNumber()) {
         stage.time = static_cast<float>(time->value.GetDouble());
       }
+    }
+    if (!readable || stage.stage <= 0) {
+      // A damaged file must still give a playable stage in its place: numbered after its file, so it neither
+      // collides with the default record nor breaks the run of stages, and with a clock that cannot end at once.
+      const bool replaceTime = !(stage.time > 0);
+      stage.stage = n;
+      if (replaceTime) stage.time = DAMAGED_STAGE_SECONDS;
+      engine::log::warn("content: %s %s; it plays as stage %d with a %g s limit", path.c_str(),
+                        readable ? "has no positive \"stage\"" : "is not a JSON object", n,
+                        static_cast<double>(stage.time));
     }
     stage.missionPointSize = stage.stage <= LAST_WIDE_HIT_STAGE ? WIDE_MISSION_POINT_SIZE : NARROW_MISSION_POINT_SIZE;
     stages.push_back(stage);
@@ -96,7 +107,11 @@ void Database::parseStageJson() {
                    [](const StageData& a, const StageData& b) { return a.stage < b.stage; });
 
   const int count = static_cast<int>(stages.size());
-  if (count == 0) return;
+  if (count == 0) {
+    engine::log::error("content: no stage files (%sstage_001.json is missing); there is nothing to play",
+                       constants::DIR_CONTENT_DATA);
+    return;
+  }
   const auto backgrounds =
       QMCollection::createRandomList(ContentResourceHelper::getInstance()->getStageBackgrounds(), count);
   const auto drawnCustomers = QMCollection::createRandomList(customers, count);
@@ -118,3 +133,13 @@ StageData Database::getStage(int stage) const {
 StageData Database::getFirstStage() const { return stages.empty() ? StageData() : stages.front(); }
 
 StageData Database::getLastStage() const { return stages.empty() ? StageData() : stages.back(); }
+
+int Database::clampClearStage(int clearStage) const {
+  const int last = std::max(getLastStage().stage, 0);
+  const int clamped = std::clamp(clearStage, 0, last);
+  if (clamped != clearStage) {
+    engine::log::warn("progress: the saved cleared stage %d is outside 0 to %d; playing on from %d", clearStage, last,
+                      clamped);
+  }
+  return clamped;
+}

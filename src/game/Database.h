@@ -27,6 +27,9 @@ public:
   StageData getFirstStage() const;
   // The highest stage; the default record when there are none.
   StageData getLastStage() const;
+  // A saved cleared stage held to 0 … the highest stage's number, so progress saved by other content (or a damaged
+  // store) still picks a real stage. Logs one line when it has to move the value; the saved value is not changed.
+  int clampClearStage(int clearStage) const;
 
 private:
   Database() = default;
