@@ -79,9 +79,10 @@ void MainScene::initBg() {
   const Vec2 centre(win.width * 0.5f, win.height * 0.5f);
   auto* database = Database::getInstance();
 
-  StageData stage = database->getStage(User::getClearStage());
+  const int clearStage = database->clampClearStage(User::getClearStage());
+  StageData stage = database->getStage(clearStage);
   // A fresh install has cleared stage 0, which does not exist: show a stage a little ahead instead.
-  if (stage.stage == 0) stage = database->getStage(User::getClearStage() + 3);
+  if (stage.stage == 0) stage = database->getStage(clearStage + 3);
   shownStage = stage.stage;
 
   if (!stage.background.empty()) {
@@ -195,7 +196,8 @@ void MainScene::onClick(engine::Node* node) {
 }
 
 void MainScene::replaceGameScene() {
-  if (Database::getInstance()->getLastStage().stage == User::getClearStage()) {
+  auto* database = Database::getInstance();
+  if (database->getLastStage().stage == database->clampClearStage(User::getClearStage())) {
     // The notice plays its own music; the title's comes back when it closes.
     if (BasePopup* notice = PopupManager::show(PopupType::UPDATE_COMING_SOON, -1)) {
       notice->setOnDismissListener([](engine::Node*) { QMAudioEngine::playBGM(constants::SOUND_BGM_01, true); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/Constants.h"
 #include "engine/storage/FileUtils.h"
@@ -137,9 +138,11 @@ StageData Database::getLastStage() const { return stages.empty() ? StageData() :
 int Database::clampClearStage(int clearStage) const {
   const int last = std::max(getLastStage().stage, 0);
   const int clamped = std::clamp(clearStage, 0, last);
+  // The title, its start and the game each ask: one line per bad value is enough.
   if (clamped != clearStage) {
-    engine::log::warn("progress: the saved cleared stage %d is outside 0 to %d; playing on from %d", clearStage, last,
-                      clamped);
+    engine::log::warnOnce("Database.clearStage:" + std::to_string(clearStage) + "/" + std::to_string(last),
+                          "progress: the saved cleared stage %d is outside 0 to %d; playing on from %d", clearStage,
+                          last, clamped);
   }
   return clamped;
 }

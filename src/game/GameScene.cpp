@@ -64,7 +64,7 @@ void GameScene::onEnter() {
   if (started) return;
   started = true;
   GameManager::onGameEnter();
-  GameManager::getInstance()->setStage(User::getClearStage() + 1);
+  GameManager::getInstance()->setStage(Database::getInstance()->clampClearStage(User::getClearStage()) + 1);
   GameManager::onGameStart();
 }
 

@@ -2,3 +2,6 @@
 tressmoor_add_test(game_robustness_test game
   game/DamagedStageTest.cpp
 )
+tressmoor_add_test(game_saved_stage_test game
+  game/SavedStageRangeTest.cpp
+)
