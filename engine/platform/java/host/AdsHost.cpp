@@ -113,17 +113,20 @@ void AdsHost::show(Unit unit) {
   Rect area = visibleRect();
   Vec2 centre(area.size.width / 2, area.size.height / 2);
   addOverlayText(overlay, unit == Unit::RewardedVideo ? "Rewarded video" : "Advertisement", 48,
-                 centre + Vec2(0, 120));
+                 centre + Vec2(0, 120), overlayTextWidth());
   Vec2 closePosition = closeButtonPosition() - area.origin;
   addOverlayButton(overlay, "X", Size(80, 80), closePosition, [this] { closeOverlay(); });
   if (unit == Unit::RewardedVideo) {
-    _countdownLabel = addOverlayText(overlay, "5", 96, centre);
+    _countdownLabel = addOverlayText(overlay, "5", kCountdownFontSize, centre, overlayTextWidth());
     overlay->schedule(
         [this](float dt) {
           _elapsed += dt;
           if (!_countdownLabel) return;
           float left = getCountdown();
-          _countdownLabel->setString(left > 0 ? std::to_string(int(std::ceil(left - 1e-4f))) : "Reward earned");
+          const std::string text = left > 0 ? std::to_string(int(std::ceil(left - 1e-4f))) : "Reward earned";
+          if (text == _countdownLabel->getString()) return;
+          _countdownLabel->setString(text);
+          fitTextToWidth(_countdownLabel.get(), kCountdownFontSize, overlayTextWidth());
         },
         "HOST_AD_COUNTDOWN");
   }

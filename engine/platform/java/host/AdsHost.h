@@ -39,6 +39,7 @@ public:
   static constexpr float kLoadSeconds = 1.0f;
   static constexpr float kRewardSeconds = 5.0f;
   static constexpr float kCloseInset = 60.0f;
+  static constexpr float kCountdownFontSize = 96.0f;
   static constexpr int kErrorNoFill = 3;
   static constexpr const char* kRewardType = "reward";
   static constexpr int kRewardAmount = 1;

@@ -51,8 +51,11 @@ void ConsentHost::show() {
   overlay->onLeftScene = [this] { _overlay = nullptr; };
   Vec2 origin = visibleRect().origin;
   Vec2 centre = visibleCentre() - origin;
-  addOverlayText(overlay, "We use advertising and analytics to keep this game free.", 26, centre + Vec2(0, 120));
-  addOverlayText(overlay, "By playing you agree to our privacy policy.", 26, centre + Vec2(0, 80));
+  // One label for both sentences, so a notice that has to break into more lines never runs into itself.
+  addOverlayText(overlay,
+                 "We use advertising and analytics to keep this game free.\nBy playing you agree to our privacy "
+                 "policy.",
+                 26, centre + Vec2(0, 100), overlayTextWidth());
   addOverlayButton(overlay, "Privacy policy", Size(320, 70), privacyPolicyButtonPosition() - origin,
                    [this] { clickPrivacyPolicy(); });
   addOverlayButton(overlay, "OK", Size(240, 80), okButtonPosition() - origin, [this] { clickOk(); });

@@ -1,5 +1,7 @@
 #include "engine/platform/java/host/HostOverlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/base/Log.h"
@@ -66,9 +68,32 @@ OverlayLayer* showOverlay(const Color4B& dim, const std::string& name) {
   return layer;
 }
 
-Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position) {
+float overlayTextWidth() { return std::max(1.0f, visibleRect().size.width - 2 * kOverlayTextMargin); }
+
+void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
+  if (!label) return;
+  label->setDimensions(0, 0);
+  label->setSystemFontSize(fontSize);
+  if (!(maxWidth > 0) || label->getContentSize().width <= maxWidth) return;
+  // Text width grows about linearly with the size; glyph rounding may need a step or two more.
+  const float smallest = std::max(1.0f, std::floor(fontSize * kSmallestTextScale));
+  float size = std::floor(fontSize * maxWidth / label->getContentSize().width);
+  for (int step = 0; step < 8 && size >= smallest; ++step) {
+    label->setSystemFontSize(size);
+    if (label->getContentSize().width <= maxWidth) return;
+    size -= 1;
+  }
+  label->setSystemFontSize(smallest);
+  label->setHorizontalAlignment(TextHAlignment::CENTER);
+  label->setDimensions(maxWidth, 0);
+}
+
+Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
+                      float maxWidth) {
   Label* label = Label::createWithSystemFont(text, "", fontSize);
   if (!label) return nullptr;
+  label->setHorizontalAlignment(TextHAlignment::CENTER);
+  fitTextToWidth(label, fontSize, maxWidth);
   label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   label->setPosition(position);
   parent->addChild(label, 1);

@@ -32,8 +32,18 @@ protected:
 
 // A dim layer covering the visible area, added to the running scene; nullptr (logged) without a running scene.
 OverlayLayer* showOverlay(const Color4B& dim, const std::string& name);
-// A label in the bundled font, centred at `position`.
-Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position);
+// A label in the bundled font, centred at `position`. With a `maxWidth` above 0 it is fitted to that width
+// (fitTextToWidth).
+Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
+                      float maxWidth = 0);
+// Lays the label's current text out at `fontSize` and keeps it within `maxWidth` points: the size shrinks, to no
+// less than kSmallestTextScale of `fontSize`; text still too wide then breaks into centred lines at spaces.
+// Call again after changing the text.
+constexpr float kSmallestTextScale = 0.75f;
+void fitTextToWidth(Label* label, float fontSize, float maxWidth);
+// The width overlay text may use: the visible width less a margin on each side.
+constexpr float kOverlayTextMargin = 30.0f;
+float overlayTextWidth();
 // A rectangular button with a caption, centred at `position`; `onClick` runs on release inside it.
 ui::Button* addOverlayButton(Node* parent, const std::string& caption, const Size& size, const Vec2& position,
                              std::function<void()> onClick);
