@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
+#include <string>
+#include <unordered_set>
 
 #include "engine/base/Log.h"
 #include "engine/platform/Random.h"
@@ -13,6 +16,10 @@
 namespace engine {
 
 namespace {
+
+// Descriptions that could not be read, by the path given to create(): a bad file is reported and read once.
+std::mutex unreadableMutex;
+std::unordered_set<std::string> unreadableFiles;
 
 float readFloat(const ValueMap& map, const char* key, float fallback) {
   auto found = map.find(key);
@@ -279,10 +286,21 @@ ParticleSystemQuad* ParticleSystemQuad::createWithDescription(const ParticleDesc
 }
 
 bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
+  {
+    std::lock_guard<std::mutex> lock(unreadableMutex);
+    if (unreadableFiles.count(plistFile)) return initWithDescription(ParticleDescription{});
+  }
   ValueMap map;
   std::string error;
   if (!PropertyList::parseFile(plistFile, map, error)) {
-    log::warn("ParticleSystem: cannot read '%s' (%s); the system is empty", plistFile.c_str(), error.c_str());
+    bool first = false;
+    {
+      std::lock_guard<std::mutex> lock(unreadableMutex);
+      first = unreadableFiles.insert(plistFile).second;
+    }
+    if (first) {
+      log::warn("ParticleSystem: cannot read '%s' (%s); its systems are empty", plistFile.c_str(), error.c_str());
+    }
     return initWithDescription(ParticleDescription{});
   }
   size_t slash = plistFile.find_last_of('/');

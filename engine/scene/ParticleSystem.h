@@ -4,8 +4,9 @@
 // quads in one draw call. Particles live in world space (they stay where they were emitted when the node moves).
 //
 // ParticleSystemQuad::create(plistFile) reads a description (docs/formats/particles.md). A broken or missing
-// description logs one line and yields an empty system that has already finished, so callers never get null for
-// a bad file. Randomness comes from the engine's shared generator (engine/platform/Random.h), so seeded runs
+// description yields an empty system that has already finished, so callers never get null for a bad file. The
+// failure is remembered per path for the life of the process: the first attempt logs one line, later ones neither
+// read the file again nor log. Randomness comes from the engine's shared generator (engine/platform/Random.h), so seeded runs
 // replay. All storage is allocated when the description is read; updating and drawing allocate nothing.
 
 #include <cstdint>
