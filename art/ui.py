@@ -136,17 +136,21 @@ def clipper_vertical(w=210, h=420):
         + "".join('<rect x="72" y="%d" width="66" height="7" rx="3" fill="%s"/>' % (y, TEAL_DARK) for y in (290, 310, 330))))
 
 
-def clipper_horizontal(w=460, h=230):
-    # lies on its side, blade to the left
-    return doc(w, h, (
-        '<rect x="8" y="40" width="40" height="150" rx="6" fill="%s" stroke="%s" stroke-width="6"/>' % (G_LIGHT, INK)
+def clipper_horizontal(w=220, h=110):
+    # lies on its side, blade to the left; drawn on a 460 x 230 grid and scaled down to w x h, small enough
+    # to rest right of the title's caption. The outlines are set in screen pixels, so they stay bold instead
+    # of thinning with the shape.
+    s = min(w / 460.0, h / 230.0)
+    line, switch, knob = 4.0 / s, 3.0 / s, 2.5 / s  # outline widths in grid units: 4, 3 and 2.5 px on screen
+    return doc(w, h, '<g transform="scale(%g)">%s</g>' % (s, (
+        '<rect x="8" y="40" width="40" height="150" rx="6" fill="%s" stroke="%s" stroke-width="%g"/>' % (G_LIGHT, INK, line)
         + "".join('<rect x="4" y="%d" width="18" height="8" fill="%s"/>' % (y, INK) for y in range(50, 182, 16))
-        + '<path d="M 46 30 L 130 42 L 130 188 L 46 200 Z" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % ("#9aa5b1", INK)
-        + '<path d="M 128 42 Q 300 20 440 60 Q 456 115 440 170 Q 300 210 128 188 Z" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/>' % (TEAL, INK)
+        + '<path d="M 46 30 L 130 42 L 130 188 L 46 200 Z" fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/>' % ("#9aa5b1", INK, line)
+        + '<path d="M 128 42 Q 300 20 440 60 Q 456 115 440 170 Q 300 210 128 188 Z" fill="%s" stroke="%s" stroke-width="%g" stroke-linejoin="round"/>' % (TEAL, INK, line)
         + '<path d="M 150 66 Q 300 48 420 80" fill="none" stroke="%s" stroke-width="14" stroke-linecap="round" opacity="0.45"/>' % WHITE
-        + '<rect x="210" y="96" width="90" height="40" rx="20" fill="%s" stroke="%s" stroke-width="5"/>' % (CREAM, INK)
-        + '<rect x="252" y="103" width="40" height="26" rx="13" fill="%s" stroke="%s" stroke-width="4"/>' % (CORAL, INK)
-        + "".join('<rect x="%d" y="86" width="7" height="60" rx="3" fill="%s"/>' % (x, TEAL_DARK) for x in (340, 360, 380))))
+        + '<rect x="210" y="96" width="90" height="40" rx="20" fill="%s" stroke="%s" stroke-width="%g"/>' % (CREAM, INK, switch)
+        + '<rect x="250" y="103" width="40" height="26" rx="13" fill="%s" stroke="%s" stroke-width="%g"/>' % (CORAL, INK, knob)
+        + "".join('<rect x="%d" y="86" width="7" height="60" rx="3" fill="%s"/>' % (x, TEAL_DARK) for x in (340, 360, 380)))))
 
 
 # ---------------------------------------------------------------- clock and gauge
@@ -198,7 +202,7 @@ def jobs(assets):
     g, m, c, e, s, u = "images/game", "images/main", "images/common", "images/exit", "images/setting", "images/update"
     add(g, "tress_btn_setting.png", 96, 104, disc(96, LILAC, "#8b6cc0", ic_gear(20)))
     add(g, "tress_baricang.png", 210, 420, clipper_vertical())
-    add(m, "tress_baricang_main.png", 460, 230, clipper_horizontal())
+    add(m, "tress_baricang_main.png", 220, 110, clipper_horizontal())
     add(g, "tress_clock_bg.png", 150, 150, clock_bg())
     add(g, "tress_clock.png", 112, 112, clock_fill())
     add(g, "tress_clock_dot.png", 26, 26, clock_dot())
