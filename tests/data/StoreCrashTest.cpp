@@ -107,10 +107,16 @@ TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
     if (store->contains(entryKey(known + 1))) {
       ASSERT_EQ(store->getString(entryKey(known + 1)), textFor(known + 1)) << "a half-written entry";
     }
-    if (counter >= 0) {
+    std::string text = store->getString("long", "<missing>");
+    if (text == "<missing>") {
+      // Only the very first round can be killed between its counter and its first "long"; once written, "long"
+      // never goes away.
+      ASSERT_EQ(longIndex, -1) << "\"long\" was lost";
+      ASSERT_LE(counter, 0);
+      ASSERT_LT(flushed, 0) << "\"long\" is missing although the child reported a flush";
+    } else if (counter >= 0) {
       // "long" is written after "counter", so it may lag behind it, but it is always one whole value, never older
       // than the last one read back, and current when the child reported the counter.
-      std::string text = store->getString("long", "<missing>");
       long long index = -1;
       ASSERT_EQ(std::sscanf(text.c_str(), "value %lld ", &index), 1) << text.substr(0, 40);
       ASSERT_EQ(text, textFor(index)) << "a damaged value";
