@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <new>
 
@@ -16,6 +17,30 @@ namespace engine {
 
 namespace {
 SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
+
+// The window's renderer. The layout knows only the size of the content rectangle, so every viewport of the
+// window's own framebuffer is moved to where that rectangle sits; render targets are left alone.
+class WindowRenderer : public GLRenderer {
+public:
+  explicit WindowRenderer(std::shared_ptr<Vec2> contentOrigin) : _contentOrigin(std::move(contentOrigin)) {}
+
+protected:
+  void onBeginFrame(const Surface& window) override { GLRenderer::onBeginFrame(placed(window)); }
+  void applySurface(const Surface& surface) override { GLRenderer::applySurface(placed(surface)); }
+  bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override {
+    return GLRenderer::readSurface(placed(surface), pixels, out);
+  }
+
+private:
+  Surface placed(const Surface& surface) const {
+    if (surface.target || surface.viewport.size.width <= 0) return surface;
+    Surface moved = surface;
+    moved.viewport.origin = Vec2(surface.viewport.origin.x + _contentOrigin->x,
+                                 surface.viewport.origin.y + _contentOrigin->y);
+    return moved;
+  }
+  std::shared_ptr<Vec2> _contentOrigin;
+};
 }  // namespace
 
 GLViewSdl* GLViewSdl::create(const std::string& name, int windowWidth, int windowHeight) {
@@ -84,7 +109,7 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
   _viewName = name;
   SDL_SetWindowMinimumSize(window, 90, 160);
 
-  auto renderer = std::make_unique<GLRenderer>();
+  auto renderer = std::make_unique<WindowRenderer>(_contentOrigin);
   if (!renderer->isValid()) {
     log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
   }
@@ -99,10 +124,25 @@ GLViewSdl::~GLViewSdl() {
   if (_window) SDL_DestroyWindow(sdlWindow(_window));
 }
 
+Rect GLViewSdl::contentRect(const Size& drawable, const Size& design) {
+  const Rect whole(Vec2(0, 0), drawable);
+  if (drawable.width <= 0 || drawable.height <= 0 || design.width <= 0 || design.height <= 0) return whole;
+  // Rounded down: at most the design's aspect, so none of its height is lost.
+  const float width = std::floor(drawable.height * design.width / design.height);
+  if (width >= drawable.width) return whole;
+  const float content = std::max(1.0f, width);
+  return Rect(std::floor((drawable.width - content) / 2), 0, content, drawable.height);
+}
+
 void GLViewSdl::updateFrameSize() {
+  _laidOutDesign = _designSize;
+  _laidOutPolicy = _policy;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(sdlWindow(_window), &w, &h);
-  if (w > 0 && h > 0) setFrameSize(float(w), float(h));
+  if (w <= 0 || h <= 0) return;
+  const Rect content = contentRect(Size(float(w), float(h)), _designSize);
+  *_contentOrigin = content.origin;
+  setFrameSize(content.size.width, content.size.height);
 }
 
 void GLViewSdl::swapBuffers() {
@@ -120,10 +160,16 @@ void GLViewSdl::end() {
 
 void GLViewSdl::toggleFullscreen() {
   if (!_window) return;
-  const bool full = (SDL_GetWindowFlags(sdlWindow(_window)) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(sdlWindow(_window), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+  SDL_Window* window = sdlWindow(_window);
+  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) SDL_GetWindowSize(window, &_windowedWidth, &_windowedHeight);
+  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
     log::warn("Window: cannot switch full screen: %s", SDL_GetError());
+    return;
   }
+  // Back to the size it had before, which some window managers do not restore by themselves.
+  if (full && _windowedWidth > 0 && _windowedHeight > 0) SDL_SetWindowSize(window, _windowedWidth, _windowedHeight);
+  // The size the window has now; the window manager's own SIZE_CHANGED, when it comes later, lays it out again.
   updateFrameSize();
 }
 
@@ -133,8 +179,11 @@ Vec2 GLViewSdl::windowToDesign(float windowX, float windowY) const {
     SDL_GetWindowSize(sdlWindow(_window), &ww, &wh);
     SDL_GL_GetDrawableSize(sdlWindow(_window), &dw, &dh);
   }
+  // The viewport is that of the content rectangle; in the window it starts at the content's origin.
+  Rect viewport = getViewportRect();
+  viewport.origin = Vec2(viewport.origin.x + _contentOrigin->x, viewport.origin.y + _contentOrigin->y);
   return windowPointToDesign(Vec2(windowX, windowY), Size(float(ww), float(wh)), Size(float(dw), float(dh)),
-                             getViewportRect(), getScaleX(), getScaleY(), getVisibleOrigin());
+                             viewport, getScaleX(), getScaleY(), getVisibleOrigin());
 }
 
 Vec2 GLViewSdl::windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
@@ -178,6 +227,11 @@ int GLViewSdl::fingerIdFor(int64_t sdlFinger, bool allocate) {
 
 void GLViewSdl::pollEvents() {
   Director* director = Director::getInstance();
+  // The application sets its design resolution after the window opened: the content rectangle follows it.
+  if (_designSize.width != _laidOutDesign.width || _designSize.height != _laidOutDesign.height ||
+      _policy != _laidOutPolicy) {
+    updateFrameSize();
+  }
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     switch (event.type) {

@@ -1,12 +1,16 @@
 #pragma once
 // The desktop window: an SDL2 portrait window with an OpenGL ES 2 context (8-bit stencil). Mouse and touch
 // screen act as fingers (the mouse is finger 0); window pixels become design points through the viewport, y up.
+// A window wider than the design's aspect shows the design area pillarboxed: the frame the view reports is the
+// largest rectangle of the design's aspect, centred in the window, with black bars at the sides; a taller window
+// is used whole.
 // Escape and Backspace are the back key, F11 toggles full screen. Minimising or losing focus sends the
 // application to the background; restoring or regaining focus brings it back. Closing the window ends the
 // Director.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
@@ -40,6 +44,12 @@ public:
   // then through the viewport (pixels, lower-left origin) and its scale (pixels per point) to design points.
   static Vec2 windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
                                   const Rect& viewport, float scaleX, float scaleY, const Vec2& visibleOrigin);
+  // The part of a drawable of `drawable` pixels the design area is drawn into (pixels, lower-left origin): the whole
+  // drawable, or, when it is wider than `design`'s aspect, the largest rectangle of that aspect, centred.
+  static Rect contentRect(const Size& drawable, const Size& design);
+  // Where the content rectangle sits in the window's drawable (pixels, lower-left origin).
+  Vec2 getContentOrigin() const { return *_contentOrigin; }
+
   // The largest window of `aspect` (width / height) within 90 % of the usable display area.
   static void fitPortrait(float aspect, int usableWidth, int usableHeight, int* width, int* height);
 
@@ -60,6 +70,11 @@ private:
   bool _background = false;
   bool _mouseDown = false;
   std::map<int64_t, int> _fingers;  // SDL finger id → our finger id
+  // Shared with the window's renderer, which draws the frame at this place in the window.
+  std::shared_ptr<Vec2> _contentOrigin = std::make_shared<Vec2>();
+  Size _laidOutDesign;  // the design size and policy the frame was last laid out for
+  ResolutionPolicy _laidOutPolicy = ResolutionPolicy::EXACT_FIT;
+  int _windowedWidth = 0, _windowedHeight = 0;  // the window's size before it went full screen
 };
 
 }  // namespace engine
