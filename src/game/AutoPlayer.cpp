@@ -6,6 +6,7 @@
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/java/host/ConsentHost.h"
 #include "engine/scene/Director.h"
 #include "engine/schedule/Scheduler.h"
 #include "game/Customer.h"
@@ -107,8 +108,12 @@ void AutoPlayer::update() {
         // On the title (once it exists) a tap starts the game.
         if (SceneManager::getSceneType() == SceneType::MAIN && ++waitFrames % TITLE_TAP_FRAMES == 0) {
           const engine::Size win = director->getWinSize();
-          director->queueTouch(engine::Director::TouchPhase::Began, 0, engine::Vec2(win.width * 0.5f, win.height * 0.5f));
-          director->queueTouch(engine::Director::TouchPhase::Ended, 0, engine::Vec2(win.width * 0.5f, win.height * 0.5f));
+          // A fresh install's consent form stays until answered: its OK comes first, as a player's would.
+          const engine::Vec2 at = engine::java::host::ConsentHost::getInstance()->isShowing()
+                                      ? engine::java::host::ConsentHost::okButtonPosition()
+                                      : engine::Vec2(win.width * 0.5f, win.height * 0.5f);
+          director->queueTouch(engine::Director::TouchPhase::Began, 0, at);
+          director->queueTouch(engine::Director::TouchPhase::Ended, 0, at);
         }
         return;
       }

@@ -6,6 +6,7 @@
 #include "app/SceneManager.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/platform/java/host/ConsentHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
@@ -175,7 +176,11 @@ bool startGameCommand(engine::HeadlessDriver& driver, const std::vector<std::str
     GameView* view = AutoPlayer::currentView();
     if (view && GameManager::getInstance()->hasState(GameState::PLAYING)) return true;
     if (SceneManager::getSceneType() == SceneType::MAIN && frame % 60 == 0) {
-      driver.press(win.width * 0.5f, win.height * 0.5f, 0);
+      // A fresh install's consent form stays until answered: its OK comes first, as a player's would.
+      const engine::Vec2 at = engine::java::host::ConsentHost::getInstance()->isShowing()
+                                  ? engine::java::host::ConsentHost::okButtonPosition()
+                                  : engine::Vec2(win.width * 0.5f, win.height * 0.5f);
+      driver.press(at.x, at.y, 0);
       driver.advanceFrames(1);
       driver.release(0);
     }

@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/platform/java/host/ConsentHost.h"
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -87,6 +88,10 @@ TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
       ASSERT_TRUE(app.applicationDidFinishLaunching());
       frames(3.6f);
       ASSERT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
+      // A fresh install's consent form follows the splash onto the title until it is answered.
+      if (engine::java::host::ConsentHost::getInstance()->isShowing()) {
+        tap(engine::java::host::ConsentHost::okButtonPosition());
+      }
       for (const std::string& name : showOptionNames()) {
         EXPECT_TRUE(openShowTarget(name)) << name;
         frames(0.5f);

@@ -5,6 +5,9 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/HostOverlay.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
 #include "engine/storage/KeyValueStore.h"
 
 namespace engine::java::host {
@@ -12,6 +15,7 @@ namespace engine::java::host {
 namespace {
 
 constexpr const char* kJavaClass = "com/quelmar/consent/ConsentFormHelper";
+constexpr const char* kAskAgainKey = "HOST_CONSENT_ASK_AGAIN";
 ConsentHost* s_instance = nullptr;
 
 Vec2 visibleCentre() {
@@ -36,6 +40,7 @@ ConsentHost::~ConsentHost() {
     _overlay->onLeftScene = nullptr;
     _overlay->removeFromParent();
   }
+  if (Director::hasInstance()) Director::getInstance()->getScheduler()->unschedule(kAskAgainKey, this);
 }
 
 Vec2 ConsentHost::okButtonPosition() { return visibleCentre() + Vec2(0, -160); }
@@ -47,8 +52,11 @@ void ConsentHost::show() {
   OverlayLayer* overlay = showOverlay(Color4B(0, 0, 0, 180), "HOST_CONSENT_OVERLAY");
   if (!overlay) return;
   _overlay = overlay;
-  // Gone with a replaced scene, the form was not answered: the next show() asks again.
-  overlay->onLeftScene = [this] { _overlay = nullptr; };
+  // Gone with a replaced scene, the form was not answered: it comes back on the next running scene.
+  overlay->onLeftScene = [this] {
+    _overlay = nullptr;
+    askAgainOnNextScene();
+  };
   Vec2 origin = visibleRect().origin;
   Vec2 centre = visibleCentre() - origin;
   // One label for both sentences, so a notice that has to break into more lines never runs into itself.
@@ -61,9 +69,24 @@ void ConsentHost::show() {
   addOverlayButton(overlay, "OK", Size(240, 80), okButtonPosition() - origin, [this] { clickOk(); });
 }
 
+void ConsentHost::askAgainOnNextScene() {
+  if (!Director::hasInstance()) return;
+  // Tried every frame until a running scene can take the form (none while the Director swaps scenes).
+  Director::getInstance()->getScheduler()->schedule(
+      [this](float) {
+        Scene* scene = Director::getInstance()->getRunningScene();
+        if (!scene || !scene->isRunning()) return;
+        Director::getInstance()->getScheduler()->unschedule(kAskAgainKey, this);
+        show();
+      },
+      this, 0, false, kAskAgainKey);
+}
+
 void ConsentHost::clickOk() {
   if (!_overlay) return;
   RefPtr<OverlayLayer> overlay = std::move(_overlay);
+  // Answered: leaving the scene now must not bring the form back.
+  overlay->onLeftScene = nullptr;
   overlay->removeFromParent();
   invokeNativeCallback(kJavaClass, "nativeOnClickOk");
 }

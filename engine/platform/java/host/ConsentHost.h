@@ -4,7 +4,8 @@
 // ("QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY" true). OK reports nativeOnClickOk and closes the overlay; the
 // privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page.
 // Positions (design points, from the centre of the visible area): OK at (0, -160), privacy policy at (0, -60).
-// The back key does nothing while the form shows (it must be answered) and reaches nothing below.
+// The back key does nothing while the form shows (it must be answered) and reaches nothing below. A form whose
+// scene is replaced before it is answered shows again on the next running scene, from the next frame.
 // Headless dump: "consent": {"showing": bool}.
 
 #include "engine/base/RefPtr.h"
@@ -32,6 +33,7 @@ public:
 private:
   ConsentHost() = default;
   ~ConsentHost();
+  void askAgainOnNextScene();
 
   RefPtr<OverlayLayer> _overlay;
 };
