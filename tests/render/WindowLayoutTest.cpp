@@ -78,3 +78,38 @@ TEST(WindowLayout, ClicksMapThroughThePillarbox) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// After the scenes are laid out for one frame shape, a resize keeps that shape: the running scenes placed their
+// nodes for its visible size, so the frame may grow or shrink but must not change its aspect.
+TEST(WindowLayout, ResizesKeepTheFrameShapeTheScenesWereLaidOutFor) {
+  const float phoneAspect = 9.0f / 16.0f;
+  struct Case {
+    const char* name;
+    Size drawable;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"taller window: bars at the top and bottom", {400, 1000}, {0, 144, 400, 711}},
+      {"wider window: bars at the sides", {900, 600}, {281, 0, 337, 600}},
+      {"same shape, larger", {1080, 1920}, {0, 0, 1080, 1920}},
+      {"full-screen display", {1920, 1080}, {656, 0, 607, 1080}},
+      {"no drawable yet", {0, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rect content = GLViewSdl::contentRectOfAspect(c.drawable, phoneAspect);
+    EXPECT_EQ(content, c.expected);
+    if (c.drawable.width <= 0) continue;
+    // The visible design area does not change with the window.
+    const ResolutionLayout layout =
+        computeResolutionLayout(content.size, Size(720, 1280), ResolutionPolicy::FIXED_WIDTH);
+    EXPECT_NEAR(layout.visibleSize.width, 720.0f, 0.01f);
+    EXPECT_NEAR(layout.visibleSize.height, 1280.0f, 3.0f);
+  }
+}
+
+}  // namespace
+}  // namespace engine

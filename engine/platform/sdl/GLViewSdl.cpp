@@ -134,13 +134,32 @@ Rect GLViewSdl::contentRect(const Size& drawable, const Size& design) {
   return Rect(std::floor((drawable.width - content) / 2), 0, content, drawable.height);
 }
 
+Rect GLViewSdl::contentRectOfAspect(const Size& drawable, float aspect) {
+  const Rect whole(Vec2(0, 0), drawable);
+  if (drawable.width <= 0 || drawable.height <= 0 || aspect <= 0) return whole;
+  if (drawable.width > drawable.height * aspect) {
+    const float width = std::max(1.0f, std::floor(drawable.height * aspect));
+    return Rect(std::floor((drawable.width - width) / 2), 0, width, drawable.height);
+  }
+  const float height = std::max(1.0f, std::floor(drawable.width / aspect));
+  return Rect(0, std::floor((drawable.height - height) / 2), drawable.width, height);
+}
+
 void GLViewSdl::updateFrameSize() {
+  const bool designChanged = _designSize.width != _laidOutDesign.width ||
+                             _designSize.height != _laidOutDesign.height || _policy != _laidOutPolicy;
   _laidOutDesign = _designSize;
   _laidOutPolicy = _policy;
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(sdlWindow(_window), &w, &h);
   if (w <= 0 || h <= 0) return;
-  const Rect content = contentRect(Size(float(w), float(h)), _designSize);
+  const Size drawable{static_cast<float>(w), static_cast<float>(h)};
+  if (designChanged) _lockedAspect = 0;
+  const Rect content =
+      _lockedAspect > 0 ? contentRectOfAspect(drawable, _lockedAspect) : contentRect(drawable, _designSize);
+  if (_lockedAspect <= 0 && _designSize.width > 0 && _designSize.height > 0) {
+    _lockedAspect = content.size.width / content.size.height;
+  }
   *_contentOrigin = content.origin;
   setFrameSize(content.size.width, content.size.height);
 }

@@ -47,6 +47,10 @@ public:
   // The part of a drawable of `drawable` pixels the design area is drawn into (pixels, lower-left origin): the whole
   // drawable, or, when it is wider than `design`'s aspect, the largest rectangle of that aspect, centred.
   static Rect contentRect(const Size& drawable, const Size& design);
+  // The largest rectangle of exactly `aspect` (width / height) centred in the drawable: bars at the sides or at the
+  // top and bottom. Once scenes are laid out for a frame shape, later resizes keep that shape, because the running
+  // scenes placed their nodes for the visible size it gives.
+  static Rect contentRectOfAspect(const Size& drawable, float aspect);
   // Where the content rectangle sits in the window's drawable (pixels, lower-left origin).
   Vec2 getContentOrigin() const { return *_contentOrigin; }
 
@@ -74,6 +78,7 @@ private:
   std::shared_ptr<Vec2> _contentOrigin = std::make_shared<Vec2>();
   Size _laidOutDesign;  // the design size and policy the frame was last laid out for
   ResolutionPolicy _laidOutPolicy = ResolutionPolicy::EXACT_FIT;
+  float _lockedAspect = 0;  // the frame shape kept across resizes once a design size is laid out; 0 = none yet
   int _windowedWidth = 0, _windowedHeight = 0;  // the window's size before it went full screen
 };
 
