@@ -5,6 +5,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Log.h"
@@ -18,8 +19,11 @@ namespace engine {
 namespace {
 
 // Descriptions that could not be read, by the path given to create(): a bad file is reported and read once.
+// Descriptions are read once per path for the process: the title and the cut burst the same file many times a
+// second. A path that cannot be read is remembered too, so it is reported once.
 std::mutex unreadableMutex;
 std::unordered_set<std::string> unreadableFiles;
+std::unordered_map<std::string, ParticleDescription> readDescriptions;
 
 float readFloat(const ValueMap& map, const char* key, float fallback) {
   auto found = map.find(key);
@@ -289,6 +293,8 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
   {
     std::lock_guard<std::mutex> lock(unreadableMutex);
     if (unreadableFiles.count(plistFile)) return initWithDescription(ParticleDescription{});
+    auto read = readDescriptions.find(plistFile);
+    if (read != readDescriptions.end()) return initWithDescription(read->second);
   }
   ValueMap map;
   std::string error;
@@ -305,7 +311,12 @@ bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
   }
   size_t slash = plistFile.find_last_of('/');
   std::string folder = slash == std::string::npos ? "" : plistFile.substr(0, slash + 1);
-  return initWithDescription(ParticleDescription::fromValueMap(map, folder));
+  ParticleDescription description = ParticleDescription::fromValueMap(map, folder);
+  {
+    std::lock_guard<std::mutex> lock(unreadableMutex);
+    readDescriptions.emplace(plistFile, description);
+  }
+  return initWithDescription(description);
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
-// A particle description that cannot be read is reported once per path for the process: later systems from that
-// path are empty and finished at once without another line, while other paths are still read and reported.
+// A particle description is read once per path for the process: later systems from that path reuse what was read
+// (the title and the cut burst one file many times a second). One that cannot be read is reported once: later
+// systems from that path are empty and finished at once without another line, while other paths are still read.
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,25 @@ TEST_F(ParticleFileMemory, AGoodFileStillLoadsBesideABadOne) {
     EXPECT_FALSE(system->isFinished());
     EXPECT_EQ(system->getTotalParticles(), 100);
   }
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(ParticleFileMemory, AGoodFileIsReadOnceForTheProcess) {
+  FileUtils* files = FileUtils::getInstance();
+  const std::string copy = folder.file("burst-copy.plist");
+  ASSERT_TRUE(files->writeStringToFile(files->getStringFromFile(BURST), copy));
+  // Its texture beside it, as in the fixture folder.
+  const std::string texture = std::string(TRESSMOOR_TEST_FIXTURES) + "/particles/dot.png";
+  ASSERT_TRUE(files->writeDataToFile(files->getDataFromFile(texture), folder.file("dot.png")));
+  RefPtr<ParticleSystemQuad> first(ParticleSystemQuad::create(copy));
+  ASSERT_NE(first.get(), nullptr);
+  ASSERT_EQ(first->getTotalParticles(), 100);
+  // Gone from the disk, the description is still known: nothing is read again.
+  ASSERT_EQ(std::remove(copy.c_str()), 0);
+  RefPtr<ParticleSystemQuad> second(ParticleSystemQuad::create(copy));
+  ASSERT_NE(second.get(), nullptr);
+  EXPECT_EQ(second->getTotalParticles(), 100);
+  EXPECT_FALSE(second->isFinished());
   EXPECT_TRUE(warnings.empty());
 }
 
