@@ -16,9 +16,6 @@ namespace engine {
 
 namespace {
 
-// A font file larger than this is not a label font.
-constexpr std::streamoff MAX_FONT_FILE_BYTES = 64LL * 1024 * 1024;
-
 struct Library {
   FT_Library handle = nullptr;
   Library() {
@@ -42,14 +39,10 @@ std::map<std::string, std::shared_ptr<Font>>& cache() {
   return fonts;
 }
 
+// An empty file is no font either.
 bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  std::streamoff size = in.tellg();
-  if (size <= 0 || size > MAX_FONT_FILE_BYTES) return false;
-  out.resize(size_t(size));
-  in.seekg(0);
-  return bool(in.read(reinterpret_cast<char*>(out.data()), size));
+  out = FileUtils::getInstance()->getDataFromFile(path);
+  return !out.empty();
 }
 
 // Absolute paths are used as they are; others are packaged assets.

@@ -159,7 +159,8 @@ bool FileUtils::isFileExist(const std::string& filename) const {
   return !path.empty() && isRegularFile(path);
 }
 
-bool FileUtils::readFile(const std::string& path, std::string* out) const {
+template <typename Buffer>
+bool FileUtils::readFile(const std::string& path, Buffer* out) const {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     log::warnOnce("unreadable:" + path, "FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
@@ -180,7 +181,7 @@ bool FileUtils::readFile(const std::string& path, std::string* out) const {
   out->resize(static_cast<size_t>(st.st_size));
   size_t done = 0;
   while (done < out->size()) {
-    ssize_t n = ::read(fd, out->data() + done, out->size() - done);
+    ssize_t n = ::read(fd, reinterpret_cast<char*>(out->data()) + done, out->size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     done += static_cast<size_t>(n);
@@ -190,24 +191,28 @@ bool FileUtils::readFile(const std::string& path, std::string* out) const {
   return true;
 }
 
+std::string FileUtils::resolveForReading(const std::string& filename) const {
+  std::string path = resolve(filename);
+  // A refused name has been reported already; a missing asset is reported once.
+  if (path.empty() && !filename.empty() && staysInside(filename)) {
+    log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(), _assetsRoot.c_str());
+  }
+  return path;
+}
+
 std::vector<uint8_t> FileUtils::getDataFromFile(const std::string& filename) const {
-  std::string text = getStringFromFile(filename);
-  return std::vector<uint8_t>(text.begin(), text.end());
+  std::vector<uint8_t> data;
+  std::string path = resolveForReading(filename);
+  // readFile has said why it failed.
+  if (path.empty() || !readFile(path, &data)) data.clear();
+  return data;
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
   std::string text;
-  std::string path = resolve(filename);
-  if (path.empty()) {
-    // A refused name has been reported already; a missing asset is reported once.
-    if (!filename.empty() && staysInside(filename)) {
-      log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(),
-                    _assetsRoot.c_str());
-    }
-    return "";
-  }
-  // readFile has said why it failed.
-  return readFile(path, &text) ? text : std::string();
+  std::string path = resolveForReading(filename);
+  if (path.empty() || !readFile(path, &text)) text.clear();
+  return text;
 }
 
 bool FileUtils::writeAtomically(const void* data, size_t size, const std::string& absolutePath) const {

@@ -56,7 +56,11 @@ private:
 
   // The file-system path for a relative-or-absolute name; "" when refused.
   std::string resolve(const std::string& filename) const;
-  bool readFile(const std::string& path, std::string* out) const;
+  // resolve(), logging a missing asset once.
+  std::string resolveForReading(const std::string& filename) const;
+  // Buffer: std::string or std::vector<uint8_t>.
+  template <typename Buffer>
+  bool readFile(const std::string& path, Buffer* out) const;
   bool writeAtomically(const void* data, size_t size, const std::string& absolutePath) const;
 
   std::string _assetsRoot;
