@@ -40,6 +40,7 @@ inline constexpr const char* EVENT_ENTER_FOREGROUND = "QUELMAR_EVENT_ENTER_FOREG
 inline constexpr const char* DIR_IMAGES_COMMON = "images/common/";
 inline constexpr const char* DIR_IMAGES_MAIN = "images/main/";
 inline constexpr const char* DIR_IMAGES_GAME = "images/game/";
+inline constexpr const char* FILE_HAIR_PARTICLE = "images/game/hair_particle.plist";
 inline constexpr const char* DIR_IMAGES_EXIT = "images/exit/";
 inline constexpr const char* DIR_IMAGES_SETTING = "images/setting/";
 inline constexpr const char* DIR_IMAGES_UPDATE = "images/update/";

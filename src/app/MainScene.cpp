@@ -237,8 +237,7 @@ void MainScene::shave() {
   const float x = std::max(0.0f, box.getMinX());
   if (stencil) stencil->setPosition(x, 0);
 
-  if (auto* particles =
-          engine::ParticleSystemQuad::create(std::string(constants::DIR_IMAGES_GAME) + "hair_particle.plist")) {
+  if (auto* particles = engine::ParticleSystemQuad::create(constants::FILE_HAIR_PARTICLE)) {
     particles->setAnchorPoint(Vec2(0.5f, 0.5f));
     particles->setPosition(box.getMinX(), box.getMidY() + PARTICLE_RAISE);
     particles->setStartColor(HAIR_YELLOW);

@@ -30,7 +30,6 @@ using engine::Vec2;
 const engine::Color3B Customer::HAIRCUT_LINE_COLOR{192, 18, 72};
 
 namespace {
-constexpr const char* HAIR_PARTICLE_FILE = "images/game/hair_particle.plist";
 constexpr const char* SPEECH_BALLOON_FILE = "images/game/tress_speech_balloon.json";
 constexpr int Z_TOUCH_NODE = -1;
 constexpr int Z_BODY = 1;
@@ -271,7 +270,7 @@ void Customer::runHaircutAction(const Vec2& point) {
   // Bursts are pooled children that stay in place when finished (a finished system draws nothing). The first
   // burst fills the pool for as many bursts as can be alive at once, so a long cut allocates nothing after it.
   if (particlePool.empty()) {
-    auto* first = engine::ParticleSystemQuad::create(HAIR_PARTICLE_FILE);
+    auto* first = engine::ParticleSystemQuad::create(constants::FILE_HAIR_PARTICLE);
     if (!first) return;
     first->stopSystem();
     particlePool.emplace_back(first);
