@@ -60,6 +60,7 @@ public:
   bool isContainsMissionPoints(const engine::Vec2& point, const StageData& stage) const;
   float getDistanceToCutLine(const engine::Vec2& point) const;
   float getHaircutProgressPercentage() const;
+  bool isHaircutComplete() const { return points.isComplete(); }
   void setFaceAnimation(FaceAnimation animation);
   engine::FiniteTimeAction* createFaceAction(FaceAnimation animation);
   QMSkeletonAnimation* createBalloonAnimation(BalloonAnimationType type);

@@ -191,7 +191,7 @@ void GameView::onHaircutProgress(float percentage) { progressBar->setPercentage(
 
 void GameView::onTimeout() { GameManager::onGameOver(true); }
 
-bool GameView::checkStageClear() const { return customer->getHaircutProgressPercentage() == 100.0f; }
+bool GameView::checkStageClear() const { return customer->isHaircutComplete(); }
 
 void GameView::runTutorial() {
   progressBar->setVisible(false);

@@ -45,6 +45,8 @@ public:
   float getDistanceToCutLine(const engine::Vec2& p) const;
   // Cleared ÷ line × 100 in float: exactly 100 once every point is cut; 0 for an empty line.
   float getProgressPercentage() const;
+  // Every point of a non-empty line is cut.
+  bool isComplete() const { return !linePoints.empty() && clearedPoints.size() == linePoints.size(); }
 
   const std::vector<engine::Vec2>& getLinePoints() const { return linePoints; }
   const std::vector<engine::Vec2>& getClearedPoints() const { return clearedPoints; }

@@ -112,6 +112,7 @@ TEST(HaircutPointsOnLine, CutPointsStillCountAndEmptyLineIsOff) {
 TEST(HaircutPointsProgress, ReachesExactly100AndEmptyIsNot100) {
   HaircutPoints empty;
   EXPECT_EQ(empty.getProgressPercentage(), 0.0f);
+  EXPECT_FALSE(empty.isComplete());
   for (int n : {1, 3, 7, 49, 97, 331}) {
     HaircutPoints points;
     std::vector<Vec2> line;
@@ -121,9 +122,11 @@ TEST(HaircutPointsProgress, ReachesExactly100AndEmptyIsNot100) {
       points.checkMissionPoint(Vec2(static_cast<float>(i) * 5.0f, 100));
       if (points.getMissionPointCount() > 0) {
         EXPECT_LT(points.getProgressPercentage(), 100.0f) << n;
+        EXPECT_FALSE(points.isComplete()) << n;
       }
     }
     EXPECT_EQ(points.getProgressPercentage(), 100.0f) << n;
+    EXPECT_TRUE(points.isComplete()) << n;
   }
 }
 
