@@ -15,7 +15,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
+#include "jni/HostFixture.h"
 
 using namespace engine;
 using engine::java::host::AdsHost;
@@ -44,13 +44,10 @@ public:
   int foregrounds = 0;
 };
 
-class AdForeground : public ::testing::Test {
+class AdForeground : public testing_support::HostFixture {
 protected:
   void SetUp() override {
-    FileUtils::getInstance()->setWritablePath(folder.path());
-    auto* director = Director::getInstance();
-    director->setFrameSize(720, 1280);
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
+    useFolderAndFrame();
     driver = std::make_unique<HeadlessDriver>(&app, out, err);
     ASSERT_TRUE(app.applicationDidFinishLaunching());
     for (const char* name : kRecorded) {
@@ -72,12 +69,9 @@ protected:
     calls.clear();
   }
 
-  void TearDown() override {
-    java::host::resetHost();
+  void afterHostReset() override {
     for (const char* name : kRecorded) java::registerNativeCallback(kAds, name, {});
     driver.reset();
-    Director::destroyInstance();
-    KeyValueStore::destroyInstance();
   }
 
   void tapClose() {
@@ -87,7 +81,6 @@ protected:
     driver->advanceFrames(1);
   }
 
-  testing_support::TempFolder folder;
   GameRuleApp app;
   std::ostringstream out, err;
   std::unique_ptr<HeadlessDriver> driver;

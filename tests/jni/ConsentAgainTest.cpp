@@ -10,7 +10,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
+#include "jni/HostFixture.h"
 
 using namespace engine;
 using engine::java::host::ConsentHost;
@@ -19,26 +19,14 @@ namespace {
 
 constexpr const char* kConsent = "com/quelmar/consent/ConsentFormHelper";
 
-class ConsentAgain : public ::testing::Test {
+class ConsentAgain : public testing_support::HostFixture {
 protected:
   void SetUp() override {
-    FileUtils::getInstance()->setWritablePath(folder.path());
-    auto* director = Director::getInstance();
-    director->setFrameSize(720, 1280);
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-    director->runWithScene(Scene::create());
+    HostFixture::SetUp();
     java::registerNativeCallback(kConsent, "nativeOnClickOk", [this](const java::NativeArgs&) { ++oks; });
     KeyValueStore::getInstance()->setBool(ConsentHost::kConsentKey, false);
   }
-  void TearDown() override {
-    java::host::resetHost();
-    java::registerNativeCallback(kConsent, "nativeOnClickOk", {});
-    Director::destroyInstance();
-    KeyValueStore::destroyInstance();
-  }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(1.0f / 60.0f);
-  }
+  void afterHostReset() override { java::registerNativeCallback(kConsent, "nativeOnClickOk", {}); }
   // True when the running scene holds the form's layer.
   static bool onRunningScene() {
     return Director::getInstance()->getRunningScene()->getChildByName("HOST_CONSENT_OVERLAY") != nullptr;
@@ -49,7 +37,6 @@ protected:
     return next;
   }
 
-  testing_support::TempFolder folder;
   int oks = 0;
 };
 

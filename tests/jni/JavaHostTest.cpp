@@ -21,7 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
+#include "jni/HostFixture.h"
 
 using namespace engine;
 using namespace engine::java;
@@ -47,27 +47,20 @@ const std::vector<std::string>& adCallbackNames() {
   return names;
 }
 
-class JavaHost : public ::testing::Test {
+class JavaHost : public testing_support::HostFixture {
 protected:
   void SetUp() override {
-    FileUtils::getInstance()->setWritablePath(folder.path());
-    auto* director = Director::getInstance();
-    director->setFrameSize(720, 1280);
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-    director->runWithScene(Scene::create());
+    HostFixture::SetUp();
     for (const std::string& name : adCallbackNames()) record(kAds, name);
     record(kConsent, "nativeOnClickOk");
     record(kConsent, "nativeOnClickPrivacyPolicy");
   }
 
-  void TearDown() override {
-    host::resetHost();
+  void afterHostReset() override {
     for (const std::string& name : adCallbackNames()) registerNativeCallback(kAds, name, {});
     registerNativeCallback(kConsent, "nativeOnClickOk", {});
     registerNativeCallback(kConsent, "nativeOnClickPrivacyPolicy", {});
     launchOptions().noAds = false;
-    Director::destroyInstance();
-    KeyValueStore::destroyInstance();
   }
 
   // Records "name" or "name(arg,arg)".
@@ -84,10 +77,6 @@ protected:
     });
   }
 
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(kFrame);
-  }
-
   void tap(const Vec2& point) {
     Director::getInstance()->queueTouch(Director::TouchPhase::Began, 0, point);
     Director::getInstance()->queueTouch(Director::TouchPhase::Ended, 0, point);
@@ -100,7 +89,6 @@ protected:
     calls.clear();
   }
 
-  testing_support::TempFolder folder;
   std::vector<std::string> calls;
   std::function<void(const std::string&)> onCall;
 };

@@ -13,30 +13,15 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
+#include "jni/HostFixture.h"
 
 using namespace engine;
 namespace host = engine::java::host;
 
 namespace {
 
-class OverlayText : public ::testing::Test {
+class OverlayText : public testing_support::HostFixture {
 protected:
-  void SetUp() override {
-    FileUtils::getInstance()->setWritablePath(folder.path());
-    auto* director = Director::getInstance();
-    director->setFrameSize(720, 1280);
-    director->setDesignResolutionSize(720, 1280, ResolutionPolicy::FIXED_WIDTH);
-    director->runWithScene(Scene::create());
-  }
-  void TearDown() override {
-    host::resetHost();
-    Director::destroyInstance();
-    KeyValueStore::destroyInstance();
-  }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(1.0f / 60.0f);
-  }
   // Every label placed straight on the overlay: its text and whether it lies inside the visible width.
   static void expectLabelsInside(const char* overlayName, const std::string& mustShow) {
     Node* overlay = Director::getInstance()->getRunningScene()->getChildByName(overlayName);
@@ -53,8 +38,6 @@ protected:
     }
     EXPECT_TRUE(found) << mustShow;
   }
-
-  testing_support::TempFolder folder;
 };
 
 }  // namespace
