@@ -41,7 +41,12 @@ bool openShowTarget(const std::string& name) {
     });
     scene->addChild(popup, 1000);
   } else if (name == "stage_clear") {
-    auto* popup = StageClearPopup::create(Database::getInstance()->getStage(User::getClearStage() + 1));
+    // The stage the game would start next, from the saved progress held to the content; with every stage
+    // cleared there is no next one, so the last stage is shown.
+    auto* database = Database::getInstance();
+    StageData stage = database->getStage(database->clampClearStage(User::getClearStage()) + 1);
+    if (stage.stage == 0) stage = database->getLastStage();
+    auto* popup = StageClearPopup::create(stage);
     if (!popup) return false;
     popup->setOnNextListener([popup] { popup->dismissWithAction(BasePopup::Callback()); });
     scene->addChild(popup, 1000);
