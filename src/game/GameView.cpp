@@ -189,7 +189,16 @@ void GameView::onCutEnd(engine::Touch* touch) {
 
 void GameView::onHaircutProgress(float percentage) { progressBar->setPercentage(percentage); }
 
-void GameView::onTimeout() { GameManager::onGameOver(true); }
+void GameView::onTimeout() {
+  // The last point is already cut and the clear is on its way (it is reported 0.2 s later): a clock running out
+  // in between must not also end the stage as a time-out, which would persist the clear and open the failure
+  // result over it.
+  if (stageCleared) {
+    quelmar::Log::d("GameView::onTimeout ignored: the stage is cleared");
+    return;
+  }
+  GameManager::onGameOver(true);
+}
 
 bool GameView::checkStageClear() const { return customer->isHaircutComplete(); }
 

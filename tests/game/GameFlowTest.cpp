@@ -160,6 +160,27 @@ TEST_F(GameFlowTest, AStageWithoutTimeTimesOutOnceAtOnce) {
   EXPECT_EQ(GameManager::getInstance()->getResultCount(), 1);
 }
 
+TEST_F(GameFlowTest, TheClockRunningOutAfterTheLastCutDoesNotEndTheClearedStage) {
+  openPlayable();
+  GameTimer* timer = view()->getTimer();
+  // Start the drag so that the last point is cut a few frames before the limit, inside the 0.2 s before the
+  // clear is reported.
+  while (timer->getTimeLimit() - timer->getElapsedTime() > 0.2f) frame();
+  drag(STAGE_ONE_LINE, 30.0f);
+  ASSERT_TRUE(view()->isStageCleared());
+  ASSERT_FALSE(GameManager::getInstance()->hasState(GameState::OVER)) << "the clock ran out before the last cut";
+  advance(0.25f);
+  EXPECT_EQ(timer->getElapsedTime(), timer->getTimeLimit()) << "the limit was reached in the clear's delay";
+  EXPECT_FALSE(GameManager::getInstance()->hasState(GameState::OVER));
+  EXPECT_EQ(customer()->getChildByTag(Customer::TAG_GAME_OVER_OVERLAY), nullptr);
+  EXPECT_EQ(User::getClearStage(), 1);
+  for (const auto& line : analyticsEvents()) EXPECT_EQ(line.find("game_over"), std::string::npos) << line;
+  advance(1.5f);
+  ASSERT_NE(resultPopup(), nullptr);
+  EXPECT_NE(resultPopup()->getChildByTag(ResultPopup::TAG_NEXT), nullptr);
+  EXPECT_EQ(resultPopup()->getChildByTag(ResultPopup::TAG_RETRY), nullptr);
+}
+
 TEST_F(GameFlowTest, TheClockStopsInTheBackground) {
   openPlayable();
   const float before = view()->getTimer()->getElapsedTime();
