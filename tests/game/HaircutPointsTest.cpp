@@ -1,4 +1,5 @@
-// The line sampling grid, the stamp test, the on-line limits, progress, and the grid look-up against a plain walk.
+// The line sampling grid, the stamp test, the on-line limits, progress, and the grid look-ups (stamps and the on-line
+// test) against a plain walk.
 
 #include <gtest/gtest.h>
 
@@ -156,11 +157,28 @@ TEST(HaircutPointsGrid, SameClearedPointsInSameOrderAsPlainWalkOnRandomDrags) {
     grid.setLinePoints(line);
     PlainWalk walk{line, {}};
     std::uniform_real_distribution<float> step(-30, 30);
-    Vec2 finger(anywhere(random), anywhere(random) + 300);
+    // Odd rounds keep the finger on whole multiples of 5, so stamps land exactly 35 from line points and on the
+    // grid's cell edges, where a look-up that drops a neighbouring cell would first miss a point.
+    const bool onGrid = round % 2 == 1;
+    auto snap = [onGrid](Vec2 p) { return onGrid ? Vec2(std::round(p.x / 5) * 5, std::round(p.y / 5) * 5) : p; };
+    Vec2 finger = snap(Vec2(anywhere(random), anywhere(random) + 300));
+    // Start on the line, so every round cuts.
+    if (round % 4 < 2) finger = line[line.size() / 3];
     for (int move = 0; move < 400; ++move) {
-      finger += Vec2(step(random), step(random));
-      grid.checkMissionPoint(finger);
+      finger = snap(finger + Vec2(step(random), step(random)));
+      for (float size : {50.0f, 45.0f}) {
+        const float limit = (HaircutPoints::CUT_SIZE + size) / 2;
+        bool near = false;
+        for (const auto& q : line) near = near || (std::fabs(q.x - finger.x) <= limit && std::fabs(q.y - finger.y) <= limit);
+        ASSERT_EQ(grid.isContainsMissionPoints(finger, size), near) << "round " << round << " size " << size;
+      }
+      const size_t before = walk.cleared.size();
       walk.check(finger);
+      ASSERT_EQ(static_cast<size_t>(grid.checkMissionPoint(finger)), walk.cleared.size() - before)
+          << "round " << round << " move " << move;
+    }
+    if (round % 4 < 2) {
+      EXPECT_FALSE(walk.cleared.empty()) << "round " << round;
     }
     ASSERT_EQ(grid.getClearedPoints(), walk.cleared) << "round " << round;
     ASSERT_EQ(grid.getMissionPoints(), walk.mission) << "round " << round;
