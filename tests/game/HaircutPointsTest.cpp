@@ -169,7 +169,9 @@ TEST(HaircutPointsGrid, SameClearedPointsInSameOrderAsPlainWalkOnRandomDrags) {
       for (float size : {50.0f, 45.0f}) {
         const float limit = (HaircutPoints::CUT_SIZE + size) / 2;
         bool near = false;
-        for (const auto& q : line) near = near || (std::fabs(q.x - finger.x) <= limit && std::fabs(q.y - finger.y) <= limit);
+        for (const auto& q : line) {
+          near = near || (std::fabs(q.x - finger.x) <= limit && std::fabs(q.y - finger.y) <= limit);
+        }
         ASSERT_EQ(grid.isContainsMissionPoints(finger, size), near) << "round " << round << " size " << size;
       }
       const size_t before = walk.cleared.size();
