@@ -1,5 +1,9 @@
 #include "data/User.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "app/AppHooks.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
@@ -24,6 +28,10 @@ void writeCoin(int coin) {
   store->flush();
   engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(constants::EVENT_UPDATE_USER_COIN);
 }
+
+// A balance worked out in 64 bits, held to the range the store keeps: a huge earn (or a spend of a negative
+// amount) saturates instead of wrapping round to a negative balance.
+int clampBalance(int64_t balance) { return static_cast<int>(std::clamp<int64_t>(balance, INT_MIN, INT_MAX)); }
 
 // The review popup's "go": never offer the prompt again and open the store page.
 void goToStore() {
@@ -79,12 +87,12 @@ int User::getCoin() {
 
 void User::setCoin(int coin) { writeCoin(coin); }
 
-void User::earnCoin(int amount) { writeCoin(getCoin() + amount); }
+void User::earnCoin(int amount) { writeCoin(clampBalance(int64_t{getCoin()} + amount)); }
 
 bool User::spendCoin(int amount) {
-  const int balance = getCoin();
-  if (balance - amount < 0) return false;
-  writeCoin(balance - amount);
+  const int64_t left = int64_t{getCoin()} - amount;
+  if (left < 0) return false;
+  writeCoin(clampBalance(left));
   return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ShellFixture.h"
 
+#include <climits>
+
 #include "app/Constants.h"
 #include "engine/event/EventDispatcher.h"
 
@@ -56,6 +58,13 @@ TEST_F(UserStoreTest, CoinOperationsAndTheirEvents) {
       {"set 30", [] { User::setCoin(30); return true; }, true, 30, 3},
       {"spend 31", [] { return User::spendCoin(31); }, false, 30, 3},
       {"spend 0", [] { return User::spendCoin(0); }, true, 30, 4},
+      {"enough for 30", [] { return User::isEnoughCoin(30); }, true, 30, 4},
+      {"not enough for 31", [] { return User::isEnoughCoin(31); }, false, 30, 4},
+      {"set near the top", [] { User::setCoin(INT_MAX - 5); return true; }, true, INT_MAX - 5, 5},
+      {"earn past the top saturates", [] { User::earnCoin(10); return true; }, true, INT_MAX, 6},
+      {"spend a negative amount at the top", [] { return User::spendCoin(-1); }, true, INT_MAX, 7},
+      {"spend all of it", [] { return User::spendCoin(INT_MAX); }, true, 0, 8},
+      {"spend the lowest amount from 0", [] { return User::spendCoin(INT_MIN); }, true, INT_MAX, 9},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);
@@ -63,8 +72,6 @@ TEST_F(UserStoreTest, CoinOperationsAndTheirEvents) {
     EXPECT_EQ(User::getCoin(), s.balance);
     EXPECT_EQ(coinEvents, s.events);
   }
-  EXPECT_TRUE(User::isEnoughCoin(30));
-  EXPECT_FALSE(User::isEnoughCoin(31));
 }
 
 TEST_F(UserStoreTest, ValuesSurviveARestart) {
