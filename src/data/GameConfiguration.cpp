@@ -1,5 +1,7 @@
 #include "data/GameConfiguration.h"
 
+#include <climits>
+
 #include "engine/base/Log.h"
 #include "library/QMJSON.h"
 
@@ -14,11 +16,19 @@ std::string stringMember(const rapidjson::Value& object, const char* name) {
   return std::string(it->value.GetString(), it->value.GetStringLength());
 }
 
+// A fraction is cut off; a number outside the 32-bit range reads as absent (0) with one log line rather than
+// being converted, which would give an undefined value.
 int intMember(const rapidjson::Value& object, const char* name) {
   if (!object.IsObject()) return 0;
   auto it = object.FindMember(name);
   if (it == object.MemberEnd() || !it->value.IsNumber()) return 0;
-  return it->value.IsInt() ? it->value.GetInt() : static_cast<int>(it->value.GetDouble());
+  if (it->value.IsInt()) return it->value.GetInt();
+  const double number = it->value.GetDouble();
+  if (!(number > double(INT_MIN) - 1 && number < double(INT_MAX) + 1)) {
+    engine::log::warn("GameConfiguration: \"%s\" is outside the integer range; it reads as 0", name);
+    return 0;
+  }
+  return static_cast<int>(number);
 }
 
 }  // namespace
