@@ -3,6 +3,7 @@
 #include "app/Constants.h"
 #include "data/GameConfiguration.h"
 #include "data/QMSecurity.h"
+#include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "library/QMStringUtils.h"
@@ -32,6 +33,12 @@ void PatchManager::copyConfigFile() {
     return;
   }
   const std::string text = QMStringUtils::readTextFile(constants::GAME_CONFIG_PACKAGED_FILE);
+  // A packaged file that cannot be read must not replace an installed copy with an empty one or mark the copy
+  // as current: nothing is written, so the next launch tries again.
+  if (text.empty()) {
+    engine::log::warn("PatchManager: the packaged game configuration cannot be read; the installed copy is kept");
+    return;
+  }
   // A failed write is retried at the next launch only when the file is missing; the version key follows the
   // packaged version either way.
   QMStringUtils::writeTextFile(path, text);

@@ -76,6 +76,59 @@ TEST_F(PatchManagerTest, FailedWriteIsRetriedAtTheNextLaunch) {
   EXPECT_EQ(QMStringUtils::readTextFile(missing + "game_config.json"), kPackaged);
 }
 
+TEST_F(PatchManagerTest, UnreadablePackagedFileKeepsTheCopyAndItsVersion) {
+  struct Case {
+    const char* copy;   // nullptr: no copy installed
+    const char* storedVersion;
+  };
+  const Case cases[] = {{nullptr, ""}, {"old copy", "0.9.9"}, {"old copy", ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.copy ? c.copy : "no copy");
+    std::filesystem::remove(copyPath());
+    if (c.copy) QMStringUtils::writeTextFile(copyPath(), c.copy);
+    PatchManager::setExternalConfigFileVersion(c.storedVersion);
+    std::filesystem::remove(assets.file("config/game_config.json"));
+    PatchManager::getInstance()->copyConfigFile();
+    EXPECT_EQ(std::filesystem::exists(copyPath()), c.copy != nullptr);
+    if (c.copy) {
+      EXPECT_EQ(copied(), c.copy);
+    }
+    EXPECT_EQ(PatchManager::getExternalConfigFileVersion(), c.storedVersion);
+
+    // Once the packaged file reads again, the next launch installs it.
+    std::ofstream(assets.file("config/game_config.json"), std::ios::binary) << kPackaged;
+    PatchManager::getInstance()->copyConfigFile();
+    EXPECT_EQ(copied(), kPackaged);
+    EXPECT_EQ(PatchManager::getExternalConfigFileVersion(), "1.0.0");
+  }
+}
+
+TEST_F(PatchManagerTest, PatchDeciphersThePackagedFileWithTheBuildKey) {
+  const std::string plain = R"({"android":{"store":"https://s","more_games":"https://m"},"first_coin":40,"max_score":9})";
+  struct Case {
+    const char* name;
+    std::string packaged;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"the build key", QMSecurity::encryptAES256(plain, QMSecurity::configurationKey()), true},
+      {"another key", QMSecurity::encryptAES256(plain, "vutsrqponmlkjihgfedcba9876543210"), false},
+      {"plain JSON", plain, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.packaged.empty());
+    std::ofstream(assets.file("config/game_config.json"), std::ios::binary | std::ios::trunc) << c.packaged;
+    GameConfiguration::destroyInstance();
+    PatchManager::getInstance()->patch();
+    auto* config = GameConfiguration::getInstance();
+    EXPECT_EQ(config->getStoreUrl(), c.loaded ? "https://s" : "");
+    EXPECT_EQ(config->getMoreGamesUrl(), c.loaded ? "https://m" : "");
+    EXPECT_EQ(config->getFirstCoin(), c.loaded ? 40 : 0);
+    EXPECT_EQ(config->getMaxScore(), c.loaded ? 9 : 0);
+  }
+}
+
 TEST(GameConfigurationParse, MembersAndTheirDefaults) {
   struct Case {
     const char* json;
@@ -93,6 +146,9 @@ TEST(GameConfigurationParse, MembersAndTheirDefaults) {
       {"", "", "", 0, 0},
       {"{broken", "", "", 0, 0},
       {"[1,2]", "", "", 0, 0},
+      {R"({"first_coin":2.9,"max_score":2147483647.5})", "", "", 2, 2147483647},
+      {R"({"first_coin":-3000000000,"max_score":4294967295})", "", "", 0, 0},
+      {R"({"first_coin":1e20,"max_score":-1e300})", "", "", 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
