@@ -138,12 +138,14 @@ std::vector<RankingRecord> RankingManager::getTopRecords(int count) const {
 }
 
 std::string RankingManager::toString() const {
+  // The name is appended as it is, so a long name is not cut at a line buffer's end.
   std::string text = "RankingManager [\n";
-  char line[256];
+  char numbers[64];
   for (const auto& record : records) {
-    std::snprintf(line, sizeof(line), "ranking: %d score: %d name: %s\n", record.ranking, record.score,
-                  record.name.c_str());
-    text += line;
+    std::snprintf(numbers, sizeof(numbers), "ranking: %d score: %d name: ", record.ranking, record.score);
+    text += numbers;
+    text += record.name;
+    text += "\n";
   }
   text += "]";
   return text;

@@ -132,6 +132,14 @@ TEST_F(RankingTest, ToStringListsEveryRecord) {
   ranking()->init();
   EXPECT_EQ(ranking()->toString(), "RankingManager [\nranking: 1 score: 999 name: AAA\n]");
   EXPECT_EQ(ranking()->toJson(), R"([{"ranking":1,"score":999,"name":"AAA"}])");
+
+  // A long name is listed whole.
+  const std::string longName(400, 'N');
+  store()->setString(RankingManager::KEY_RANKING,
+                     R"([{"ranking":1,"score":-2147483648,"name":")" + longName + R"("},{"score":5}])");
+  ranking()->init();
+  EXPECT_EQ(ranking()->toString(),
+            "RankingManager [\nranking: 1 score: 5 name: \nranking: 2 score: -2147483648 name: " + longName + "\n]");
 }
 
 }  // namespace
