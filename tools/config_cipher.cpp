@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,12 @@ bool readFile(const std::string& path, std::string* text) {
   return ok;
 }
 
+// Relative to the process's working folder (as the input is read), not to $PWD, which a caller that changed
+// folder without a shell may have left pointing elsewhere.
 std::string absolute(const std::string& path) {
-  if (!path.empty() && path[0] == '/') return path;
-  char* cwd = std::getenv("PWD");
-  return std::string(cwd ? cwd : ".") + "/" + path;
+  std::error_code error;
+  const std::filesystem::path full = std::filesystem::absolute(path, error);
+  return error ? path : full.string();
 }
 
 }  // namespace
