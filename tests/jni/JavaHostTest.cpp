@@ -211,6 +211,19 @@ TEST_F(JavaHost, BackKeyClosesTheAdAndNeverReachesTheScene) {
   EXPECT_EQ(sceneKeys, 1);
 }
 
+TEST_F(JavaHost, ShowingAndHidingTheBannerIsNoOpenOrCloseEvent) {
+  // Opened and closed mean a tapped banner: the game pauses for them, so merely showing one must not report.
+  loadEverything();
+  for (int round = 0; round < 2; ++round) {
+    callStaticVoid(kAds, "showBanner");
+    EXPECT_TRUE(AdsHost::getInstance()->isBannerShown()) << round;
+    callStaticVoid(kAds, "hideBanner");
+    EXPECT_FALSE(AdsHost::getInstance()->isBannerShown()) << round;
+  }
+  EXPECT_TRUE(calls.empty());
+  EXPECT_TRUE(AdsHost::getInstance()->isLoaded(AdsHost::Unit::Banner));
+}
+
 TEST_F(JavaHost, ShowingBeforeALoadDoesNothing) {
   callStaticVoid(kAds, "showRewardedVideo");
   EXPECT_FALSE(AdsHost::getInstance()->isShowing());

@@ -121,6 +121,10 @@ TEST_F(Jvm, RewardedVideoCallbacksReachTheNativeListenerOnTheNextFrameInOrder) {
   EXPECT_EQ(callDriver("rewardedVideoFlow"), "");
 }
 
+TEST_F(Jvm, BannerShowsAndHidesWithoutPausingTheGame) {
+  EXPECT_EQ(callDriver("bannerShowsAndHidesWithoutPausingTheGame"), "");
+}
+
 TEST_F(Jvm, ConsentCallbacksWriteTheStore) { EXPECT_EQ(callDriver("consentWritesTheStore"), ""); }
 
 TEST_F(Jvm, AnalyticsEventsReachJavaAsJsonText) { EXPECT_EQ(callDriver("analyticsReachesJava"), ""); }

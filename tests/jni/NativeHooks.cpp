@@ -106,6 +106,14 @@ JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_showRewardedVideo(JNIEn
   quelmar::AdsHelper::showRewardedVideo(s_listener.get());
 }
 
+JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_showBanner(JNIEnv*, jclass) { quelmar::AdsHelper::showBanner(); }
+
+JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_hideBanner(JNIEnv*, jclass) { quelmar::AdsHelper::hideBanner(); }
+
+JNIEXPORT jboolean JNICALL Java_com_quelmar_test_NativeHooks_isBannerVisible(JNIEnv*, jclass) {
+  return quelmar::AdsHelper::isBannerVisible() ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_recordedEvents(JNIEnv* env, jclass) {
   std::string joined;
   for (const std::string& event : s_recorded) joined += (joined.empty() ? "" : ",") + event;

@@ -92,8 +92,9 @@ void AdsHost::show(Unit unit) {
     return;
   }
   if (unit == Unit::Banner) {
+    // Opened and closed mean a tapped banner, which the game answers with its background handling; a banner
+    // that merely appears reports nothing, and it stays loaded for the next show.
     _bannerShown = true;
-    report(unit, "AdOpened");
     return;
   }
   if (isShowing()) {
@@ -148,11 +149,7 @@ void AdsHost::returnToForeground() {
   _resumedLoop = true;
 }
 
-void AdsHost::hideBanner() {
-  if (!_bannerShown) return;
-  _bannerShown = false;
-  report(Unit::Banner, "AdClosed");
-}
+void AdsHost::hideBanner() { _bannerShown = false; }
 
 float AdsHost::getCountdown() const {
   if (!_overlay || _showingUnit != Unit::RewardedVideo) return 0;

@@ -19,7 +19,8 @@
 // A background/foreground cycle while the ad shows stops the loop again, and the game's foreground handling leaves
 // it stopped while a full-screen ad is open; the host hears the foreground moment after the game and restarts the
 // loop, so the overlay keeps counting and can be closed.
-// The banner loads and shows like the others but draws nothing.
+// The banner loads like the others, draws nothing and reports nothing when shown or hidden (opened and closed
+// would mean a tap on it); it stays loaded once shown.
 //
 // Headless dump: "ads": {"showing": bool, "countdown": seconds left (0 when none)}.
 

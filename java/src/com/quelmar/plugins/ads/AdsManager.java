@@ -5,8 +5,9 @@ import java.util.TimerTask;
 
 /**
  * The advertising manager the native game calls. This desktop version simulates an ad network: a load completes
- * after a delay and reports through the native callbacks; showing a loaded unit reports opened and then, as the
- * playback mode says, rewarded (rewarded video watched to the end) and closed.
+ * after a delay and reports through the native callbacks; showing a loaded full-screen unit reports opened and
+ * then, as the playback mode says, rewarded (rewarded video watched to the end) and closed. The banner is only
+ * marked as up or down: nobody taps it here.
  *
  * <p>Deterministic use (tests): {@code setLoadDelayMillis(0)} completes loads inside the load call, on the
  * calling thread; {@code setPlaybackMode(MANUAL)} keeps a shown ad open until {@code finishShowing(boolean)}.
@@ -55,20 +56,18 @@ public final class AdsManager {
   public static boolean loadInterstitial() { return startLoad(INTERSTITIAL); }
   public static boolean loadRewardedVideo() { return startLoad(REWARDED_VIDEO); }
 
+  /**
+   * Puts a loaded banner up. Its opened and closed callbacks mean a tap on it (the game pauses for those), so
+   * appearing and going away report nothing; the banner stays loaded for the next show.
+   */
   public static void showBanner() {
     synchronized (lock) {
-      if (!loaded[BANNER] || bannerShown) return;
-      bannerShown = true;
+      if (loaded[BANNER]) bannerShown = true;
     }
-    nativeBannerOnAdOpened();
   }
 
   public static void hideBanner() {
-    synchronized (lock) {
-      if (!bannerShown) return;
-      bannerShown = false;
-    }
-    nativeBannerOnAdClosed();
+    synchronized (lock) { bannerShown = false; }
   }
 
   public static void showInterstitial() { showFullScreen(INTERSTITIAL); }
@@ -94,6 +93,10 @@ public final class AdsManager {
 
   public static boolean isLoaded(int unit) {
     synchronized (lock) { return loaded[unit]; }
+  }
+
+  public static boolean isBannerShown() {
+    synchronized (lock) { return bannerShown; }
   }
 
   public static boolean isShowing() {

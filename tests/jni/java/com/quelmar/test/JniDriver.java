@@ -81,6 +81,24 @@ public final class JniDriver {
     return "";
   }
 
+  /** A banner that appears or goes away is no tap on it: the game keeps running and can show it again. */
+  public static String bannerShowsAndHidesWithoutPausingTheGame() {
+    AdsManager.reset();
+    AdsManager.setLoadDelayMillis(0);
+    NativeHooks.initAds();
+    AdsManager.loadBanner();  // an earlier check may have reset the simulation after the native side was set up
+    for (int round = 1; round <= 2; ++round) {
+      NativeHooks.showBanner();
+      if (!AdsManager.isBannerShown()) return "show " + round + " did not reach the Java part";
+      if (!NativeHooks.isAnimating()) return "show " + round + " stopped the frame loop";
+      NativeHooks.hideBanner();
+      if (AdsManager.isBannerShown()) return "hide " + round + " left the banner up";
+      if (!NativeHooks.isAnimating()) return "hide " + round + " left the frame loop stopped";
+      if (NativeHooks.isBannerVisible()) return "the native side still wants the banner after hide " + round;
+    }
+    return "";
+  }
+
   public static String consentWritesTheStore() {
     NativeHooks.storeRemove(PRIVACY_KEY);
     NativeHooks.showConsent();

@@ -15,6 +15,9 @@ final class NativeHooks {
   static native void loadRewardedVideo();
   static native boolean isRewardedVideoLoaded();
   static native void showRewardedVideo();
+  static native void showBanner();
+  static native void hideBanner();
+  static native boolean isBannerVisible();
   static native String recordedEvents();
   static native boolean isAnimating();
   static native void showConsent();
