@@ -115,25 +115,35 @@ void GameScene::onBoostStart() { setSceneTouchLocked(true); }
 void GameScene::onGameOver() {
   QMDirector::postDelayed(
       this,
-      [] {
+      [this] {
         auto* popup = ResultPopup::create(GameResult::FAIL);
         if (!popup) return;
         popup->setOnRetryListener([popup] {
           popup->dismissWithAction(nullptr);
           GameManager::onStageRestart();
         });
-        popup->setOnSkipListener([popup] {
+        popup->setOnSkipListener([this, popup] {
           popup->dismissWithAction(nullptr);
+          const bool last = isLastStage(GameManager::getInstance()->getCurrentStage());
           GameManager::onStageClear(true);
-          GameManager::onMoveNextStage();
+          // A skipped last stage ends the game as a cleared one does; there is no next customer to slide in.
+          if (last) {
+            showLastStageNotice();
+          } else {
+            GameManager::onMoveNextStage();
+          }
         });
         if (auto* scene = SceneManager::getScene()) scene->addChild(popup, Z_RESULT_POPUP);
       },
       GAME_OVER_POPUP_DELAY, true);
 }
 
+bool GameScene::isLastStage(const StageData& stage) {
+  return stage.stage == Database::getInstance()->getLastStage().stage;
+}
+
 void GameScene::onStageClear(const StageData& stage) {
-  if (stage.stage == Database::getInstance()->getLastStage().stage) {
+  if (isLastStage(stage)) {
     QMDirector::postDelayed(this, [this] { showLastStageNotice(); }, LAST_STAGE_NOTICE_DELAY, true);
   } else {
     QMDirector::postDelayed(this, [this] { showClearResult(); }, CLEAR_POPUP_DELAY, true);

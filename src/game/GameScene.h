@@ -49,6 +49,7 @@ protected:
   ~GameScene() override = default;
 
 private:
+  static bool isLastStage(const StageData& stage);
   void showClearResult();
   void showLastStageNotice();
 

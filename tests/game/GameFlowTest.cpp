@@ -5,6 +5,7 @@
 
 #include "GameFixture.h"
 #include "app/Constants.h"
+#include "app/MainScene.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Label.h"
@@ -13,6 +14,7 @@
 #include "game/GameTimer.h"
 #include "game/StageProgressBar.h"
 #include "popups/ResultPopup.h"
+#include "popups/UpdateComingSoonPopup.h"
 
 using engine::Vec2;
 using game_test::GameTest;
@@ -179,6 +181,35 @@ TEST_F(GameFlowTest, TheClockRunningOutAfterTheLastCutDoesNotEndTheClearedStage)
   ASSERT_NE(resultPopup(), nullptr);
   EXPECT_NE(resultPopup()->getChildByTag(ResultPopup::TAG_NEXT), nullptr);
   EXPECT_EQ(resultPopup()->getChildByTag(ResultPopup::TAG_RETRY), nullptr);
+}
+
+TEST_F(GameFlowTest, SkippingTheLastStageShowsTheUpdateNoticeAndReturnsToTheTitle) {
+  AppHooks::setSceneFactory(SceneType::MAIN, [] { return MainScene::create(); });
+  PopupManager::setPopupFactory(PopupType::UPDATE_COMING_SOON, [] { return UpdateComingSoonPopup::create(); });
+  // The popup factories outlive the test; take this one away however the test ends.
+  struct FactoryGuard {
+    ~FactoryGuard() { PopupManager::setPopupFactory(PopupType::UPDATE_COMING_SOON, nullptr); }
+  } factoryGuard;
+  loadContent();
+  User::setClearStage(2);  // the fixture's stage 3 is the last and has no time: it times out at once
+  SceneManager::getInstance()->replace(SceneType::GAME);
+  advance(1.0f);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 3);
+  ASSERT_TRUE(GameManager::getInstance()->hasState(GameState::OVER));
+  advance(0.5f);
+  auto* result = dynamic_cast<ResultPopup*>(resultPopup());
+  ASSERT_NE(result, nullptr);
+  // What the popup does once the rewarded video has closed with its reward.
+  result->getOnSkipListener()();
+  EXPECT_EQ(User::getClearStage(), 3);
+  advance(0.5f);
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 3) << "no stage after the last one slides in";
+  BasePopup* notice = PopupManager::getPopup(PopupType::UPDATE_COMING_SOON);
+  ASSERT_NE(notice, nullptr);
+  notice->dismiss();
+  advance(1.0f);
+  EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
+  EXPECT_TRUE(GameManager::isNullInstance());
 }
 
 TEST_F(GameFlowTest, TheClockStopsInTheBackground) {
