@@ -52,9 +52,10 @@ void clearAll();
 }  // namespace AppHooks
 
 // Registration functions, one per subsystem, defined by that subsystem and called by AppDelegate.
-// src/game: scene factory GAME, setGameGiftItems, removeGameListeners, destroyContentManager, destroyGameManager.
+// src/game: scene factory GAME, setGameGiftItems, removeGameListeners, destroyContentManager (also the database
+// and the content resource helper), destroyGameManager; also the headless driver's gameplay extensions.
 void registerGameHooks();
-// src/popups: removePopupListeners.
+// removePopupListeners (defined with the gameplay hooks in src/game/GameHooks.cpp).
 void registerPopupHooks();
 // src/game gifts: giftManagerInit, disableGifts, removeGiftListeners, destroyGiftManager.
 void registerGiftHooks();

@@ -1,7 +1,7 @@
 #include "app/AppHooks.h"
 
-// Each subsystem's registration function, in this order: the shell's own scenes first, so the gameplay
-// subsystem only fills the scene types still missing.
+// Each subsystem's registration function. Each fills only its own hooks and scene types; a later registration
+// of the same scene type would replace an earlier one, so the order matters only to a test that overrides one.
 void registerAllHooks() {
   registerShellSceneHooks();
   registerGameHooks();

@@ -111,7 +111,8 @@ TEST_F(SceneShellTest, RequestsWithinTheGuardAreDropped) {
   manager()->replace(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
   EXPECT_EQ(created[SceneType::GAME], 0);
-  advance(2.0f / 60.0f);                 // 0.1 s reached
+  EXPECT_TRUE(manager()->isReplacing());
+  frame();                               // sixth frame: 0.1 s reached
   EXPECT_FALSE(manager()->isReplacing());
   manager()->replace(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::GAME);
