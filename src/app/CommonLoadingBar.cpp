@@ -93,6 +93,7 @@ CommonLoadingBar* CommonLoadingBar::dismissWithDelay(float delay) {
     dismiss();
     return this;
   }
+  // A held-back appearance still pending must not bring the bar back while it waits to be removed.
   unschedule(SCHEDULE_KEY_SHOW_DELAY);
   setViewsVisible(false);
   scheduleOnce([this](float) { dismiss(); }, delay, SCHEDULE_KEY_DISMISS_DELAY);

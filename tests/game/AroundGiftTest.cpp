@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "AroundFixture.h"
@@ -225,5 +226,41 @@ TEST_F(GiftTest, CheckGiftNeedsABestScoreOfAHundredAndALoadedVideo) {
     gifts()->checkGift(GiftType::BOOST);
     EXPECT_EQ(gifts()->getGift(GiftType::BOOST)->giftBox != nullptr, c.box) << "best " << c.best;
     gifts()->removeGiftBox(GiftType::BOOST);
+  }
+}
+
+TEST_F(GiftTest, AVideoThatCannotPlayTakesTheWaitOverlayAwayAndGrantsNothing) {
+  struct Case {
+    const char* name;
+    bool loaded;
+    bool failsToLoad;
+    bool asksJava;
+  };
+  // The wait overlay blocks every touch; with no video to report back it would stay up for good.
+  for (const Case& c : {Case{"not loaded", false, false, false}, Case{"fails to load", true, true, true}}) {
+    SCOPED_TRACE(c.name);
+    readyAds();
+    javaCalls.clear();
+    quelmar::AdsHelper::getInstance()->getRewardedVideo()->setLoaded(c.loaded);
+    int rewards = 0;
+    auto* listener = GiftListener::create();
+    listener->onGiftRewarded = [&rewards](const GiftRewardItem&) { ++rewards; };
+    gifts()->addListener(listener);
+    gifts()->showPopup(GiftType::BOOST);
+    auto* popup = dynamic_cast<GiftPopup*>(PopupManager::getPopup(PopupType::GIFT));
+    ASSERT_NE(popup, nullptr);
+    advance(0.3f);
+    popup->getOnGetListener()(popup);
+    if (c.failsToLoad) {
+      ASSERT_EQ(PopupManager::getPopupCount(PopupType::LOADING_BAR), 1);
+      ads()->dispatchFailedToLoadEvent(quelmar::AdType::REWARDED_VIDEO, 3);
+    }
+    advance(0.5f);
+    EXPECT_EQ(PopupManager::getPopupCount(PopupType::LOADING_BAR), 0);
+    EXPECT_EQ(std::count(javaCalls.begin(), javaCalls.end(), "showRewardedVideo"), c.asksJava ? 1 : 0);
+    EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
+    EXPECT_EQ(rewards, 0);
+    popup->removeFromParent();
+    gifts()->removeListener(listener);
   }
 }
