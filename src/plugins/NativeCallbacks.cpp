@@ -8,6 +8,7 @@
 #include "data/ConsentManager.h"
 #include "plugins/AdsHelper.h"
 #include "engine/platform/java/JavaBridge.h"
+#include "engine/platform/java/jni/JniHelper.h"
 #include "plugins/NativeCallbacks.h"
 
 namespace quelmar::native {
@@ -48,19 +49,6 @@ void onConsentAccepted() { ConsentManager::setPrivacyPolicyChecked(true); }
 
 }  // namespace quelmar::native
 
-namespace {
-
-std::string toString(JNIEnv* env, jstring text) {
-  if (!env || !text) return {};
-  const char* chars = env->GetStringUTFChars(text, nullptr);
-  if (!chars) return {};
-  std::string result(chars);
-  env->ReleaseStringUTFChars(text, chars);
-  return result;
-}
-
-}  // namespace
-
 using quelmar::AdType;
 namespace native = quelmar::native;
 
@@ -88,7 +76,8 @@ TRESSMOOR_AD_CALLBACKS(RewardedVideo, REWARDED_VIDEO)
 JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnRewarded(JNIEnv* env, jclass,
                                                                                             jstring rewardType,
                                                                                             jint amount) {
-  native::onRewarded(toString(env, rewardType), static_cast<int>(amount));
+  // Through UTF-16, not JNI's modified UTF-8, so characters outside the BMP arrive as proper UTF-8.
+  native::onRewarded(engine::java::jni::toStdString(env, rewardType), static_cast<int>(amount));
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_consent_ConsentFormHelper_nativeOnClickPrivacyPolicy(JNIEnv*, jclass) {

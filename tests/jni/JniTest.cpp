@@ -121,6 +121,8 @@ TEST_F(Jvm, RewardedVideoCallbacksReachTheNativeListenerOnTheNextFrameInOrder) {
   EXPECT_EQ(callDriver("rewardedVideoFlow"), "");
 }
 
+TEST_F(Jvm, RewardTypeCrossesAsText) { EXPECT_EQ(callDriver("rewardTypeCrossesAsText"), ""); }
+
 TEST_F(Jvm, BannerShowsAndHidesWithoutPausingTheGame) {
   EXPECT_EQ(callDriver("bannerShowsAndHidesWithoutPausingTheGame"), "");
 }

@@ -81,6 +81,23 @@ public final class JniDriver {
     return "";
   }
 
+  /** The reward type reaches the native listener as the same text, whatever characters it holds. */
+  public static String rewardTypeCrossesAsText() {
+    AdsManager.reset();
+    AdsManager.setLoadDelayMillis(0);
+    NativeHooks.initAds();
+    AdsManager.reset();  // nothing loaded on the Java side: the show below only registers the listener
+    NativeHooks.showRewardedVideo();
+    String type = "보상 🎁 ü";
+    AdsManager.nativeRewardedVideoOnRewarded(type, 2);
+    AdsManager.nativeRewardedVideoOnAdClosed();
+    NativeHooks.stepFrames(1);
+    String heard = NativeHooks.recordedEvents();
+    String expected = "rewarded:" + type + ":2,closed";
+    if (!expected.equals(heard)) return "the listener heard '" + heard + "', expected '" + expected + "'";
+    return "";
+  }
+
   /** A banner that appears or goes away is no tap on it: the game keeps running and can show it again. */
   public static String bannerShowsAndHidesWithoutPausingTheGame() {
     AdsManager.reset();
