@@ -55,7 +55,13 @@ bool PluginManager::makeAdsConfig(const rapidjson::Value& ads, AdsConfig* config
   result.test = test != ads.MemberEnd() && test->value.IsInt() && test->value.GetInt() != 0;
   auto interval = ads.FindMember("auto_load_interval");
   if (interval != ads.MemberEnd() && interval->value.IsNumber()) {
-    result.autoLoadInterval = static_cast<float>(interval->value.GetDouble());
+    const double seconds = interval->value.GetDouble();
+    // The scheduler would run a negative interval every frame, asking the ad network for a load each time.
+    if (seconds < 0) {
+      engine::log::warn("PluginManager: \"auto_load_interval\" %g is negative; no automatic loading", seconds);
+    } else {
+      result.autoLoadInterval = static_cast<float>(seconds);
+    }
   }
   result.appId.assign(appId->value.GetString(), appId->value.GetStringLength());
   if (result.test) {

@@ -227,6 +227,8 @@ TEST_F(PluginConfigTest, ConfigurationsAndTheAdsTheyGive) {
        {"a", "", "", ""}, 30},
       {"interval as a double", R"({"android":{"ads":{"auto_load_interval":30.0,"app_id":"a"}}})", true,
        {"a", "", "", ""}, 30},
+      {"negative interval: no automatic loading", R"({"android":{"ads":{"auto_load_interval":-5,"app_id":"a"}}})",
+       true, {"a", "", "", ""}, 0},
       {"another platform", R"({"ios":{"ads":{"app_id":"a"}}})", false, {}, 0},
       {"no ads section", R"({"android":{}})", false, {}, 0},
       {"app id missing", R"({"android":{"ads":{"test":1}}})", false, {}, 0},
