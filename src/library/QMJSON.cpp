@@ -1,9 +1,13 @@
 #include "library/QMJSON.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+
+#include "engine/base/Log.h"
 
 rapidjson::Document QMJSON::parse(const std::string& text) {
   rapidjson::Document document;
@@ -65,7 +69,7 @@ void copyMembers(const rapidjson::Value& object, const std::vector<std::string>&
   for (size_t i = 0; i < count; ++i) {
     auto it = object.FindMember(rapidjson::Value(keys[i].c_str(), static_cast<rapidjson::SizeType>(keys[i].size())));
     if (it == object.MemberEnd() || !outs[i]) continue;
-    read(it->value, outs[i]);
+    read(keys[i], it->value, outs[i]);
   }
 }
 
@@ -73,22 +77,37 @@ void copyMembers(const rapidjson::Value& object, const std::vector<std::string>&
 
 void QMJSON::parse(const rapidjson::Value& object, Allocator&, const std::vector<std::string>& keys,
                    const std::vector<int*>& outs) {
-  copyMembers(object, keys, outs, [](const rapidjson::Value& v, int* out) {
-    if (v.IsInt()) *out = v.GetInt();
-    else if (v.IsNumber()) *out = static_cast<int>(v.GetDouble());
+  copyMembers(object, keys, outs, [](const std::string& key, const rapidjson::Value& v, int* out) {
+    if (v.IsInt()) {
+      *out = v.GetInt();
+    } else if (v.IsNumber()) {
+      // Fractions truncate toward zero; a number no int can hold keeps the default rather than wrapping.
+      const double number = v.GetDouble();
+      if (number > -2147483649.0 && number < 2147483648.0) {
+        *out = static_cast<int>(number);
+      } else {
+        engine::log::warn("JSON: \"%s\" is outside the integer range; its default %d stays", key.c_str(), *out);
+      }
+    }
   });
 }
 
 void QMJSON::parse(const rapidjson::Value& object, Allocator&, const std::vector<std::string>& keys,
                    const std::vector<float*>& outs) {
-  copyMembers(object, keys, outs, [](const rapidjson::Value& v, float* out) {
-    if (v.IsNumber()) *out = static_cast<float>(v.GetDouble());
+  copyMembers(object, keys, outs, [](const std::string& key, const rapidjson::Value& v, float* out) {
+    if (!v.IsNumber()) return;
+    const double number = v.GetDouble();
+    if (std::fabs(number) <= std::numeric_limits<float>::max()) {
+      *out = static_cast<float>(number);
+    } else {
+      engine::log::warn("JSON: \"%s\" is outside the float range; its default %g stays", key.c_str(), double(*out));
+    }
   });
 }
 
 void QMJSON::parse(const rapidjson::Value& object, Allocator&, const std::vector<std::string>& keys,
                    const std::vector<std::string*>& outs) {
-  copyMembers(object, keys, outs, [](const rapidjson::Value& v, std::string* out) {
+  copyMembers(object, keys, outs, [](const std::string&, const rapidjson::Value& v, std::string* out) {
     if (v.IsString()) out->assign(v.GetString(), v.GetStringLength());
   });
 }

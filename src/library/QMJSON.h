@@ -22,7 +22,8 @@ public:
   static rapidjson::Value value(const std::string& text, Allocator& allocator);
 
   // For each key the object has, store its member into the matching output; missing members (and members of
-  // another JSON type) leave their output unchanged. Extra keys without an output are ignored.
+  // another JSON type) leave their output unchanged, and so do numbers that the output type cannot hold (with a
+  // log line). Fractions read into an int truncate toward zero. Extra keys without an output are ignored.
   static void parse(const rapidjson::Value& object, Allocator& allocator, const std::vector<std::string>& keys,
                     const std::vector<int*>& outs);
   static void parse(const rapidjson::Value& object, Allocator& allocator, const std::vector<std::string>& keys,

@@ -204,6 +204,27 @@ TEST(QMJSONTest, ParseMembersIntoFields) {
   EXPECT_FALSE(QMJSON::isJSON(""));
 }
 
+// A damaged content file may hold any number: one that the field cannot hold keeps the field's default.
+TEST(QMJSONTest, NumbersOutsideTheFieldsRangeKeepTheDefault) {
+  rapidjson::Document doc =
+      QMJSON::parse(R"({"big":3000000000,"low":-3e9,"frac":-2.7,"edge":2147483647,"huge":1e300})");
+  ASSERT_FALSE(doc.HasParseError());
+  struct Case {
+    const char* key;
+    int expected;
+  };
+  for (const Case& c : {Case{"big", -1}, Case{"low", -1}, Case{"huge", -1}, Case{"frac", -2},
+                        Case{"edge", 2147483647}}) {
+    int out = -1;
+    QMJSON::parse(doc, doc.GetAllocator(), {c.key}, std::vector<int*>{&out});
+    EXPECT_EQ(out, c.expected) << c.key;
+  }
+  float huge = 1.5f, big = 0;
+  QMJSON::parse(doc, doc.GetAllocator(), {"huge", "big"}, std::vector<float*>{&huge, &big});
+  EXPECT_EQ(huge, 1.5f);
+  EXPECT_FLOAT_EQ(big, 3e9f);
+}
+
 TEST(QMSecurityTest, MD5OfTheConcatenationBThenAThenC) {
   struct Case {
     const char *a, *b, *c, *digest;
