@@ -150,7 +150,10 @@ bool AdsHelper::load(AdUnit* unit, const char* logName, const char* javaMethod) 
   if (!unit) return false;
   Log::i("AdsHelper::%s isEnabled: %d, isLoading: %d", logName, unit->isEnabled() ? 1 : 0, unit->isLoading() ? 1 : 0);
   if (!unit->isEnabled() || unit->isLoading()) return false;
-  if (callJavaBool(javaMethod)) unit->setLoading(true);
+  // Marked before the call: a Java side may report the load finished (loaded or failed) before the call returns,
+  // and that report must not be overwritten by a late "loading".
+  unit->setLoading(true);
+  if (!callJavaBool(javaMethod)) unit->setLoading(false);
   return unit->isLoading();
 }
 

@@ -19,6 +19,7 @@ protected:
     AdsHelper::setJavaCallerForTesting([this](const std::string& method, const std::vector<std::string>& args) {
       calls.push_back(method);
       lastArgs = args;
+      if (duringCall) duringCall(method);
       return method.rfind("load", 0) == 0 ? (acceptLoads ? 1.0f : 0.0f) : 0.0f;
     });
   }
@@ -38,6 +39,8 @@ protected:
   std::vector<std::string> calls;
   std::vector<std::string> lastArgs;
   bool acceptLoads = true;
+  // Runs inside a Java call, as a Java side whose callback comes before the call returns.
+  std::function<void(const std::string& method)> duringCall;
 };
 
 TEST_F(AdsHelperTest, InitCallsJavaOnceWithTheUnitsAndMarksThemLoading) {
@@ -78,6 +81,36 @@ TEST_F(AdsHelperTest, RefusedLoadLeavesLoadingOff) {
   ads()->loadInterstitial();
   EXPECT_EQ(count("loadInterstitial"), 1);
   EXPECT_FALSE(ads()->getInterstitial()->isLoading());
+}
+
+TEST_F(AdsHelperTest, LoadFinishedInsideTheJavaCallLeavesTheUnitFree) {
+  struct Case {
+    const char* what;
+    std::function<void()> callback;
+    bool loaded;
+  };
+  const Case cases[] = {
+      {"loaded", [] { quelmar::native::onAdLoaded(AdType::REWARDED_VIDEO); }, true},
+      {"failed", [] { quelmar::native::onAdFailedToLoad(AdType::REWARDED_VIDEO, 3); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AdsHelper::destroyInstance();
+    init();
+    quelmar::native::onAdFailedToLoad(AdType::REWARDED_VIDEO, 3);
+    duringCall = [&c](const std::string& method) {
+      if (method == "loadRewardedVideo") c.callback();
+    };
+    ads()->loadRewardedVideo();
+    duringCall = nullptr;
+    EXPECT_FALSE(ads()->getRewardedVideo()->isLoading());
+    EXPECT_EQ(ads()->getRewardedVideo()->isLoaded(), c.loaded);
+    // Not stuck: once the unit is neither loading nor loaded, the next load reaches Java again.
+    quelmar::native::onAdFailedToLoad(AdType::REWARDED_VIDEO, 3);
+    calls.clear();
+    ads()->loadRewardedVideo();
+    EXPECT_EQ(count("loadRewardedVideo"), 1);
+  }
 }
 
 TEST_F(AdsHelperTest, UnitLifecycleThroughTheCallbacks) {

@@ -78,6 +78,15 @@ public final class JniDriver {
     NativeHooks.stepFrames(1);
     heard = NativeHooks.recordedEvents();
     if (!"opened,closed".equals(heard)) return "closing early: the listener heard '" + heard + "'";
+
+    // Each load completed inside its call; the unit must not be left waiting for it.
+    for (int round = 1; round <= 2; ++round) {
+      NativeHooks.loadRewardedVideo();
+      if (!NativeHooks.isRewardedVideoLoaded()) return "load " + round + " after a close did not load the video";
+      NativeHooks.showRewardedVideo();
+      AdsManager.finishShowing(true);
+      NativeHooks.stepFrames(1);
+    }
     return "";
   }
 
