@@ -60,6 +60,13 @@ protected:
     scene->addChild(popup, 1000);
     return popup;
   }
+  // The delayed calls and hand-overs that go through the running scene need one the scene manager knows.
+  void useManagedScene() {
+    SceneManager::getInstance()->replace(SceneType::MAIN, [] { return engine::Scene::create(); });
+    advance(0.2f);
+    scene = SceneManager::getScene();
+    ASSERT_NE(scene, nullptr);
+  }
   std::vector<std::string> buttonTags(BasePopup* popup) {
     std::vector<std::string> tags;
     for (auto* child : popup->getChildren()) {
@@ -118,6 +125,8 @@ TEST_F(PopupTest, ShowPlacesThePopupAt1000AndUnknownTypesGiveNothing) {
   EXPECT_EQ(shown->getParent(), SceneManager::getScene());
   EXPECT_EQ(shown->getLocalZOrder(), 1000);
   EXPECT_EQ(events, (std::vector<std::string>{"0", "2", "4"}));  // enter, enter action, its end
+  // The popup outlives this body until the tear-down; its exit must not reach `events` then.
+  shown->setOnPopupEventListener(nullptr);
   EXPECT_EQ(PopupManager::show(PopupType::PAUSE, -1), nullptr);
   EXPECT_EQ(PopupManager::show(PopupType::EXIT_APP, -1), nullptr) << "no factory registered";
 }
@@ -213,4 +222,110 @@ TEST_F(PopupTest, TheNextButtonRisesLockedThenPulses) {
   director()->queueTouch(engine::Director::TouchPhase::Ended, 0, at);
   frame();
   EXPECT_EQ(nexts, 1);
+}
+
+TEST_F(PopupTest, TheSkipLocksTheScreenUntilTheVideoEndsOrFails) {
+  enum class Ad { REWARD, CLOSE, FAIL };
+  struct Case {
+    const char* name;
+    bool loadedAtClick;
+    std::vector<Ad> events;
+    int skips;
+    bool lockedAfterEvents;  // released 0.2 s after a close, at once after a failure
+  };
+  const Case cases[] = {
+      {"rewarded", true, {Ad::REWARD, Ad::CLOSE}, 1, true},
+      {"closed without reward", true, {Ad::CLOSE}, 0, true},
+      {"failed to open", true, {Ad::FAIL}, 0, false},
+      {"no video at the click", false, {}, 0, false},
+  };
+  useManagedScene();
+  int shows = 0;
+  quelmar::AdsHelper::setJavaCallerForTesting([&shows](const std::string& method, const std::vector<std::string>&) {
+    if (method == "showRewardedVideo") ++shows;
+    return 1.0f;
+  });
+  quelmar::AdsHelper::getInstance()->init(quelmar::AdsConfig{});
+  auto* ads = quelmar::AdsHelper::getInstance()->getEventDispatcher();
+  auto* lock = QMDirector::getInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    shows = 0;
+    quelmar::AdsHelper::getInstance()->getRewardedVideo()->setLoaded(true);
+    auto* popup = ResultPopup::create(GameResult::FAIL);
+    ASSERT_NE(popup, nullptr);
+    int skips = 0;
+    bool lockedInSkip = false;
+    popup->setOnSkipListener([&] {
+      ++skips;
+      lockedInSkip = lock->isScreenTouchLocked();
+    });
+    scene->addChild(popup, 1000);
+    advance(0.25f);
+    quelmar::AdsHelper::getInstance()->getRewardedVideo()->setLoaded(c.loadedAtClick);
+    auto* skip = popup->getChildByTag(ResultPopup::TAG_SKIP);
+    ASSERT_NE(skip, nullptr);
+    const Vec2 at = skip->convertToWorldSpaceAR(Vec2());
+    director()->queueTouch(engine::Director::TouchPhase::Began, 0, at);
+    director()->queueTouch(engine::Director::TouchPhase::Ended, 0, at);
+    frame();
+    EXPECT_EQ(popup->getChildByTag(ResultPopup::TAG_SKIP) == nullptr, c.loadedAtClick) << "the skip is used once";
+    EXPECT_EQ(lock->isScreenTouchLocked(), c.loadedAtClick);
+    EXPECT_EQ(shows, c.loadedAtClick ? 1 : 0);
+    for (Ad event : c.events) {
+      if (event == Ad::REWARD) ads->dispatchRewardedEvent("coin", 1);
+      if (event == Ad::CLOSE) ads->dispatchClosedEvent(quelmar::AdType::REWARDED_VIDEO);
+      if (event == Ad::FAIL) ads->dispatchFailedToLoadEvent(quelmar::AdType::REWARDED_VIDEO, 3);
+    }
+    frame();
+    EXPECT_EQ(skips, c.skips);
+    if (c.skips > 0) {
+      EXPECT_TRUE(lockedInSkip) << "the stage is skipped before the screen is released";
+    }
+    EXPECT_EQ(lock->isScreenTouchLocked(), c.lockedAfterEvents);
+    advance(0.1f);
+    EXPECT_EQ(lock->isScreenTouchLocked(), c.lockedAfterEvents);
+    advance(0.15f);
+    EXPECT_FALSE(lock->isScreenTouchLocked());
+    popup->removeFromParent();
+  }
+  quelmar::AdsHelper::setJavaCallerForTesting([](const std::string&, const std::vector<std::string>&) { return 1.0f; });
+}
+
+TEST_F(PopupTest, CrossHandsOverAndBackThenDropsItsListener) {
+  struct Case {
+    bool withBack;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {true, {"from:3", "from:5", "to:0", "to:2", "to:4", "to:3", "to:5", "from:2", "from:4"}},
+      {false, {"from:3", "from:5", "to:0", "to:2", "to:4", "to:3", "to:5"}},
+  };
+  useManagedScene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.withBack ? "with back" : "without back");
+    auto* from = add(PopupType::PAUSE, "from");
+    auto* to = RecordingPopup::create(PopupType::SETTING, &log, "to");
+    BasePopup* back = c.withBack ? from : nullptr;
+    const size_t listenersBefore = PopupManager::getInstance()->getListeners().size();
+    std::vector<std::string> events;
+    PopupManager::cross(
+        [&](engine::Node* node, PopupEventType e) {
+          events.push_back(std::string(node == from ? "from:" : "to:") + std::to_string(static_cast<int>(e)));
+        },
+        from, to, back);
+    EXPECT_EQ(to->getParent(), scene);
+    EXPECT_EQ(to->getLocalZOrder(), 1000);
+    EXPECT_FLOAT_EQ(from->getExitTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(to->getEnterTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(to->getExitTimeScale(), 0.7f) << "until its own exit has finished";
+    EXPECT_FLOAT_EQ(from->getEnterTimeScale(), 0.7f) << "the way back has not run yet";
+    EXPECT_EQ(PopupManager::getInstance()->getListeners().size(), listenersBefore + 1);
+    to->dismissWithAction(nullptr);
+    EXPECT_EQ(events, c.events);
+    EXPECT_FLOAT_EQ(to->getExitTimeScale(), 1.0f);
+    EXPECT_FLOAT_EQ(from->getEnterTimeScale(), c.withBack ? 1.0f : 0.7f);
+    EXPECT_EQ(PopupManager::getInstance()->getListeners().size(), listenersBefore);
+    from->removeFromParent();
+  }
 }
