@@ -1,7 +1,7 @@
 #pragma once
 // Gift kinds and a granted reward, handed through the scene manager to the game manager.
 
-#include <string>
+#include <cstdint>
 #include <vector>
 
 enum class GiftType : int {
@@ -12,5 +12,5 @@ enum class GiftType : int {
 struct GiftRewardItem {
   GiftType type = GiftType::NONE;
   int amount = 0;
-  std::vector<std::string> values;
+  std::vector<int32_t> values;  // extra values; no gift of this game carries any
 };

@@ -114,9 +114,10 @@ TEST_F(GameManagerTest, ExitPausesResetsAndMarksExited) {
 TEST_F(GameManagerTest, GiftItemsAndContinueFlags) {
   EXPECT_EQ(GameManager::getInstance()->getGiftItem(GiftType::BOOST).type, GiftType::NONE);
   EXPECT_TRUE(GameManager::getInstance()->getGiftItem(GiftType::BOOST).values.empty());
-  GameManager::getInstance()->setGiftItems({GiftRewardItem{GiftType::BOOST, 2, {"a"}}});
+  GameManager::getInstance()->setGiftItems({GiftRewardItem{GiftType::BOOST, 2, {7}}});
   EXPECT_TRUE(GameManager::getInstance()->hasGiftItem(GiftType::BOOST));
   EXPECT_EQ(GameManager::getInstance()->getGiftItem(GiftType::BOOST).amount, 2);
+  EXPECT_EQ(GameManager::getInstance()->getGiftItem(GiftType::BOOST).values, std::vector<int32_t>{7});
 
   GameManager::onGameOver(false);
   EXPECT_TRUE(GameManager::getInstance()->isContinuable());
