@@ -90,6 +90,8 @@ void GameScene::onClick(engine::Node* node) {
 }
 
 void GameScene::replaceScene(SceneType type, const std::vector<GiftRewardItem>& items) {
+  // The scene manager drops a request while a switch is under way; the game must then go on, manager and all.
+  if (SceneManager::hasInstance() && SceneManager::getInstance()->isReplacing()) return;
   GameManager::onGameExit();
   GameManager::destroyInstance();
   removeListeners(this);

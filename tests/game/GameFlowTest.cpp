@@ -247,3 +247,20 @@ TEST_F(GameFlowTest, LeavingThePlayScreenDestroysTheManager) {
   scene->replaceScene(SceneType::MAIN, {});
   EXPECT_TRUE(GameManager::isNullInstance());
 }
+
+TEST_F(GameFlowTest, ALeaveDroppedDuringASwitchKeepsTheGameRunning) {
+  loadContent();
+  SceneManager::getInstance()->replace(SceneType::GAME);
+  advance(0.05f);
+  auto* scene = dynamic_cast<GameScene*>(SceneManager::getScene());
+  ASSERT_NE(scene, nullptr);
+  ASSERT_FALSE(GameManager::isNullInstance());
+  ASSERT_TRUE(SceneManager::getInstance()->isReplacing());
+  scene->replaceScene(SceneType::MAIN, {});
+  EXPECT_FALSE(GameManager::isNullInstance());
+  EXPECT_EQ(SceneManager::getScene(), scene);
+  EXPECT_FALSE(GameManager::getInstance()->hasState(GameState::EXITED));
+  advance(1.0f);
+  scene->replaceScene(SceneType::MAIN, {});
+  EXPECT_TRUE(GameManager::isNullInstance());
+}
