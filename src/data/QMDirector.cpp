@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "app/Constants.h"
 #include "engine/base/Log.h"
@@ -82,7 +83,8 @@ void QMDirector::end() {
 void QMDirector::countRun() {
   auto* store = engine::KeyValueStore::getInstance();
   const int count = store->getInt(KEY_RUN_COUNT, 0);
-  store->setInt(KEY_RUN_COUNT, count + 1);
+  // A damaged store may hold the largest int; the count stays there instead of wrapping negative.
+  store->setInt(KEY_RUN_COUNT, count < std::numeric_limits<int>::max() ? count + 1 : count);
   const double now = QMSystemUtils::getCurrentTimeSeconds();
   const std::string text = QMStringUtils::toString<long>(static_cast<long>(now));
   if (count == 0) store->setString(KEY_FIRST_RUN_TIME, text);

@@ -3,6 +3,8 @@
 
 #include "ShellFixture.h"
 
+#include <limits>
+
 #include "app/Constants.h"
 #include "data/QMScheduleHelper.h"
 #include "engine/event/EventDispatcher.h"
@@ -61,6 +63,13 @@ TEST_F(RunStatisticsTest, LaunchesAcrossDays) {
     EXPECT_EQ(QMDirector::getFirstRunTime(), static_cast<int64_t>(first));
     EXPECT_EQ(QMDirector::getLastRunTime(), static_cast<int64_t>(l.when));
   }
+}
+
+TEST_F(RunStatisticsTest, ARunCountAtTheTopOfTheIntRangeStaysThere) {
+  store()->setInt(QMDirector::KEY_RUN_COUNT, std::numeric_limits<int>::max());
+  launch(utc(2026, 3, 10, 9, 30));
+  EXPECT_EQ(QMDirector::getRunCount(), std::numeric_limits<int>::max());
+  EXPECT_FALSE(QMDirector::isFirstRun());
 }
 
 TEST_F(RunStatisticsTest, StoredRunTimesThatAreNotNumbersReadAsZero) {
