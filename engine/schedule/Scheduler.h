@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
   // Any thread. The task runs on the main thread at the start of the next frame, in the order queued;
   // tasks queued by a running task run the frame after.
   void runOnMainThread(std::function<void()> task);
+  // True on the thread that made the scheduler (the main thread).
+  bool isMainThread() const { return std::this_thread::get_id() == _mainThread; }
   // Runs the tasks queued so far (the Director calls it at the start of each frame).
   void runQueuedTasks();
 
@@ -105,6 +108,7 @@ private:
   float _timeScale = 1.0f;
 
   std::mutex _queueMutex;
+  const std::thread::id _mainThread = std::this_thread::get_id();
   std::vector<std::function<void()>> _queue;
 };
 

@@ -4,8 +4,11 @@
 #include <jni.h>
 
 #include <string>
+#include <utility>
 
 #include "data/ConsentManager.h"
+#include "engine/scene/Director.h"
+#include "engine/schedule/Scheduler.h"
 #include "plugins/AdsHelper.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/jni/JniHelper.h"
@@ -25,27 +28,58 @@ AdUnit* unitOf(AdType type) {
   return nullptr;
 }
 
+namespace {
+
+// The Java part is to call back on the engine's main thread, where the callback runs at once. A call from any
+// other thread (an ad network's own timer, say) is handed to the main thread for the start of the next frame, so
+// the units' flags, the store and the frame loop's pause are never touched beside the running frame.
+template <typename Task>
+void onMainThread(Task&& task) {
+  if (engine::Director::hasInstance()) {
+    engine::Scheduler* scheduler = engine::Director::getInstance()->getScheduler();
+    if (!scheduler->isMainThread()) {
+      scheduler->runOnMainThread(std::forward<Task>(task));
+      return;
+    }
+  }
+  task();
+}
+
+}  // namespace
+
 void onAdLoaded(AdType type) {
-  if (AdUnit* unit = unitOf(type)) unit->onAdLoaded();
+  onMainThread([type] {
+    if (AdUnit* unit = unitOf(type)) unit->onAdLoaded();
+  });
 }
 
 void onAdFailedToLoad(AdType type, int errorCode) {
-  if (AdUnit* unit = unitOf(type)) unit->onAdFailedToLoad(errorCode);
+  onMainThread([type, errorCode] {
+    if (AdUnit* unit = unitOf(type)) unit->onAdFailedToLoad(errorCode);
+  });
 }
 
 void onAdOpened(AdType type) {
-  if (AdUnit* unit = unitOf(type)) unit->onAdOpened();
+  onMainThread([type] {
+    if (AdUnit* unit = unitOf(type)) unit->onAdOpened();
+  });
 }
 
 void onAdClosed(AdType type) {
-  if (AdUnit* unit = unitOf(type)) unit->onAdClosed();
+  onMainThread([type] {
+    if (AdUnit* unit = unitOf(type)) unit->onAdClosed();
+  });
 }
 
 void onRewarded(const std::string& rewardType, int amount) {
-  if (AdUnit* unit = unitOf(AdType::REWARDED_VIDEO)) unit->onRewarded(rewardType, amount);
+  onMainThread([rewardType, amount] {
+    if (AdUnit* unit = unitOf(AdType::REWARDED_VIDEO)) unit->onRewarded(rewardType, amount);
+  });
 }
 
-void onConsentAccepted() { ConsentManager::setPrivacyPolicyChecked(true); }
+void onConsentAccepted() {
+  onMainThread([] { ConsentManager::setPrivacyPolicyChecked(true); });
+}
 
 }  // namespace quelmar::native
 

@@ -1,5 +1,6 @@
 #pragma once
-// The entry points behind the exported Java callbacks, shared with the desktop host's callbacks.
+// The entry points behind the exported Java callbacks, shared with the desktop host's callbacks. Called on the
+// engine's main thread they act at once; called from another thread they act at the start of the next frame.
 
 #include <string>
 

@@ -167,10 +167,14 @@ TEST(Scheduler, ScheduledPausedWaitsForResume) {
 TEST(Scheduler, MainThreadQueueRunsInOrderAndDefersNestedTasks) {
   Scheduler scheduler;
   std::vector<int> order;
+  bool workerIsMain = true;
   std::thread worker([&] {
+    workerIsMain = scheduler.isMainThread();
     for (int i = 0; i < 3; ++i) scheduler.runOnMainThread([&order, i] { order.push_back(i); });
   });
   worker.join();
+  EXPECT_TRUE(scheduler.isMainThread());
+  EXPECT_FALSE(workerIsMain);
   scheduler.runOnMainThread([&] {
     order.push_back(3);
     scheduler.runOnMainThread([&] { order.push_back(4); });

@@ -121,6 +121,10 @@ TEST_F(Jvm, RewardedVideoCallbacksReachTheNativeListenerOnTheNextFrameInOrder) {
   EXPECT_EQ(callDriver("rewardedVideoFlow"), "");
 }
 
+TEST_F(Jvm, LoadsReportedFromATimerThreadCountFromTheNextFrame) {
+  EXPECT_EQ(callDriver("loadsReportedFromATimerThreadCountFromTheNextFrame"), "");
+}
+
 TEST_F(Jvm, RewardTypeCrossesAsText) { EXPECT_EQ(callDriver("rewardTypeCrossesAsText"), ""); }
 
 TEST_F(Jvm, BannerShowsAndHidesWithoutPausingTheGame) {

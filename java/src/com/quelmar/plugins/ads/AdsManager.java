@@ -11,7 +11,8 @@ import java.util.TimerTask;
  *
  * <p>Deterministic use (tests): {@code setLoadDelayMillis(0)} completes loads inside the load call, on the
  * calling thread; {@code setPlaybackMode(MANUAL)} keeps a shown ad open until {@code finishShowing(boolean)}.
- * With a delay above 0 loads complete on a timer thread, as a real network's callbacks would.
+ * With a delay above 0 loads complete on a timer thread, as a real network's callbacks would; the native side
+ * takes such reports in on the engine's main thread at its next frame.
  */
 public final class AdsManager {
   public static final int BANNER = 0;

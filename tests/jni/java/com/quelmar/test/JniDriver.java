@@ -90,6 +90,35 @@ public final class JniDriver {
     return "";
   }
 
+  /**
+   * A load that the simulated network completes on its own timer thread is taken in on the engine's main thread,
+   * at the start of the next frame, not beside it.
+   */
+  public static String loadsReportedFromATimerThreadCountFromTheNextFrame() throws InterruptedException {
+    AdsManager.reset();
+    AdsManager.setLoadDelayMillis(0);
+    AdsManager.setPlaybackMode(AdsManager.MANUAL);
+    NativeHooks.initAds();
+    if (!NativeHooks.isRewardedVideoLoaded()) return "the rewarded video did not load on initAd";
+    NativeHooks.showRewardedVideo();
+    AdsManager.finishShowing(true);
+    NativeHooks.stepFrames(1);
+    NativeHooks.recordedEvents();
+    if (NativeHooks.isRewardedVideoLoaded()) return "the shown video still counts as loaded";
+
+    AdsManager.setLoadDelayMillis(20);
+    NativeHooks.loadRewardedVideo();
+    for (int waited = 0; !AdsManager.isLoaded(AdsManager.REWARDED_VIDEO) && waited < 5000; waited += 10) {
+      Thread.sleep(10);
+    }
+    if (!AdsManager.isLoaded(AdsManager.REWARDED_VIDEO)) return "the simulated load never completed";
+    Thread.sleep(50);  // the timer thread's callback has returned by now
+    if (NativeHooks.isRewardedVideoLoaded()) return "the timer thread's report changed the unit off the main thread";
+    NativeHooks.stepFrames(1);
+    if (!NativeHooks.isRewardedVideoLoaded()) return "the load was not taken in on the next frame";
+    return "";
+  }
+
   /** The reward type reaches the native listener as the same text, whatever characters it holds. */
   public static String rewardTypeCrossesAsText() {
     AdsManager.reset();
