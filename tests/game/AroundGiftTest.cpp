@@ -40,6 +40,16 @@ protected:
     gifts()->init();
   }
   quelmar::AdsEventDispatcher* ads() { return quelmar::AdsHelper::getInstance()->getEventDispatcher(); }
+  // Opens the boost offer with a listener that counts the rewards it grants; the offer's enter action has run.
+  GiftPopup* openBoostOfferCounting(int& rewards, GiftListener*& listener) {
+    listener = GiftListener::create();
+    listener->onGiftRewarded = [&rewards](const GiftRewardItem&) { ++rewards; };
+    gifts()->addListener(listener);
+    gifts()->showPopup(GiftType::BOOST);
+    auto* popup = dynamic_cast<GiftPopup*>(PopupManager::getPopup(PopupType::GIFT));
+    if (popup) advance(0.3f);
+    return popup;
+  }
   std::vector<std::string> javaCalls;
 };
 
@@ -182,14 +192,10 @@ TEST_F(GiftTest, TappingTheBalloonOffersTheBoostAndAWatchedVideoGrantsIt) {
 TEST_F(GiftTest, AVideoClosedWithoutTheRewardGrantsNothing) {
   readyAds();
   int rewards = 0;
-  auto* listener = GiftListener::create();
-  listener->onGiftRewarded = [&rewards](const GiftRewardItem&) { ++rewards; };
-  gifts()->addListener(listener);
-  gifts()->showPopup(GiftType::BOOST);
-  auto* popup = dynamic_cast<GiftPopup*>(PopupManager::getPopup(PopupType::GIFT));
+  GiftListener* listener = nullptr;
+  GiftPopup* popup = openBoostOfferCounting(rewards, listener);
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->getGiftRewardItem().amount, 200);
-  advance(0.3f);
   popup->getOnGetListener()(popup);
   ads()->dispatchOpenedEvent(quelmar::AdType::REWARDED_VIDEO);
   ads()->dispatchClosedEvent(quelmar::AdType::REWARDED_VIDEO);
@@ -243,13 +249,9 @@ TEST_F(GiftTest, AVideoThatCannotPlayTakesTheWaitOverlayAwayAndGrantsNothing) {
     javaCalls.clear();
     quelmar::AdsHelper::getInstance()->getRewardedVideo()->setLoaded(c.loaded);
     int rewards = 0;
-    auto* listener = GiftListener::create();
-    listener->onGiftRewarded = [&rewards](const GiftRewardItem&) { ++rewards; };
-    gifts()->addListener(listener);
-    gifts()->showPopup(GiftType::BOOST);
-    auto* popup = dynamic_cast<GiftPopup*>(PopupManager::getPopup(PopupType::GIFT));
+    GiftListener* listener = nullptr;
+    GiftPopup* popup = openBoostOfferCounting(rewards, listener);
     ASSERT_NE(popup, nullptr);
-    advance(0.3f);
     popup->getOnGetListener()(popup);
     if (c.failsToLoad) {
       ASSERT_EQ(PopupManager::getPopupCount(PopupType::LOADING_BAR), 1);
