@@ -51,12 +51,18 @@ public final class JniDriver {
     return "";
   }
 
-  public static String rewardedVideoFlow() {
+  /** Fresh simulation with instant loads and manually finished shows; the native side's ads set up again. */
+  private static String initAdsWithALoadedVideo() {
     AdsManager.reset();
     AdsManager.setLoadDelayMillis(0);
     AdsManager.setPlaybackMode(AdsManager.MANUAL);
     NativeHooks.initAds();
-    if (!NativeHooks.isRewardedVideoLoaded()) return "the rewarded video did not load on initAd";
+    return NativeHooks.isRewardedVideoLoaded() ? "" : "the rewarded video did not load on initAd";
+  }
+
+  public static String rewardedVideoFlow() {
+    String ready = initAdsWithALoadedVideo();
+    if (!ready.isEmpty()) return ready;
     NativeHooks.showRewardedVideo();
     if (!AdsManager.isShowing()) return "showRewardedVideo did not reach the Java part";
     AdsManager.finishShowing(true);
@@ -95,11 +101,8 @@ public final class JniDriver {
    * at the start of the next frame, not beside it.
    */
   public static String loadsReportedFromATimerThreadCountFromTheNextFrame() throws InterruptedException {
-    AdsManager.reset();
-    AdsManager.setLoadDelayMillis(0);
-    AdsManager.setPlaybackMode(AdsManager.MANUAL);
-    NativeHooks.initAds();
-    if (!NativeHooks.isRewardedVideoLoaded()) return "the rewarded video did not load on initAd";
+    String ready = initAdsWithALoadedVideo();
+    if (!ready.isEmpty()) return ready;
     NativeHooks.showRewardedVideo();
     AdsManager.finishShowing(true);
     NativeHooks.stepFrames(1);
