@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <string>
@@ -25,11 +27,18 @@ std::mutex unreadableMutex;
 std::unordered_set<std::string> unreadableFiles;
 std::unordered_map<std::string, ParticleDescription> readDescriptions;
 
+// A number a float can hold; anything else (not finite, or beyond the float range) is the fallback.
 float readFloat(const ValueMap& map, const char* key, float fallback) {
   auto found = map.find(key);
   if (found == map.end() || found->second.isNull()) return fallback;
-  float v = found->second.asFloat();
-  return std::isfinite(v) ? v : fallback;
+  const double v = found->second.asDouble();
+  return std::isfinite(v) && std::fabs(v) <= double(std::numeric_limits<float>::max()) ? float(v) : fallback;
+}
+
+// A whole number clamped to [low, high] before it is converted: a float outside the integer range has no
+// integer value, and the conversion would be undefined.
+int readInt(const ValueMap& map, const char* key, int fallback, int low, int high) {
+  return int(std::clamp(readFloat(map, key, float(fallback)), float(low), float(high)));
 }
 
 Color4F readColor(const ValueMap& map, const char* prefix, const Color4F& fallback) {
@@ -50,12 +59,11 @@ constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
 
 ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const std::string& folder) {
   ParticleDescription d;
-  float maxParticles = readFloat(map, "maxParticles", 0);
+  const float maxParticles = readFloat(map, "maxParticles", 0);
   if (maxParticles > float(MAX_PARTICLES)) {
     log::warn("ParticleSystem: maxParticles %g is above %d; using %d", double(maxParticles), MAX_PARTICLES, MAX_PARTICLES);
-    maxParticles = float(MAX_PARTICLES);
   }
-  d.maxParticles = std::max(0, int(maxParticles));
+  d.maxParticles = readInt(map, "maxParticles", 0, 0, MAX_PARTICLES);
   d.duration = readFloat(map, "duration", -1);
   if (d.duration < 0) d.duration = -1;
   d.life = std::max(0.0f, readFloat(map, "particleLifespan", 0));
@@ -81,10 +89,16 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
   d.endSpin = readFloat(map, "rotationEnd", 0);
   d.endSpinVar = readFloat(map, "rotationEndVariance", 0);
 
-  auto src = uint32_t(readFloat(map, "blendFuncSource", float(BlendFunc::ONE)));
-  auto dst = uint32_t(readFloat(map, "blendFuncDestination", float(BlendFunc::ONE_MINUS_SRC_ALPHA)));
+  const float srcValue = readFloat(map, "blendFuncSource", float(BlendFunc::ONE));
+  const float dstValue = readFloat(map, "blendFuncDestination", float(BlendFunc::ONE_MINUS_SRC_ALPHA));
+  // Negative or huge numbers are no factor and are not converted: the conversion is undefined, and here a huge
+  // number came out as ZERO, which passed as a valid factor.
+  auto factor = [](float v) { return v >= 0 && v <= float(BlendFunc::ONE_MINUS_DST_COLOR) ? uint32_t(v) : UINT32_MAX; };
+  const uint32_t src = factor(srcValue);
+  const uint32_t dst = factor(dstValue);
   if (!isBlendFactor(src) || !isBlendFactor(dst)) {
-    log::warn("ParticleSystem: blend factors %u/%u are not blend enums; using normal blending", src, dst);
+    log::warn("ParticleSystem: blend factors %g/%g are not blend enums; using normal blending", double(srcValue),
+              double(dstValue));
     d.blend = BlendFunc::ALPHA_PREMULTIPLIED;
   } else {
     // Particle colours and textures are premultiplied, so alpha is already in the colour: a source factor of
@@ -92,7 +106,7 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
     d.blend = BlendFunc{src == BlendFunc::SRC_ALPHA ? BlendFunc::ONE : src, dst};
   }
 
-  int emitterType = int(readFloat(map, "emitterType", 0));
+  const int emitterType = readInt(map, "emitterType", 0, -1000000, 1000000);
   if (emitterType != 0) {
     log::warn("ParticleSystem: emitterType %d is not supported; using gravity mode", emitterType);
   }
@@ -200,6 +214,9 @@ void ParticleSystem::update(float dt) {
     float emitTime = dt;
     if (_description.duration >= 0) emitTime = std::min(dt, std::max(0.0f, _description.duration - _elapsed));
     _emitCounter += emitTime * _description.emissionRate;
+    // At most as many attempts in one step as the system has slots: an attempt whose particle gets no life
+    // emits nothing, and a huge rate must not keep this loop going (or subtract 1 from a float too large to change).
+    _emitCounter = std::min(_emitCounter, float(_description.maxParticles));
     while (_emitCounter >= 1 && _particleCount < _description.maxParticles) {
       emitParticle(origin);
       _emitCounter -= 1;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -97,6 +98,36 @@ TEST(ParticleDescriptionKeys, ReadsKeysAndAppliesDefaults) {
   EXPECT_EQ(describe("<key>blendFuncSource</key><integer>12345</integer>").blend, BlendFunc::ALPHA_PREMULTIPLIED);
 }
 
+TEST(ParticleDescriptionKeys, NumbersOutsideTheirRangeFallBackOrClamp) {
+  struct Case {
+    const char* name;
+    const char* body;
+    int maxParticles;
+    BlendFunc blend;
+    Vec2 gravity;
+  };
+  const BlendFunc normal = BlendFunc::ALPHA_PREMULTIPLIED;
+  const Case cases[] = {
+      // A negative factor is no blend enum: it must not wrap round or turn into ZERO.
+      {"negative source factor", "<key>blendFuncSource</key><integer>-1</integer>", 0, normal, Vec2()},
+      {"negative destination factor", "<key>blendFuncDestination</key><real>-0.5e10</real>", 0, normal, Vec2()},
+      {"huge factor", "<key>blendFuncSource</key><real>1e30</real>", 0, normal, Vec2()},
+      {"huge negative maxParticles", "<key>maxParticles</key><real>-1e30</real>", 0, normal, Vec2()},
+      {"maxParticles beyond float", "<key>maxParticles</key><real>1e300</real>", 0, normal, Vec2()},
+      {"gravity beyond float", "<key>gravityx</key><real>1e300</real><key>gravityy</key><real>-4</real>", 0, normal,
+       Vec2(0, -4)},
+      {"huge emitter type", "<key>emitterType</key><real>1e30</real><key>maxParticles</key><integer>3</integer>", 3,
+       normal, Vec2()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ParticleDescription d = describe(c.body);
+    EXPECT_EQ(d.maxParticles, c.maxParticles);
+    EXPECT_EQ(d.blend, c.blend);
+    EXPECT_EQ(d.gravity, c.gravity);
+  }
+}
+
 TEST(ParticleSystemFile, BrokenOrMissingFileGivesAnEmptyFinishedSystem) {
   const std::string folder = "/tmp/tressmoor-nodes-" + std::to_string(getpid());
   FileUtils::createDirectories(folder);
@@ -144,6 +175,21 @@ TEST(ParticleSystemSimulation, EmissionIsCappedAtMaxParticles) {
   for (int frame = 0; frame < 30; ++frame) system->update(1.0f / 60);
   EXPECT_EQ(system->getParticleCount(), 10);
   EXPECT_TRUE(system->isActive());  // endless
+}
+
+TEST(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndReturns) {
+  // Every attempt gets no life, so no slot ever fills; the step must still end, and soon.
+  for (const char* rate : {"1e9", "1e12", "3e38"}) {
+    SCOPED_TRACE(rate);
+    ParticleDescription d = describe("<key>maxParticles</key><integer>10</integer><key>particleLifespan</key>"
+                                     "<real>0</real><key>emissionRate</key><real>" + std::string(rate) + "</real>");
+    RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::createWithDescription(d));
+    const auto started = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 3; ++frame) system->update(1.0f / 60);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    EXPECT_EQ(system->getParticleCount(), 0);
+    EXPECT_TRUE(system->isActive());
+  }
 }
 
 TEST(ParticleSystemSimulation, ParticlesStayInWorldSpaceWhenTheEmitterMoves) {
