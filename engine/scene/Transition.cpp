@@ -49,7 +49,10 @@ TransitionScene::~TransitionScene() {
 void TransitionScene::onEnter() {
   Scene::onEnter();
   EventDispatcher* dispatcher = getEventDispatcher();
-  _dispatcherWasEnabled = dispatcher->isEnabled();
+  // Over a transition that is still playing, the state to restore is the one from before that transition:
+  // the dispatcher is already off because of it.
+  auto* outTransition = dynamic_cast<TransitionScene*>(_outScene);
+  _dispatcherWasEnabled = outTransition ? outTransition->_dispatcherWasEnabled : dispatcher->isEnabled();
   dispatcher->setEnabled(false);
   if (_outScene) _outScene->onExitTransitionDidStart();
   _inScene->onEnter();
@@ -62,6 +65,10 @@ void TransitionScene::startTransition() {
 
 void TransitionScene::finish() {
   if (_finished) return;
+  // A transition that another scene change has overtaken (a newer transition playing over it, or a scene
+  // already asked for) leaves the window to that change; its incoming scene ends with it.
+  Director* director = Director::getInstance();
+  if (director->getRunningScene() != this || director->getNextScene()) return;
   _finished = true;
   // The incoming scene takes over at this frame's drawing step; the swap ends this transition (see onExit).
   Director::getInstance()->replaceScene(_inScene);

@@ -137,6 +137,35 @@ TEST_F(DirectorTest, TransitionReplacedBeforeItEndsReleasesBothScenes) {
   EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
 }
 
+TEST_F(DirectorTest, TransitionOverAPlayingTransitionEndsOnTheNewestScene) {
+  director->runWithScene(RecordingScene::create("A", &log));
+  director->replaceScene(TransitionSlideInR::create(0.5f, RecordingScene::create("B", &log)));
+  frames(10);
+  RecordingScene* c = RecordingScene::create("C", &log);
+  director->replaceScene(TransitionSlideInR::create(0.5f, c));
+  frames(1);
+  log.entries.clear();
+  // The first slide would have ended here; the second one keeps the window until its own end.
+  frames(40);
+  EXPECT_EQ(director->getRunningScene(), c);
+  EXPECT_EQ(log.joined(), "A.exit A.cleanup B.exitStart B.exit B.cleanup C.didFinish");
+  EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+}
+
+TEST_F(DirectorTest, SceneAskedForInTheFrameATransitionEndsWins) {
+  director->runWithScene(RecordingScene::create("A", &log));
+  director->replaceScene(TransitionSlideInR::create(0.5f, RecordingScene::create("B", &log)));
+  RefPtr<Scene> c(RecordingScene::create("C", &log));
+  frames(30);
+  log.entries.clear();
+  // Scheduled callbacks run before actions: C is asked for just before the slide's last step.
+  director->getScheduler()->schedule([&](float) { director->replaceScene(c); }, this, 0.0f, 0, 0.0f, false, "ask");
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), c.get());
+  EXPECT_EQ(log.joined(), "A.exit A.cleanup B.exitStart B.exit B.cleanup C.enter C.didFinish");
+  EXPECT_TRUE(director->getEventDispatcher()->isEnabled());
+}
+
 TEST_F(DirectorTest, StoppedAnimationProcessesNothing) {
   Scene* scene = startScene();
   int ticks = 0;
