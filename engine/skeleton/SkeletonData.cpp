@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <rapidjson/document.h>
 
@@ -67,8 +68,8 @@ public:
     if (!root.IsObject()) return fail("not a JSON object");
     if (auto it = root.FindMember("skeleton"); it != root.MemberEnd()) {
       if (!it->value.IsObject()) return fail("\"skeleton\" is not an object");
-      _data._width = number(it->value, "width", 0) * _scale;
-      _data._height = number(it->value, "height", 0) * _scale;
+      _data._width = number(it->value, "width", 0, _scale);
+      _data._height = number(it->value, "height", 0, _scale);
     }
     return readBones(root) && readSlots(root) && readAttachments(root) && readAnimations(root);
   }
@@ -81,11 +82,14 @@ private:
     return false;
   }
 
-  static float number(const Json& object, const char* name, float fallback) {
+  // A number member times `factor`; the fallback when it is absent, not a number, or the result does not fit a
+  // float (converting such a double is undefined, and an infinite position or time would break the pose).
+  static float number(const Json& object, const char* name, float fallback, float factor = 1) {
     auto it = object.FindMember(name);
     if (it == object.MemberEnd() || !it->value.IsNumber()) return fallback;
-    double value = it->value.GetDouble();
-    return std::isfinite(value) ? float(value) : fallback;
+    const double value = it->value.GetDouble() * double(factor);
+    return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max()) ? float(value)
+                                                                                                  : fallback;
   }
 
   static const char* string(const Json& object, const char* name) {
@@ -118,8 +122,8 @@ private:
         bone.parent = _data.findBone(parent);
         if (bone.parent < 0) return fail("bone '" + bone.name + "' names parent '" + parent + "' before it is defined");
       }
-      bone.x = number(boneJson, "x", 0) * _scale;
-      bone.y = number(boneJson, "y", 0) * _scale;
+      bone.x = number(boneJson, "x", 0, _scale);
+      bone.y = number(boneJson, "y", 0, _scale);
       bone.rotation = number(boneJson, "rotation", 0);
       bone.scaleX = number(boneJson, "scaleX", 1);
       bone.scaleY = number(boneJson, "scaleY", 1);
@@ -171,14 +175,14 @@ private:
           attachment.region = _data._atlas->findRegion(regionName);
           if (attachment.region < 0) return fail("attachment '" + attachment.name + "' names region '" + regionName +
                                                  "' that the atlas lacks");
-          attachment.x = number(member.value, "x", 0) * _scale;
-          attachment.y = number(member.value, "y", 0) * _scale;
+          attachment.x = number(member.value, "x", 0, _scale);
+          attachment.y = number(member.value, "y", 0, _scale);
           attachment.rotation = number(member.value, "rotation", 0);
           attachment.scaleX = number(member.value, "scaleX", 1);
           attachment.scaleY = number(member.value, "scaleY", 1);
           const AtlasRegion& atlasRegion = _data._atlas->getRegions()[size_t(attachment.region)];
-          attachment.width = number(member.value, "width", float(atlasRegion.width)) * _scale;
-          attachment.height = number(member.value, "height", float(atlasRegion.height)) * _scale;
+          attachment.width = number(member.value, "width", float(atlasRegion.width) * _scale, _scale);
+          attachment.height = number(member.value, "height", float(atlasRegion.height) * _scale, _scale);
           slot.attachments.push_back(std::move(attachment));
         }
       }
@@ -233,7 +237,7 @@ private:
         if (type == "translate") {
           ok = readKeys<Vec2>(member.value, what, &timeline.translate, &animation.duration,
                               [scale](const Json& key, Vec2* value) {
-                                *value = Vec2(number(key, "x", 0) * scale, number(key, "y", 0) * scale);
+                                *value = Vec2(number(key, "x", 0, scale), number(key, "y", 0, scale));
                                 return true;
                               });
         } else if (type == "rotate") {
@@ -298,6 +302,15 @@ private:
 
   bool readDrawOrder(const Json& json, Animation& animation) {
     const SkeletonData& data = _data;
+    // Every key holds a whole slot order, so a short file of many keys over many slots would take far more memory
+    // than it is long: the entries of all draw orders together are bounded.
+    if (json.IsArray()) {
+      const size_t entries = size_t(json.Size()) * data.getSlots().size();
+      if (entries > SkeletonData::kMaxDrawOrderEntries - _drawOrderEntries) {
+        return fail("draw orders hold more than " + std::to_string(SkeletonData::kMaxDrawOrderEntries) + " slot entries");
+      }
+      _drawOrderEntries += entries;
+    }
     return readKeys<std::vector<int>>(
         json, "'" + animation.name + "' drawOrder", &animation.drawOrder, &animation.duration,
         [&data](const Json& key, std::vector<int>* order) {
@@ -344,6 +357,7 @@ private:
   SkeletonData& _data;
   float _scale;
   std::vector<std::string> _setupAttachments;
+  size_t _drawOrderEntries = 0;
 };
 
 std::unique_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, std::unique_ptr<Atlas> atlas,

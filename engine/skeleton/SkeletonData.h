@@ -83,6 +83,8 @@ public:
   static constexpr size_t kMaxBones = 1024;
   static constexpr size_t kMaxSlots = 1024;
   static constexpr size_t kMaxKeysPerTimeline = 65536;
+  // Draw-order keys times slots, over all animations.
+  static constexpr size_t kMaxDrawOrderEntries = 1u << 20;
 
   // Reads both files (asset paths or absolute paths); nullptr, with one log line, when either is missing or
   // broken. `scale` multiplies every length (positions, translations, attachment sizes).

@@ -87,6 +87,29 @@ TEST(SkeletonData, KeysOutOfOrderAreSortedAndTheLastKeySetsTheDuration) {
   EXPECT_FLOAT_EQ(data->findAnimation("a")->duration, 2);
 }
 
+TEST(SkeletonData, NumbersBeyondTheFloatRangeTakeTheirDefault) {
+  std::string error;
+  auto data = parseSkeleton(R"({ "skeleton": { "width": 1e300 }, "bones": [ { "name": "root", "x": 1e300, "y": -1e39,
+      "rotation": 1e300, "scaleX": 1e300, "scaleY": 2 } ], "animations": { "a": { "bones": { "root": {
+      "translate": [ { "time": 0, "x": 1e300, "y": 3 } ] } } } } })",
+                            &error);
+  ASSERT_TRUE(data) << error;
+  const BoneData& root = data->getBones()[0];
+  EXPECT_EQ(root.x, 0);
+  EXPECT_EQ(root.y, 0);
+  EXPECT_EQ(root.rotation, 0);
+  EXPECT_EQ(root.scaleX, 1);
+  EXPECT_EQ(root.scaleY, 2);
+  EXPECT_EQ(data->getWidth(), 0);
+  EXPECT_EQ(data->findAnimation("a")->bones[0].translate[0].value, Vec2(0, 3));
+
+  // A value that fits alone but not once scaled falls back too.
+  data = parseSkeleton(R"({ "bones": [ { "name": "root", "x": 3e38, "y": 5 } ] })", &error, 4.0f);
+  ASSERT_TRUE(data) << error;
+  EXPECT_EQ(data->getBones()[0].x, 0);
+  EXPECT_EQ(data->getBones()[0].y, 20);
+}
+
 TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
   struct Case {
     const char* name;
@@ -98,6 +121,16 @@ TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
                               "attachments": { "s": { "a": { "region": "dot" } } })";
   std::string deep(40, '[');
   deep += std::string(40, ']');
+  // 1024 slots and 1025 draw-order keys: a file of some 60 kB whose orders would hold over a million entries.
+  std::string manyDrawOrderKeys = "{" + bones + R"(, "slots": [ )";
+  for (size_t i = 0; i < SkeletonData::kMaxSlots; ++i) {
+    manyDrawOrderKeys += (i ? ", " : "") + std::string(R"({ "name": "s)") + std::to_string(i) + R"(", "bone": "root" })";
+  }
+  manyDrawOrderKeys += R"( ], "animations": { "a": { "drawOrder": [ )";
+  for (size_t i = 0; i <= SkeletonData::kMaxDrawOrderEntries / SkeletonData::kMaxSlots; ++i) {
+    manyDrawOrderKeys += (i ? ", " : "") + std::string(R"({ "time": 0, "order": [] })");
+  }
+  manyDrawOrderKeys += " ] } } }";
   const Case cases[] = {
       {"empty", "", "empty"},
       {"not json", "{ bones: ", "JSON"},
@@ -133,6 +166,9 @@ TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
       {"draw order names a slot twice",
        "{" + bones + "," + slot + R"(, "animations": { "a": { "drawOrder": [ { "time": 0, "order": [ "s", "s" ] } ] } } })",
        "bad value"},
+      {"time beyond the float range",
+       "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": 1e300 } ] } } } } })", "time"},
+      {"draw orders larger than the bound", manyDrawOrderKeys, "draw orders"},
       {"deep nesting", deep, "nesting"},
       {"oversized", std::string(SkeletonData::kMaxFileSize + 1, ' '), "too large"},
   };
