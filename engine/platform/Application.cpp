@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 
 #include "engine/base/Log.h"
@@ -52,6 +53,10 @@ bool launchBrowser(const std::string& url) {
   }
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {
+    if (errno == EINTR) continue;
+    // ECHILD: the process inherited an ignored SIGCHLD, so the system reaped the child and kept no status.
+    // The fork worked; anything else is a real failure. Either way, never wait on a child that is gone.
+    return errno == ECHILD;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <memory>
 #include <sstream>
+#include <thread>
 
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
@@ -271,6 +278,25 @@ TEST_F(ApplicationServices, OnlyWebAddressesAreOpened) {
     if (ok) opened.push_back(url);
   }
   EXPECT_EQ(engine::Application::getOpenedURLs(), opened);
+}
+
+TEST_F(ApplicationServices, OpeningAnAddressReturnsWhenChildrenAreReapedBySystem) {
+  // A launcher that ignores SIGCHLD passes that on to us; xdg-open is kept off the PATH so nothing opens.
+  std::string savedPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", "/nonexistent-tressmoor-bin", 1);
+  struct sigaction ignore {};
+  struct sigaction saved {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGCHLD, &ignore, &saved);
+  auto result = std::make_shared<std::promise<bool>>();
+  std::future<bool> opened = result->get_future();
+  std::thread([result] { result->set_value(engine::Application::getInstance()->openURL("https://example.com")); })
+      .detach();
+  bool finished = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  ::sigaction(SIGCHLD, &saved, nullptr);
+  ::setenv("PATH", savedPath.c_str(), 1);
+  ASSERT_TRUE(finished) << "openURL kept waiting for a child the system had already reaped";
+  EXPECT_TRUE(opened.get());
 }
 
 TEST_F(ApplicationServices, FrameSizeAndTabletShape) {
