@@ -6,9 +6,11 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "engine/base/Log.h"
@@ -34,6 +36,60 @@ std::vector<HeadlessDriver::DumpProvider>& providers() {
 std::map<std::string, AddedCommand>& addedCommands() {
   static std::map<std::string, AddedCommand> map;
   return map;
+}
+
+// Length of the well-formed UTF-8 sequence at the start of s (n bytes left), or 0 for a bad byte.
+size_t utf8SequenceLength(const unsigned char* s, size_t n) {
+  if (s[0] < 0x80) return 1;
+  size_t length = 0;
+  uint32_t code = 0, least = 0;
+  if ((s[0] & 0xE0) == 0xC0) {
+    length = 2, code = s[0] & 0x1Fu, least = 0x80;
+  } else if ((s[0] & 0xF0) == 0xE0) {
+    length = 3, code = s[0] & 0x0Fu, least = 0x800;
+  } else if ((s[0] & 0xF8) == 0xF0) {
+    length = 4, code = s[0] & 0x07u, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (n < length) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((s[k] & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (s[k] & 0x3Fu);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+// The dump must always be valid JSON: a number that is not finite (which the writer cannot write, and would cut
+// the line short at) becomes null, and a byte that is not UTF-8 in a string becomes U+FFFD.
+void makeWritable(rapidjson::Value& value, rapidjson::Document::AllocatorType& allocator) {
+  if (value.IsDouble()) {
+    if (!std::isfinite(value.GetDouble())) value.SetNull();
+  } else if (value.IsString()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(value.GetString());
+    const size_t size = value.GetStringLength();
+    size_t good = 0;
+    size_t step = 0;
+    while (good < size && (step = utf8SequenceLength(bytes + good, size - good)) > 0) good += step;
+    if (good == size) return;
+    std::string repaired(reinterpret_cast<const char*>(bytes), good);
+    for (size_t i = good; i < size;) {
+      step = utf8SequenceLength(bytes + i, size - i);
+      if (step == 0) {
+        repaired += "\xEF\xBF\xBD";
+        ++i;
+      } else {
+        repaired.append(reinterpret_cast<const char*>(bytes + i), step);
+        i += step;
+      }
+    }
+    value.SetString(repaired.c_str(), static_cast<rapidjson::SizeType>(repaired.size()), allocator);
+  } else if (value.IsArray()) {
+    for (auto& element : value.GetArray()) makeWritable(element, allocator);
+  } else if (value.IsObject()) {
+    for (auto& member : value.GetObject()) makeWritable(member.value, allocator);
+  }
 }
 
 }  // namespace
@@ -139,13 +195,34 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     *finger = static_cast<int>(n[index]);
     return true;
   };
+  // Frame counts are ints; a longer wait is refused rather than converted out of range (which ran no frame).
+  constexpr double kMostFrames = std::numeric_limits<int>::max();
   auto frameCount = [](double seconds) { return static_cast<int>(std::lround(seconds / kFrameSeconds)); };
+  auto tooLong = [&](double seconds) {
+    return fail(kExitMalformed, line,
+                cmd + ": " + ScenarioScript::toText(rapidjson::Value(seconds)) + " s is too long (at most " +
+                    std::to_string(static_cast<long>(kMostFrames * kFrameSeconds)) + " s)");
+  };
+  // Coordinates become floats; one beyond the float range would become infinite (an undefined conversion).
+  for (int index : spec.numeric) {
+    const bool coordinate = cmd == "tap" || ((cmd == "press" || cmd == "move") && index < 2) ||
+                            (cmd == "drag" && index < 4);
+    if (coordinate && static_cast<size_t>(index) < n.size() &&
+        std::fabs(n[static_cast<size_t>(index)]) > std::numeric_limits<float>::max()) {
+      return fail(kExitMalformed, line, "'" + args[static_cast<size_t>(index)] + "' is out of range for a coordinate");
+    }
+  }
 
   if (cmd == "wait") {
     if (n[0] < 0) return fail(kExitMalformed, line, "wait needs a time of 0 or more seconds");
+    if (std::round(n[0] / kFrameSeconds) > kMostFrames) return tooLong(n[0]);
     advanceFrames(frameCount(n[0]));
   } else if (cmd == "frames") {
     if (n[0] < 0 || n[0] != std::floor(n[0])) return fail(kExitMalformed, line, "frames needs a whole number >= 0");
+    if (n[0] > kMostFrames) {
+      return fail(kExitMalformed, line, "frames: " + args[0] + " is too many (at most " +
+                                            std::to_string(std::numeric_limits<int>::max()) + ")");
+    }
     advanceFrames(static_cast<int>(n[0]));
   } else if (cmd == "tap") {
     if (isFingerDown(0)) return fail(kExitMalformed, line, "tap: finger 0 is already down (release it first)");
@@ -174,6 +251,7 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     release(finger);
   } else if (cmd == "drag") {
     if (n[4] < 0) return fail(kExitMalformed, line, "drag needs a time of 0 or more seconds");
+    if (std::round(n[4] / kFrameSeconds) > kMostFrames) return tooLong(n[4]);
     if (isFingerDown(0)) return fail(kExitMalformed, line, "drag: finger 0 is already down (release it first)");
     Vec2 from{static_cast<float>(n[0]), static_cast<float>(n[1])};
     Vec2 to{static_cast<float>(n[2]), static_cast<float>(n[3])};
@@ -276,6 +354,7 @@ void HeadlessDriver::buildDump(rapidjson::Document& document) const {
   for (const auto& url : Application::getOpenedURLs()) urls.PushBack(rapidjson::Value(url.c_str(), a), a);
   document.AddMember("openedURLs", urls, a);
   for (const auto& provider : providers()) provider(document, a);
+  makeWritable(document, a);
 }
 
 std::string HeadlessDriver::dumpLine() const {
@@ -298,11 +377,20 @@ int HeadlessPlatform::run(Application& app) {
     text.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
     std::ifstream in(_scriptPath, std::ios::binary);
-    if (!in) {
+    bool read = false;
+    if (in) {
+      // The file buffer throws on a failed read (a folder opens, then fails to read).
+      try {
+        text.assign(std::istreambuf_iterator<char>(in), {});
+        read = !in.bad();
+      } catch (const std::exception&) {
+        read = false;
+      }
+    }
+    if (!read) {
       std::cerr << "tressmoor: cannot read the script " << _scriptPath << std::endl;
       return HeadlessDriver::kExitMalformed;
     }
-    text.assign(std::istreambuf_iterator<char>(in), {});
   }
   Application::setLaunchesURLs(false);
   Director::getInstance()->setAnimationInterval(HeadlessDriver::kFrameSeconds);

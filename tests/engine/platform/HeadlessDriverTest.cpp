@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -167,6 +168,12 @@ TEST_F(HeadlessDriverTest, BadScriptsStopWithStatusTwoBeforeAnyFrame) {
       {"press 1 2 1.5\n", "s.txt:1: a finger is a whole number from 0 to 9"},
       {"frames 2.5\n", "s.txt:1: frames needs a whole number >= 0"},
       {"wait -1\n", "s.txt:1: wait needs a time of 0 or more seconds"},
+      {"frames 1e20\n", "s.txt:1: frames: 1e20 is too many (at most 2147483647)"},
+      {"frames 2147483648\n", "s.txt:1: frames: 2147483648 is too many"},
+      {"wait 1e300\n", "s.txt:1: wait: 1e+300 s is too long (at most 35791394 s)"},
+      {"drag 0 0 1 1 4e7\n", "s.txt:1: drag: 40000000 s is too long"},
+      {"press 1e39 0\n", "s.txt:1: '1e39' is out of range for a coordinate"},
+      {"drag 0 0 -1e300 1 1\n", "s.txt:1: '-1e300' is out of range for a coordinate"},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
@@ -223,6 +230,49 @@ TEST_F(HeadlessDriverTest, AddedCommandsGetResolvedArgumentsAndCanFail) {
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "x"}));
   EXPECT_EQ(run("mark bad\n"), HeadlessDriver::kExitFailed);
   EXPECT_NE(err.str().find("s.txt:1: mark failed: asked to fail"), std::string::npos) << err.str();
+}
+
+TEST_F(HeadlessDriverTest, DumpIsValidJsonWhateverTheFieldsHold) {
+  HeadlessDriver::addDumpProvider([](rapidjson::Value& object, rapidjson::Document::AllocatorType& a) {
+    rapidjson::Value odd(rapidjson::kArrayType);
+    odd.PushBack(std::nan(""), a).PushBack(HUGE_VAL, a).PushBack(-HUGE_VAL, a).PushBack(0.5, a);
+    object.AddMember("numbers", odd, a);
+    const std::string texts[] = {
+        "say \"hi\"\n\t\x01",  // quotes and control characters: escaped as they are
+        "caf\xC3\xA9",          // well-formed UTF-8 stays
+        "a\xFF" "b\xC3(",       // stray bytes
+        "\xC0\xAF\xED\xA0\x80",  // an overlong '/' and a surrogate
+        std::string("nul\0in", 6),
+    };
+    rapidjson::Value strings(rapidjson::kArrayType);
+    for (const auto& text : texts) strings.PushBack(rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), a), a);
+    object.AddMember("texts", strings, a);
+  });
+  ASSERT_EQ(run("dump\nexpect numbers == [null, null, null, 0.5]\n"), 0) << err.str();
+  rapidjson::Document dump;
+  dump.Parse<rapidjson::kParseValidateEncodingFlag>(out.str().c_str(), out.str().size());
+  ASSERT_FALSE(dump.HasParseError()) << out.str();
+  const auto& texts = dump["texts"];
+  const std::string replacement = "\xEF\xBF\xBD";
+  const std::string want[] = {
+      "say \"hi\"\n\t\x01",
+      "caf\xC3\xA9",
+      "a" + replacement + "b" + replacement + "(",
+      replacement + replacement + replacement + replacement + replacement,
+      std::string("nul\0in", 6),
+  };
+  ASSERT_EQ(texts.Size(), std::size(want));
+  for (rapidjson::SizeType i = 0; i < texts.Size(); ++i) {
+    EXPECT_EQ(std::string(texts[i].GetString(), texts[i].GetStringLength()), want[i]) << i;
+  }
+}
+
+TEST_F(HeadlessDriverTest, AScriptThatCannotBeReadIsABadCommandLine) {
+  const char* const paths[] = {"/nonexistent/script.txt", "/tmp"};
+  for (const char* path : paths) {
+    engine::HeadlessPlatform platform(path);
+    EXPECT_EQ(platform.run(app), HeadlessDriver::kExitMalformed) << path;
+  }
 }
 
 TEST_F(HeadlessDriverTest, QuitAndTheDirectorsEndStopTheScript) {
