@@ -76,6 +76,23 @@ bool valuesEqual(const rapidjson::Value& a, const rapidjson::Value& b) {
   return a == b;
 }
 
+// Splits "@path", "@path+N" or "@path-N" (the path ends at the first '+' or '-').
+bool splitReference(const std::string& arg, std::string* path, double* offset, bool* hasOffset, std::string* error) {
+  size_t sign = arg.find_first_of("+-", 1);
+  *path = arg.substr(1, sign == std::string::npos ? std::string::npos : sign - 1);
+  *hasOffset = sign != std::string::npos;
+  *offset = 0;
+  if (*hasOffset && !ScenarioScript::parseNumber(arg.substr(sign), offset)) {
+    *error = "bad offset in '" + arg + "' (use @field+N or @field-N)";
+    return false;
+  }
+  if (path->empty() || path->front() == '.' || path->back() == '.' || path->find("..") != std::string::npos) {
+    *error = "'" + arg + "' names no field (use @field, @field+N or @field-N)";
+    return false;
+  }
+  return true;
+}
+
 std::string formatNumber(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
     return std::to_string(static_cast<long long>(value));
@@ -154,6 +171,15 @@ bool ScenarioScript::parse(const std::string& text, const std::string& name,
       line.args = {tokens[1], tokens[2], trim(raw.substr(opAt + tokens[2].size()))};
     } else {
       line.args.assign(tokens.begin() + 1, tokens.end());
+      // A field reference that cannot name a field is a malformed line, found before anything runs.
+      for (const std::string& arg : line.args) {
+        std::string path, referenceError;
+        double offset = 0;
+        bool hasOffset = false;
+        if (arg[0] == '@' && !splitReference(arg, &path, &offset, &hasOffset, &referenceError)) {
+          return where(referenceError);
+        }
+      }
       int n = static_cast<int>(line.args.size());
       if (n < s.minArgs || (s.maxArgs >= 0 && n > s.maxArgs)) return where("expected: " + s.usage);
       for (int index : s.numeric) {
@@ -215,19 +241,16 @@ bool ScenarioScript::resolveArgument(const std::string& arg, const rapidjson::Va
     *out = arg;
     return true;
   }
-  size_t sign = arg.find_first_of("+-", 1);
-  std::string path = arg.substr(1, sign == std::string::npos ? std::string::npos : sign - 1);
+  std::string path;
   double offset = 0;
-  if (sign != std::string::npos && !parseNumber(arg.substr(sign), &offset)) {
-    *error = "bad offset in '" + arg + "' (use @field+N or @field-N)";
-    return false;
-  }
+  bool hasOffset = false;
+  if (!splitReference(arg, &path, &offset, &hasOffset, error)) return false;
   const rapidjson::Value* value = lookup(dump, path);
   if (!value) {
     *error = "'" + arg + "': the dump has no field " + path;
     return false;
   }
-  if (sign != std::string::npos) {
+  if (hasOffset) {
     if (!value->IsNumber()) {
       *error = "'" + arg + "': " + path + " is " + toText(*value) + ", not a number";
       return false;

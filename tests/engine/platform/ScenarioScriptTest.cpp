@@ -80,6 +80,15 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
       {"expect scene =~ MAIN", "s.txt:1: unknown operator '=~'"},
       {"expect scene == \"MAIN", "s.txt:1: unterminated string"},
       {"frames 1e", "s.txt:1: '1e' is not a number"},
+      {"wait 1.5s", "s.txt:1: '1.5s' is not a number"},
+      {"frames nan", "s.txt:1: 'nan' is not a number"},
+      {"wait inf", "s.txt:1: 'inf' is not a number"},
+      {"tap 1e999 0", "s.txt:1: '1e999' is not a number"},
+      {"frames 3\npress @frame+x 1", "s.txt:2: bad offset in '@frame+x'"},
+      {"press @a.b+-3 1", "s.txt:1: bad offset in '@a.b+-3'"},
+      {"tap @ 1", "s.txt:1: '@' names no field"},
+      {"tap @+1 1", "s.txt:1: '@+1' names no field"},
+      {"move @game..x 1", "s.txt:1: '@game..x' names no field"},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
