@@ -10,6 +10,7 @@
 #include "engine/scene/Director.h"
 #include "engine/schedule/Scheduler.h"
 #include "game/Customer.h"
+#include "game/Database.h"
 #include "game/GameManager.h"
 #include "game/GameTimer.h"
 #include "game/GameView.h"
@@ -154,7 +155,12 @@ void AutoPlayer::update() {
       } else {
         report(timer->getElapsedTime() >= timer->getTimeLimit() ? "timeout" : "draw_miss");
       }
-      if (played >= target) {
+      // After the content's last stage the game shows a notice and goes back to the title; no stage is left.
+      const bool contentEnds = lastCleared && stage == Database::getInstance()->getLastStage().stage;
+      if (played >= target || contentEnds) {
+        if (played < target) {
+          std::fprintf(stderr, "autoplay: stage %d is the last one; %d of %d stages played\n", stage, played, target);
+        }
         done = true;
         stop();
         // In a window the run ends with the last stage; headless, the driver's autoplay command ends it.

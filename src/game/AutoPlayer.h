@@ -2,6 +2,7 @@
 // Plays stages by itself as a player would (--autoplay N): waits until the play field takes touches, drags one
 // finger along the line, waits for the result, takes the next-stage button (or retry after a failure), and
 // prints one JSON line per stage played: {"stage":n,"result":"clear"|"draw_miss"|"timeout","seconds":s}.
+// It stops early after the content's last stage, which has no next one.
 // Touches go through the Director's input queue like the platform's, one move per frame.
 
 #include <string>
@@ -27,6 +28,8 @@ public:
   int getPlayed() const { return played; }
   int getCleared() const { return cleared; }
   int getTarget() const { return target; }
+  // True once done with every stage asked for played and cleared (the exit status of an autoplay run).
+  bool allCleared() const { return done && played == target && cleared == played; }
 
   // True when the game view takes a new cut: no lock of the view, the customer, the scene or the screen, no
   // result popup, and no game over pending.

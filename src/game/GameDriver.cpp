@@ -1,6 +1,7 @@
 #include "game/GameDriver.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/SceneManager.h"
@@ -110,11 +111,13 @@ void addRenderFields(rapidjson::Value& object, Allocator& allocator) {
   object.AddMember("render", render, allocator);
 }
 
+// A whole-token finite number ("nan", "inf" and values beyond the float range are refused).
 bool parseNumber(const std::string& text, float* out) {
-  char* end = nullptr;
-  const float value = std::strtof(text.c_str(), &end);
-  if (end == text.c_str() || *end != '\0') return false;
-  *out = value;
+  double value = 0;
+  if (!engine::ScenarioScript::parseNumber(text, &value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+    return false;
+  }
+  *out = static_cast<float>(value);
   return true;
 }
 
@@ -124,6 +127,10 @@ bool traceCommand(engine::HeadlessDriver& driver, const std::vector<std::string>
   if (args.size() > 2 || (args.size() >= 1 && !parseNumber(args[0], &speed)) ||
       (args.size() == 2 && !parseNumber(args[1], &fraction)) || speed <= 0 || fraction <= 0 || fraction > 1) {
     *error = "trace takes [SPEED > 0] [0 < FRACTION <= 1], e.g. trace 450 0.5";
+    return false;
+  }
+  if (driver.isFingerDown(0)) {
+    *error = "trace: finger 0 is already down (release it first)";
     return false;
   }
   int waited = 0;
@@ -193,12 +200,13 @@ bool startGameCommand(engine::HeadlessDriver& driver, const std::vector<std::str
 bool autoplayCommand(engine::HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error) {
   AutoPlayer* player = AutoPlayer::getInstance();
   if (!args.empty()) {
-    const int stages = std::atoi(args[0].c_str());
-    if (stages <= 0) {
-      *error = "autoplay takes a number of stages above 0";
+    double stages = 0;
+    if (args.size() > 1 || !engine::ScenarioScript::parseNumber(args[0], &stages) || stages < 1 ||
+        stages != std::floor(stages) || stages > std::numeric_limits<int>::max()) {
+      *error = "autoplay takes a whole number of stages above 0";
       return false;
     }
-    player->start(stages);
+    player->start(static_cast<int>(stages));
   }
   if (!player->isRunning() && !player->isDone()) {
     *error = "autoplay: nothing to play (give a number of stages, or launch with --autoplay N)";
@@ -214,6 +222,11 @@ bool autoplayCommand(engine::HeadlessDriver& driver, const std::vector<std::stri
   if (player->getCleared() != player->getPlayed()) {
     *error = "autoplay: " + std::to_string(player->getPlayed() - player->getCleared()) + " of " +
              std::to_string(player->getPlayed()) + " stages not cleared";
+    return false;
+  }
+  if (!player->allCleared()) {
+    *error = "autoplay: the content ends after " + std::to_string(player->getPlayed()) + " of " +
+             std::to_string(player->getTarget()) + " stages";
     return false;
   }
   return true;

@@ -2,8 +2,8 @@
 // generator, the audio backend and the platform (SDL window, or the scripted headless driver), then runs the
 // game's application object.
 //
-// Exit status: 0 normally, 1 when a scenario expectation fails or the window cannot open, 2 for a bad command
-// line or a malformed script.
+// Exit status: 0 normally, 1 when a scenario expectation fails, the window cannot open or --autoplay leaves a
+// stage uncleared, 2 for a bad command line or a malformed script.
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +32,7 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/AutoPlayer.h"
 
 namespace {
 
@@ -94,6 +95,11 @@ int main(int argc, char** argv) {
   {
     AppDelegate app;
     status = app.run();
+  }
+  // In a window, --autoplay ends the run with the last stage; its status says whether every stage was cleared
+  // (headless, the driver's autoplay command gives it).
+  if (options.autoplay > 0 && !options.headless && status == 0 && !AutoPlayer::getInstance()->allCleared()) {
+    status = 1;
   }
   engine::AudioEngine::end();
   engine::Director::destroyInstance();

@@ -1,0 +1,95 @@
+// The headless driver's game commands: the bounds of trace's speed and fraction, autoplay's stage count, and an
+// autoplay run that reaches the content's last stage.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "GameFixture.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/headless/HeadlessDriver.h"
+#include "game/AutoPlayer.h"
+#include "game/GameDriver.h"
+
+namespace {
+
+class GameDriverTest : public game_test::GameTest {
+protected:
+  void SetUp() override {
+    GameTest::SetUp();
+    // Headless, the autoplayer leaves the end of the run to the driver's autoplay command.
+    engine::launchOptions().headless = true;
+    registerGameDriverExtensions();
+    driver = std::make_unique<engine::HeadlessDriver>(nullptr, out, err);
+  }
+  void TearDown() override {
+    AutoPlayer::destroyInstance();
+    driver.reset();
+    engine::launchOptions() = engine::LaunchOptions();
+    GameTest::TearDown();
+  }
+  int run(const std::string& script) {
+    err.str("");
+    return driver->run(script, "s.txt");
+  }
+  bool errorHas(const std::string& text) const { return err.str().find(text) != std::string::npos; }
+
+  std::ostringstream out, err;
+  std::unique_ptr<engine::HeadlessDriver> driver;
+};
+
+TEST_F(GameDriverTest, TraceRefusesSpeedsAndFractionsOutOfBounds) {
+  const char* const scripts[] = {
+      "trace 0",       "trace -450",     "trace nan",     "trace inf",         "trace 1e39",  "trace fast",
+      "trace 450 0",   "trace 450 -0.5", "trace 450 1.5", "trace 450 nan",     "trace 450 -inf",
+      "trace 450 0.5 1",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(run(script), engine::HeadlessDriver::kExitFailed);
+    EXPECT_TRUE(errorHas("s.txt:1: trace failed: trace takes [SPEED > 0] [0 < FRACTION <= 1]")) << err.str();
+  }
+  EXPECT_EQ(driver->getFrame(), 0) << "a refused trace waits for nothing";
+}
+
+TEST_F(GameDriverTest, TraceStopsAtItsFractionAndNeedsFingerZeroUp) {
+  openGame();
+  ASSERT_EQ(run("trace 450 0.5"), engine::HeadlessDriver::kExitOk) << err.str();
+  const float progress = view()->getCustomer()->getPoints().getProgressPercentage();
+  EXPECT_GE(progress, 50.0f);
+  EXPECT_LT(progress, 100.0f);
+  EXPECT_FALSE(driver->isFingerDown(0));
+
+  EXPECT_EQ(run("press 10 10\ntrace"), engine::HeadlessDriver::kExitFailed);
+  EXPECT_TRUE(errorHas("s.txt:2: trace failed: trace: finger 0 is already down")) << err.str();
+}
+
+TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
+  const char* const scripts[] = {"autoplay 2x", "autoplay 0", "autoplay -1", "autoplay 1.5", "autoplay 1e20",
+                                 "autoplay 1 2"};
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(run(script), engine::HeadlessDriver::kExitFailed);
+    EXPECT_TRUE(errorHas("s.txt:1: autoplay failed: autoplay takes a whole number of stages above 0")) << err.str();
+    EXPECT_FALSE(AutoPlayer::getInstance()->isRunning());
+  }
+}
+
+TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
+  files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  loadContent();
+  User::setClearStage(63);  // the shipped content's stage 64 is its last
+  SceneManager::getInstance()->replace(SceneType::GAME);
+  advance(1.0f);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
+
+  EXPECT_EQ(run("autoplay 3"), engine::HeadlessDriver::kExitFailed);
+  EXPECT_TRUE(errorHas("s.txt:1: autoplay failed: autoplay: the content ends after 1 of 3 stages")) << err.str();
+  EXPECT_EQ(AutoPlayer::getInstance()->getCleared(), 1);
+  EXPECT_TRUE(AutoPlayer::getInstance()->isDone());
+  EXPECT_FALSE(AutoPlayer::getInstance()->allCleared());
+  EXPECT_LT(driver->getFrame(), 60 * 60) << "the run ends with the last stage, not at the frame limit";
+}
+
+}  // namespace
