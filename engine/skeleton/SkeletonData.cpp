@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_set>
 
 #include <rapidjson/document.h>
 
@@ -338,7 +339,8 @@ private:
     for (const auto& member : it->value.GetObject()) {
       Animation animation;
       animation.name = member.name.GetString();
-      if (_data.findAnimation(animation.name)) return fail("animation '" + animation.name + "' appears twice");
+      // A set, not a search of the animations read so far: a file may hold a quarter of a million of them.
+      if (!_animationNames.insert(animation.name).second) return fail("animation '" + animation.name + "' appears twice");
       if (!member.value.IsObject()) return fail("animation '" + animation.name + "' is not an object");
       for (const auto& part : member.value.GetObject()) {
         std::string type = part.name.GetString();
@@ -358,6 +360,7 @@ private:
   float _scale;
   std::vector<std::string> _setupAttachments;
   size_t _drawOrderEntries = 0;
+  std::unordered_set<std::string> _animationNames;
 };
 
 std::unique_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, std::unique_ptr<Atlas> atlas,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -234,4 +235,24 @@ TEST(Atlas, LoadsItsPageAndRefusesARegionOutsideIt) {
 TEST(SkeletonData, NestingDepthSkipsBracketsInsideStrings) {
   EXPECT_EQ(jsonNestingDepth(R"({"a": "[[[[", "b": [ { } ]})"), 3u);
   EXPECT_EQ(jsonNestingDepth(R"({"a": "\"[[" })"), 1u);
+}
+
+TEST(SkeletonData, ManyAnimationsAreReadInTimeProportionalToTheFile) {
+  // Some 250,000 empty animations fit in the file bound; telling duplicates apart must not compare every name
+  // with every earlier one.
+  std::string text = R"({ "bones": [ { "name": "root" } ], "animations": { )";
+  const int count = 250000;
+  for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":{}";
+  text += " } }";
+  ASSERT_LE(text.size(), SkeletonData::kMaxFileSize);
+  std::string error;
+  const auto started = std::chrono::steady_clock::now();
+  auto data = parseSkeleton(text, &error);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  ASSERT_TRUE(data) << error;
+  EXPECT_EQ(data->getAnimations().size(), size_t(count));
+  // A name given twice is still refused.
+  EXPECT_FALSE(parseSkeleton(R"({ "bones": [ { "name": "root" } ], "animations": { "a": {}, "b": {}, "a": {} } })",
+                             &error));
+  EXPECT_NE(error.find("twice"), std::string::npos) << error;
 }
