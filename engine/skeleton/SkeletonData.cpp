@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <rapidjson/document.h>
@@ -93,6 +94,12 @@ private:
                                                                                                   : fallback;
   }
 
+  // Index of a name, -1 when absent.
+  static int lookup(const std::unordered_map<std::string, int>& index, const std::string& name) {
+    auto found = index.find(name);
+    return found == index.end() ? -1 : found->second;
+  }
+
   static const char* string(const Json& object, const char* name) {
     auto it = object.FindMember(name);
     return it != object.MemberEnd() && it->value.IsString() ? it->value.GetString() : nullptr;
@@ -118,9 +125,11 @@ private:
       const char* name = string(boneJson, "name");
       if (!name || !*name) return fail("a bone has no name");
       bone.name = name;
-      if (_data.findBone(bone.name) >= 0) return fail("bone '" + bone.name + "' appears twice");
+      if (!_boneIndex.emplace(bone.name, int(_data._bones.size())).second) {
+        return fail("bone '" + bone.name + "' appears twice");
+      }
       if (const char* parent = string(boneJson, "parent")) {
-        bone.parent = _data.findBone(parent);
+        bone.parent = lookup(_boneIndex, parent);
         if (bone.parent < 0) return fail("bone '" + bone.name + "' names parent '" + parent + "' before it is defined");
       }
       bone.x = number(boneJson, "x", 0, _scale);
@@ -145,8 +154,10 @@ private:
       const char* bone = string(slotJson, "bone");
       if (!name || !*name || !bone) return fail("a slot needs a name and a bone");
       slot.name = name;
-      if (_data.findSlot(slot.name) >= 0) return fail("slot '" + slot.name + "' appears twice");
-      slot.bone = _data.findBone(bone);
+      if (!_slotIndex.emplace(slot.name, int(_data._slots.size())).second) {
+        return fail("slot '" + slot.name + "' appears twice");
+      }
+      slot.bone = lookup(_boneIndex, bone);
       if (slot.bone < 0) return fail("slot '" + slot.name + "' names unknown bone '" + bone + "'");
       if (slotJson.HasMember("color") && !parseColor(string(slotJson, "color"), &slot.color)) {
         return fail("slot '" + slot.name + "' has a colour that is not \"rrggbbaa\"");
@@ -154,6 +165,7 @@ private:
       if (const char* attachment = string(slotJson, "attachment")) _setupAttachments.emplace_back(attachment);
       else _setupAttachments.emplace_back();
       _data._slots.push_back(std::move(slot));
+      _attachmentIndex.emplace_back();
     }
     return true;
   }
@@ -162,8 +174,11 @@ private:
     auto it = root.FindMember("attachments");
     if (it != root.MemberEnd()) {
       if (!it->value.IsObject()) return fail("\"attachments\" is not an object");
+      std::unordered_map<std::string, int> regionIndex;
+      const auto& regions = _data._atlas->getRegions();
+      for (size_t i = 0; i < regions.size(); ++i) regionIndex.emplace(regions[i].name, int(i));
       for (const auto& slotMember : it->value.GetObject()) {
-        int slotIndex = _data.findSlot(slotMember.name.GetString());
+        int slotIndex = lookup(_slotIndex, slotMember.name.GetString());
         if (slotIndex < 0) return fail(std::string("attachments for unknown slot '") + slotMember.name.GetString() + "'");
         if (!slotMember.value.IsObject()) return fail("attachments of a slot are not an object");
         SlotData& slot = _data._slots[size_t(slotIndex)];
@@ -173,7 +188,7 @@ private:
           attachment.name = member.name.GetString();
           const char* region = string(member.value, "region");
           std::string regionName = region ? region : attachment.name;
-          attachment.region = _data._atlas->findRegion(regionName);
+          attachment.region = lookup(regionIndex, regionName);
           if (attachment.region < 0) return fail("attachment '" + attachment.name + "' names region '" + regionName +
                                                  "' that the atlas lacks");
           attachment.x = number(member.value, "x", 0, _scale);
@@ -184,6 +199,8 @@ private:
           const AtlasRegion& atlasRegion = _data._atlas->getRegions()[size_t(attachment.region)];
           attachment.width = number(member.value, "width", float(atlasRegion.width) * _scale, _scale);
           attachment.height = number(member.value, "height", float(atlasRegion.height) * _scale, _scale);
+          // The first attachment of a name is the one names find, as SlotData::findAttachment does.
+          _attachmentIndex[size_t(slotIndex)].emplace(attachment.name, int(slot.attachments.size()));
           slot.attachments.push_back(std::move(attachment));
         }
       }
@@ -191,7 +208,7 @@ private:
     for (size_t i = 0; i < _data._slots.size(); ++i) {
       SlotData& slot = _data._slots[i];
       if (_setupAttachments[i].empty()) continue;
-      slot.attachment = slot.findAttachment(_setupAttachments[i]);
+      slot.attachment = lookup(_attachmentIndex[i], _setupAttachments[i]);
       if (slot.attachment < 0) return fail("slot '" + slot.name + "' shows unknown attachment '" + _setupAttachments[i] + "'");
     }
     return true;
@@ -227,7 +244,7 @@ private:
     for (const auto& boneMember : json.GetObject()) {
       std::string boneName = boneMember.name.GetString();
       BoneTimeline timeline;
-      timeline.bone = _data.findBone(boneName);
+      timeline.bone = lookup(_boneIndex, boneName);
       if (timeline.bone < 0) return fail("animation '" + animation.name + "' keys unknown bone '" + boneName + "'");
       if (!boneMember.value.IsObject()) return fail("timelines of bone '" + boneName + "' are not an object");
       for (const auto& member : boneMember.value.GetObject()) {
@@ -268,10 +285,10 @@ private:
     for (const auto& slotMember : json.GetObject()) {
       std::string slotName = slotMember.name.GetString();
       SlotTimeline timeline;
-      timeline.slot = _data.findSlot(slotName);
+      timeline.slot = lookup(_slotIndex, slotName);
       if (timeline.slot < 0) return fail("animation '" + animation.name + "' keys unknown slot '" + slotName + "'");
       if (!slotMember.value.IsObject()) return fail("timelines of slot '" + slotName + "' are not an object");
-      const SlotData& slot = _data._slots[size_t(timeline.slot)];
+      const auto& attachmentIndex = _attachmentIndex[size_t(timeline.slot)];
       for (const auto& member : slotMember.value.GetObject()) {
         std::string type = member.name.GetString();
         std::string what = "'" + animation.name + "' " + slotName + "." + type;
@@ -281,14 +298,14 @@ private:
                                  [](const Json& key, Color4F* value) { return parseColor(string(key, "color"), value); });
         } else if (type == "attachment") {
           ok = readKeys<int>(member.value, what, &timeline.attachment, &animation.duration,
-                             [&slot](const Json& key, int* value) {
+                             [&attachmentIndex](const Json& key, int* value) {
                                auto it = key.FindMember("name");
                                if (it == key.MemberEnd() || it->value.IsNull()) {
                                  *value = -1;
                                  return true;
                                }
                                if (!it->value.IsString()) return false;
-                               *value = slot.findAttachment(it->value.GetString());
+                               *value = lookup(attachmentIndex, it->value.GetString());
                                return *value >= 0;
                              });
         } else {
@@ -314,12 +331,12 @@ private:
     }
     return readKeys<std::vector<int>>(
         json, "'" + animation.name + "' drawOrder", &animation.drawOrder, &animation.duration,
-        [&data](const Json& key, std::vector<int>* order) {
+        [&data, this](const Json& key, std::vector<int>* order) {
           auto it = key.FindMember("order");
           if (it == key.MemberEnd() || !it->value.IsArray()) return false;
           std::vector<bool> placed(data.getSlots().size(), false);
           for (const Json& name : it->value.GetArray()) {
-            int slot = name.IsString() ? data.findSlot(name.GetString()) : -1;
+            int slot = name.IsString() ? lookup(_slotIndex, name.GetString()) : -1;
             if (slot < 0 || placed[size_t(slot)]) return false;
             placed[size_t(slot)] = true;
             order->push_back(slot);
@@ -361,6 +378,11 @@ private:
   std::vector<std::string> _setupAttachments;
   size_t _drawOrderEntries = 0;
   std::unordered_set<std::string> _animationNames;
+  // Names to indices of what has been read: timelines, keys and draw orders look names up once each, and a file
+  // may hold hundreds of thousands of them, so a search of every bone, slot or attachment would take minutes.
+  std::unordered_map<std::string, int> _boneIndex;
+  std::unordered_map<std::string, int> _slotIndex;
+  std::vector<std::unordered_map<std::string, int>> _attachmentIndex;  // per slot
 };
 
 std::unique_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, std::unique_ptr<Atlas> atlas,

@@ -256,3 +256,27 @@ TEST(SkeletonData, ManyAnimationsAreReadInTimeProportionalToTheFile) {
                              &error));
   EXPECT_NE(error.find("twice"), std::string::npos) << error;
 }
+
+TEST(SkeletonData, ManyAttachmentsAndKeysNamingThemAreReadQuickly) {
+  // One slot with 80,000 attachments and 65,536 attachment keys naming the last of them: finding each name by
+  // a search of the slot's attachments would take billions of comparisons.
+  const int attachments = 80000;
+  std::string text = R"({ "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "bone": "root" } ],
+                          "attachments": { "s": { )";
+  for (int i = 0; i < attachments; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + R"(":{"region":"dot"})";
+  text += R"( } }, "animations": { "a": { "slots": { "s": { "attachment": [ )";
+  const std::string last = std::to_string(attachments - 1);
+  for (size_t i = 0; i < SkeletonData::kMaxKeysPerTimeline; ++i) {
+    text += (i ? "," : "") + std::string(R"({"time":0,"name":")") + last + "\"}";
+  }
+  text += " ] } } } } }";
+  ASSERT_LE(text.size(), SkeletonData::kMaxFileSize);
+  std::string error;
+  const auto started = std::chrono::steady_clock::now();
+  auto data = parseSkeleton(text, &error);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+  ASSERT_TRUE(data) << error;
+  const auto& keys = data->findAnimation("a")->slots[0].attachment;
+  ASSERT_EQ(keys.size(), SkeletonData::kMaxKeysPerTimeline);
+  EXPECT_EQ(keys.back().value, attachments - 1);
+}
