@@ -1,6 +1,7 @@
 #include "engine/base/Value.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -167,7 +168,11 @@ unsigned Value::asUnsignedInt() const {
 
 float Value::asFloat() const {
   if (_type == Type::FLOAT) return _scalar.f;
-  return static_cast<float>(asDouble());
+  // Like asInt, a number beyond the type's range holds at its limit (the plain conversion is undefined there).
+  const double v = asDouble();
+  if (v > static_cast<double>(FLT_MAX)) return FLT_MAX;
+  if (v < -static_cast<double>(FLT_MAX)) return -FLT_MAX;
+  return static_cast<float>(v);
 }
 
 bool Value::asBool() const {

@@ -45,7 +45,8 @@ public:
 
   // Conversions: numbers convert between each other (float to int truncates toward zero), booleans are 0 or 1,
   // strings are parsed ("12", "1.5", "true"/"false"; unparsable gives 0 / false), containers and None give 0,
-  // false or "". asString formats numbers without trailing zeros ("1.5", "3").
+  // false or "". A number beyond int's or float's range holds at that type's limit. asString formats numbers
+  // without trailing zeros ("1.5", "3").
   int asInt() const;
   unsigned asUnsignedInt() const;
   float asFloat() const;

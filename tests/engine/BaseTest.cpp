@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ TEST(Value, CrossTypeConversions) {
   }
   EXPECT_EQ(Value(-3).asUnsignedInt(), 0u);
   EXPECT_EQ(Value("12345678901").asInt(), 2147483647);
+  // Beyond float's range a number holds at the limit, as asInt holds at INT_MAX.
+  EXPECT_EQ(Value(1e300).asFloat(), FLT_MAX);
+  EXPECT_EQ(Value(-1e300).asFloat(), -FLT_MAX);
+  EXPECT_EQ(Value("1e300").asFloat(), FLT_MAX);
 }
 
 TEST(Value, ContainersCopyDeeplyAndMapsIterateInKeyOrder) {
