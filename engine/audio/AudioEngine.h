@@ -45,6 +45,7 @@ public:
   // Volumes are clamped to [0, 1].
   static void setVolume(int id, float volume);
   static float getVolume(int id);
+  // Turning a loop off ends the sound after its current pass (and its finish callback fires then).
   static void setLoop(int id, bool loop);
   static bool isLoop(int id);
   // Seconds; TIME_UNKNOWN when the id is invalid or the length cannot be known.

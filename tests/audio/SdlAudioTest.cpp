@@ -52,6 +52,20 @@ TEST(SdlAudio, AnMp3DecodesPlaysAndFinishes) {
   AudioEngine::resume(loop);
   AudioEngine::stop(loop);
   EXPECT_TRUE(AudioEngine::getPlayingAudioIds(path).empty());
+
+  // A looping sound told to stop looping ends after its current pass and reports its finish.
+  int unlooped = AudioEngine::play2d(path, true);
+  ASSERT_NE(unlooped, AudioEngine::INVALID_AUDIO_ID);
+  finished = -1;
+  AudioEngine::setFinishCallback(unlooped, [&](int done, const std::string&) { finished = done; });
+  AudioEngine::setLoop(unlooped, false);
+  start = std::chrono::steady_clock::now();
+  while (finished < 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    AudioEngine::update(0.01f);
+  }
+  EXPECT_EQ(finished, unlooped) << "the unlooped sound never finished";
+  EXPECT_TRUE(AudioEngine::getPlayingAudioIds(path).empty());
   EXPECT_EQ(AudioEngine::play2d("audio/README.md"), AudioEngine::INVALID_AUDIO_ID) << "not a sound";
   AudioEngine::end();
   engine::FileUtils::destroyInstance();

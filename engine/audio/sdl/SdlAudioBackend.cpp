@@ -108,6 +108,7 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
   playing.fullPath = &it->first;
   playing.duration = it->second.duration;
   playing.loop = loop;
+  playing.startedLooping = loop;
   playing.startedMs = SDL_GetTicks64();
   auto existing = _playing.find(id);
   if (existing != _playing.end()) {
@@ -164,9 +165,22 @@ void SdlAudioBackend::setVolume(int id, float volume) {
 }
 
 void SdlAudioBackend::setLoop(int id, bool loop) {
-  // The mixer fixes the loop count when a channel starts; the flag decides what the engine reports.
+  // The mixer fixes the loop count when a channel starts. A looping sound told to stop looping is given an expiry
+  // at the end of its current pass (the mixer moves the expiry along while the channel is paused); told to loop
+  // again before that, the expiry is dropped. A sound started once cannot be made to loop.
   auto it = _playing.find(id);
-  if (it != _playing.end()) it->second.loop = loop;
+  if (it == _playing.end()) return;
+  Playing& p = it->second;
+  if (!p.startedLooping) return;
+  p.loop = loop;
+  if (loop) {
+    Mix_ExpireChannel(p.channel, 0);
+    return;
+  }
+  const uint64_t now = p.paused ? p.pausedAtMs : SDL_GetTicks64();
+  const double elapsed = static_cast<double>(now - p.startedMs) / 1000.0;
+  const double left = p.duration > 0 ? p.duration - std::fmod(elapsed, static_cast<double>(p.duration)) : 0.0;
+  Mix_ExpireChannel(p.channel, std::max(1, static_cast<int>(std::lround(left * 1000.0))));
 }
 
 float SdlAudioBackend::getCurrentTime(int id) {

@@ -42,6 +42,7 @@ private:
     const std::string* fullPath = nullptr;  // key of its chunk, which outlives it
     float duration = -1;
     bool loop = false;
+    bool startedLooping = false;  // the mixer was told to loop it when it started
     bool paused = false;
     uint64_t startedMs = 0;  // adjusted on resume so now - startedMs is the time played
     uint64_t pausedAtMs = 0;
