@@ -1,6 +1,7 @@
 // The skeleton node's per-frame work: advancing and posing a looping animation, and drawing it through the
 // renderer's batching (null backend). Both should allocate nothing once warm; the allocation counter is
-// reported per iteration.
+// reported per iteration. Also the time to read the largest files the reader accepts: many animations, and many
+// keys naming one of many attachments (both were quadratic once).
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,10 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonAnimation.h"
+#include "engine/skeleton/SkeletonData.h"
+#include "render/SkeletonFixture.h"
 
 namespace {
 
@@ -55,6 +59,26 @@ void BM_SkeletonDraw(benchmark::State& state) {
       benchmark::Counter(double(s_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_SkeletonDraw);
+
+void readSkeleton(benchmark::State& state, const std::string& text) {
+  using engine::skeleton::Atlas;
+  using engine::skeleton::SkeletonData;
+  std::string error;
+  for (auto _ : state) {
+    auto data = SkeletonData::parse(text, Atlas::parse(kFixtureAtlasText, "", false, &error), 1.0f, &error);
+    if (!data) state.SkipWithError(error.c_str());
+    benchmark::DoNotOptimize(data.get());
+  }
+  state.counters["MB"] = double(text.size()) / (1 << 20);
+}
+
+void BM_SkeletonReadManyAnimations(benchmark::State& state) { readSkeleton(state, skeletonWithManyAnimations(250000)); }
+BENCHMARK(BM_SkeletonReadManyAnimations)->Unit(benchmark::kMillisecond);
+
+void BM_SkeletonReadManyAttachmentKeys(benchmark::State& state) {
+  readSkeleton(state, skeletonWithManyAttachmentKeys(80000, engine::skeleton::SkeletonData::kMaxKeysPerTimeline));
+}
+BENCHMARK(BM_SkeletonReadManyAttachmentKeys)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -237,18 +236,13 @@ TEST(SkeletonData, NestingDepthSkipsBracketsInsideStrings) {
   EXPECT_EQ(jsonNestingDepth(R"({"a": "\"[[" })"), 1u);
 }
 
-TEST(SkeletonData, ManyAnimationsAreReadInTimeProportionalToTheFile) {
-  // Some 250,000 empty animations fit in the file bound; telling duplicates apart must not compare every name
-  // with every earlier one.
-  std::string text = R"({ "bones": [ { "name": "root" } ], "animations": { )";
+TEST(SkeletonData, TheLargestNumberOfAnimationsAFileHoldsIsRead) {
+  // Some 250,000 empty animations fit in the file bound (skeleton_bench measures how long reading them takes).
   const int count = 250000;
-  for (int i = 0; i < count; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + "\":{}";
-  text += " } }";
+  const std::string text = skeletonWithManyAnimations(count);
   ASSERT_LE(text.size(), SkeletonData::kMaxFileSize);
   std::string error;
-  const auto started = std::chrono::steady_clock::now();
   auto data = parseSkeleton(text, &error);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   ASSERT_TRUE(data) << error;
   EXPECT_EQ(data->getAnimations().size(), size_t(count));
   // A name given twice is still refused.
@@ -257,24 +251,13 @@ TEST(SkeletonData, ManyAnimationsAreReadInTimeProportionalToTheFile) {
   EXPECT_NE(error.find("twice"), std::string::npos) << error;
 }
 
-TEST(SkeletonData, ManyAttachmentsAndKeysNamingThemAreReadQuickly) {
-  // One slot with 80,000 attachments and 65,536 attachment keys naming the last of them: finding each name by
-  // a search of the slot's attachments would take billions of comparisons.
+TEST(SkeletonData, KeysNamingOneOfManyAttachmentsFindIt) {
+  // 80,000 attachments and the most keys a timeline may hold (skeleton_bench measures how long reading takes).
   const int attachments = 80000;
-  std::string text = R"({ "bones": [ { "name": "root" } ], "slots": [ { "name": "s", "bone": "root" } ],
-                          "attachments": { "s": { )";
-  for (int i = 0; i < attachments; ++i) text += (i ? ",\"" : "\"") + std::to_string(i) + R"(":{"region":"dot"})";
-  text += R"( } }, "animations": { "a": { "slots": { "s": { "attachment": [ )";
-  const std::string last = std::to_string(attachments - 1);
-  for (size_t i = 0; i < SkeletonData::kMaxKeysPerTimeline; ++i) {
-    text += (i ? "," : "") + std::string(R"({"time":0,"name":")") + last + "\"}";
-  }
-  text += " ] } } } } }";
+  const std::string text = skeletonWithManyAttachmentKeys(attachments, SkeletonData::kMaxKeysPerTimeline);
   ASSERT_LE(text.size(), SkeletonData::kMaxFileSize);
   std::string error;
-  const auto started = std::chrono::steady_clock::now();
   auto data = parseSkeleton(text, &error);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
   ASSERT_TRUE(data) << error;
   const auto& keys = data->findAnimation("a")->slots[0].attachment;
   ASSERT_EQ(keys.size(), SkeletonData::kMaxKeysPerTimeline);
