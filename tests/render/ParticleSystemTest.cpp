@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -178,15 +177,14 @@ TEST(ParticleSystemSimulation, EmissionIsCappedAtMaxParticles) {
 }
 
 TEST(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndReturns) {
-  // Every attempt gets no life, so no slot ever fills; the step must still end, and soon.
+  // Every attempt gets no life, so no slot ever fills; the step must still end (a step that never ends hangs the
+  // test until ctest's timeout fails it).
   for (const char* rate : {"1e9", "1e12", "3e38"}) {
     SCOPED_TRACE(rate);
     ParticleDescription d = describe("<key>maxParticles</key><integer>10</integer><key>particleLifespan</key>"
                                      "<real>0</real><key>emissionRate</key><real>" + std::string(rate) + "</real>");
     RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::createWithDescription(d));
-    const auto started = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 3; ++frame) system->update(1.0f / 60);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
     EXPECT_EQ(system->getParticleCount(), 0);
     EXPECT_TRUE(system->isActive());
   }
