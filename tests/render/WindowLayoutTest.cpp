@@ -111,5 +111,39 @@ TEST(WindowLayout, ResizesKeepTheFrameShapeTheScenesWereLaidOutFor) {
   }
 }
 
+// The tablet's exact fit stretches the design over any window shape, before and after a shape was locked; fixed
+// width keeps its content rectangle or its locked shape.
+TEST(WindowLayout, ExactFitStretchesOverTheWholeWindow) {
+  const Size tablet(960, 1280);
+  const Size phone(720, 1280);
+  struct Case {
+    const char* name;
+    Size drawable;
+    Size design;
+    ResolutionPolicy policy;
+    float lockedAspect;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"exact fit, design shape", {768, 1024}, tablet, ResolutionPolicy::EXACT_FIT, 0, {0, 0, 768, 1024}},
+      {"exact fit, wider window", {1600, 900}, tablet, ResolutionPolicy::EXACT_FIT, 0.75f, {0, 0, 1600, 900}},
+      {"exact fit, taller window", {600, 1400}, tablet, ResolutionPolicy::EXACT_FIT, 0.75f, {0, 0, 600, 1400}},
+      {"fixed width, wider window", {900, 600}, phone, ResolutionPolicy::FIXED_WIDTH, 0, {281, 0, 337, 600}},
+      {"fixed width, locked shape", {400, 1000}, phone, ResolutionPolicy::FIXED_WIDTH, 9.0f / 16.0f,
+       {0, 144, 400, 711}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rect frame = GLViewSdl::frameRect(c.drawable, c.design, c.policy, c.lockedAspect);
+    EXPECT_EQ(frame, c.expected);
+    // Whatever the frame, the scenes keep the design's visible size.
+    const ResolutionLayout layout = computeResolutionLayout(frame.size, c.design, c.policy);
+    EXPECT_NEAR(layout.visibleSize.width, c.design.width, 0.01f);
+    if (c.policy == ResolutionPolicy::EXACT_FIT) {
+      EXPECT_EQ(layout.visibleSize.height, c.design.height);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine

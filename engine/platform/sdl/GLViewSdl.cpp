@@ -145,6 +145,13 @@ Rect GLViewSdl::contentRectOfAspect(const Size& drawable, float aspect) {
   return Rect(0, std::floor((drawable.height - height) / 2), drawable.width, height);
 }
 
+Rect GLViewSdl::frameRect(const Size& drawable, const Size& design, ResolutionPolicy policy, float lockedAspect) {
+  // Exact fit stretches the design area over the whole window, whatever its shape: the visible size is the design
+  // size at any frame, so nothing laid out moves.
+  if (policy == ResolutionPolicy::EXACT_FIT) return Rect(Vec2(0, 0), drawable);
+  return lockedAspect > 0 ? contentRectOfAspect(drawable, lockedAspect) : contentRect(drawable, design);
+}
+
 void GLViewSdl::updateFrameSize() {
   const bool designChanged = _designSize.width != _laidOutDesign.width ||
                              _designSize.height != _laidOutDesign.height || _policy != _laidOutPolicy;
@@ -155,8 +162,7 @@ void GLViewSdl::updateFrameSize() {
   if (w <= 0 || h <= 0) return;
   const Size drawable{static_cast<float>(w), static_cast<float>(h)};
   if (designChanged) _lockedAspect = 0;
-  const Rect content =
-      _lockedAspect > 0 ? contentRectOfAspect(drawable, _lockedAspect) : contentRect(drawable, _designSize);
+  const Rect content = frameRect(drawable, _designSize, _policy, _lockedAspect);
   if (_lockedAspect <= 0 && _designSize.width > 0 && _designSize.height > 0) {
     _lockedAspect = content.size.width / content.size.height;
   }

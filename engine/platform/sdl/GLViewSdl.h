@@ -1,9 +1,9 @@
 #pragma once
 // The desktop window: an SDL2 portrait window with an OpenGL ES 2 context (8-bit stencil). Mouse and touch
 // screen act as fingers (the mouse is finger 0); window pixels become design points through the viewport, y up.
-// A window wider than the design's aspect shows the design area pillarboxed: the frame the view reports is the
-// largest rectangle of the design's aspect, centred in the window, with black bars at the sides; a taller window
-// is used whole.
+// Under fixed width, a window wider than the design's aspect shows the design area pillarboxed: the frame the view
+// reports is the largest rectangle of the design's aspect, centred in the window, with black bars at the sides; a
+// taller window is used whole. Under exact fit the design area is stretched over the whole window.
 // Escape and Backspace are the back key, F11 toggles full screen. Minimising or losing focus sends the
 // application to the background; restoring or regaining focus brings it back. Closing the window ends the
 // Director.
@@ -51,6 +51,9 @@ public:
   // top and bottom. Once scenes are laid out for a frame shape, later resizes keep that shape, because the running
   // scenes placed their nodes for the visible size it gives.
   static Rect contentRectOfAspect(const Size& drawable, float aspect);
+  // The frame for a drawable: the whole drawable under exact fit (stretched); otherwise the content rectangle of the
+  // design, or, once a shape is locked (`lockedAspect` > 0), the largest rectangle of that shape.
+  static Rect frameRect(const Size& drawable, const Size& design, ResolutionPolicy policy, float lockedAspect);
   // Where the content rectangle sits in the window's drawable (pixels, lower-left origin).
   Vec2 getContentOrigin() const { return *_contentOrigin; }
 
