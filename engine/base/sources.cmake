@@ -3,4 +3,5 @@ list(APPEND ENGINE_SOURCES
   base/Log.cpp
   base/Ref.cpp
   base/Types.cpp
+  base/Utf8.cpp
   base/Value.cpp)

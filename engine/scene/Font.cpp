@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/render/Image.h"
 #include "engine/storage/FileUtils.h"
 
@@ -185,51 +186,17 @@ float Font::measureLine(const char32_t* codepoints, size_t count) const {
 std::vector<char32_t> Font::decodeUtf8(const std::string& utf8) {
   std::vector<char32_t> out;
   out.reserve(utf8.size());
-  size_t i = 0;
-  const size_t n = utf8.size();
-  while (i < n) {
-    auto byte = uint8_t(utf8[i]);
-    char32_t cp = 0;
-    int extra = 0;
-    if (byte < 0x80) {
-      cp = byte;
-    } else if ((byte & 0xE0) == 0xC0) {
-      cp = byte & 0x1F;
-      extra = 1;
-    } else if ((byte & 0xF0) == 0xE0) {
-      cp = byte & 0x0F;
-      extra = 2;
-    } else if ((byte & 0xF8) == 0xF0) {
-      cp = byte & 0x07;
-      extra = 3;
-    } else {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    const Utf8Sequence sequence = readUtf8Sequence(bytes + i, utf8.size() - i);
+    if (sequence.length == 0) {
+      // A broken sequence costs its first byte; a whole sequence that is no character is replaced whole.
       out.push_back(0xFFFD);
       ++i;
       continue;
     }
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      if (i + size_t(k) >= n) {
-        valid = false;
-        break;
-      }
-      auto next = uint8_t(utf8[i + size_t(k)]);
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(0xFFFD);
-      ++i;
-      continue;
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not characters.
-    static constexpr char32_t minimum[4] = {0, 0x80, 0x800, 0x10000};
-    if (cp < minimum[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
-    out.push_back(cp);
-    i += size_t(extra) + 1;
+    out.push_back(sequence.character ? sequence.code : 0xFFFD);
+    i += sequence.length;
   }
   return out;
 }

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
@@ -38,27 +39,10 @@ std::map<std::string, AddedCommand>& addedCommands() {
   return map;
 }
 
-// Length of the well-formed UTF-8 sequence at the start of s (n bytes left), or 0 for a bad byte.
-size_t utf8SequenceLength(const unsigned char* s, size_t n) {
-  if (s[0] < 0x80) return 1;
-  size_t length = 0;
-  uint32_t code = 0, least = 0;
-  if ((s[0] & 0xE0) == 0xC0) {
-    length = 2, code = s[0] & 0x1Fu, least = 0x80;
-  } else if ((s[0] & 0xF0) == 0xE0) {
-    length = 3, code = s[0] & 0x0Fu, least = 0x800;
-  } else if ((s[0] & 0xF8) == 0xF0) {
-    length = 4, code = s[0] & 0x07u, least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (n < length) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((s[k] & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (s[k] & 0x3Fu);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
+// Length of the well-formed character at the start of s (n bytes left), or 0 for a bad byte.
+size_t utf8CharacterLength(const unsigned char* s, size_t n) {
+  const Utf8Sequence sequence = readUtf8Sequence(s, n);
+  return sequence.character ? sequence.length : 0;
 }
 
 // The dump must always be valid JSON: a number that is not finite (which the writer cannot write, and would cut
@@ -71,11 +55,11 @@ void makeWritable(rapidjson::Value& value, rapidjson::Document::AllocatorType& a
     const size_t size = value.GetStringLength();
     size_t good = 0;
     size_t step = 0;
-    while (good < size && (step = utf8SequenceLength(bytes + good, size - good)) > 0) good += step;
+    while (good < size && (step = utf8CharacterLength(bytes + good, size - good)) > 0) good += step;
     if (good == size) return;
     std::string repaired(reinterpret_cast<const char*>(bytes), good);
     for (size_t i = good; i < size;) {
-      step = utf8SequenceLength(bytes + i, size - i);
+      step = utf8CharacterLength(bytes + i, size - i);
       if (step == 0) {
         repaired += "\xEF\xBF\xBD";
         ++i;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/base/Utf8.h"
 
 namespace engine::java::jni {
 
@@ -208,27 +209,13 @@ std::u16string utf8ToUtf16(const std::string& text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   size_t size = text.size();
   for (size_t i = 0; i < size;) {
-    unsigned char lead = bytes[i];
-    uint32_t code;
-    size_t length;
-    if (lead < 0x80) { code = lead; length = 1; }
-    else if ((lead & 0xe0) == 0xc0) { code = lead & 0x1f; length = 2; }
-    else if ((lead & 0xf0) == 0xe0) { code = lead & 0x0f; length = 3; }
-    else if ((lead & 0xf8) == 0xf0) { code = lead & 0x07; length = 4; }
-    else { out.push_back(u'\ufffd'); ++i; continue; }
-    bool valid = i + length <= size;
-    for (size_t j = 1; valid && j < length; ++j) {
-      if ((bytes[i + j] & 0xc0) != 0x80) valid = false;
-      else code = (code << 6) | (bytes[i + j] & 0x3f);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are malformed.
-    static const uint32_t kMinimum[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (valid && (code < kMinimum[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))) valid = false;
-    if (!valid) {
+    const Utf8Sequence sequence = readUtf8Sequence(bytes + i, size - i);
+    if (sequence.length == 0 || !sequence.character) {
       out.push_back(u'\ufffd');
       ++i;
       continue;
     }
+    uint32_t code = sequence.code;
     if (code >= 0x10000) {
       code -= 0x10000;
       out.push_back(char16_t(0xd800 + (code >> 10)));
@@ -236,7 +223,7 @@ std::u16string utf8ToUtf16(const std::string& text) {
     } else {
       out.push_back(char16_t(code));
     }
-    i += length;
+    i += sequence.length;
   }
   return out;
 }
