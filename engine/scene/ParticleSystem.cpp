@@ -63,7 +63,7 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
   if (maxParticles > float(MAX_PARTICLES)) {
     log::warn("ParticleSystem: maxParticles %g is above %d; using %d", double(maxParticles), MAX_PARTICLES, MAX_PARTICLES);
   }
-  d.maxParticles = readInt(map, "maxParticles", 0, 0, MAX_PARTICLES);
+  d.maxParticles = int(std::clamp(maxParticles, 0.0f, float(MAX_PARTICLES)));
   d.duration = readFloat(map, "duration", -1);
   if (d.duration < 0) d.duration = -1;
   d.life = std::max(0.0f, readFloat(map, "particleLifespan", 0));
