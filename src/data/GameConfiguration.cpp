@@ -1,7 +1,5 @@
 #include "data/GameConfiguration.h"
 
-#include <climits>
-
 #include "engine/base/Log.h"
 #include "library/QMJSON.h"
 
@@ -14,21 +12,6 @@ std::string stringMember(const rapidjson::Value& object, const char* name) {
   auto it = object.FindMember(name);
   if (it == object.MemberEnd() || !it->value.IsString()) return {};
   return std::string(it->value.GetString(), it->value.GetStringLength());
-}
-
-// A fraction is cut off; a number outside the 32-bit range reads as absent (0) with one log line rather than
-// being converted, which would give an undefined value.
-int intMember(const rapidjson::Value& object, const char* name) {
-  if (!object.IsObject()) return 0;
-  auto it = object.FindMember(name);
-  if (it == object.MemberEnd() || !it->value.IsNumber()) return 0;
-  if (it->value.IsInt()) return it->value.GetInt();
-  const double number = it->value.GetDouble();
-  if (!(number > double(INT_MIN) - 1 && number < double(INT_MAX) + 1)) {
-    engine::log::warn("GameConfiguration: \"%s\" is outside the integer range; it reads as 0", name);
-    return 0;
-  }
-  return static_cast<int>(number);
 }
 
 }  // namespace
@@ -57,6 +40,9 @@ void GameConfiguration::parse(const std::string& json) {
     storeUrl.clear();
     moreGamesUrl.clear();
   }
-  firstCoin = intMember(document, "first_coin");
-  maxScore = intMember(document, "max_score");
+  // Absent or not a number reads as 0; a fraction is cut off, and a number no int holds reads as 0 with one line.
+  firstCoin = 0;
+  maxScore = 0;
+  rapidjson::Document::AllocatorType allocator;
+  QMJSON::parse(document, allocator, {"first_coin", "max_score"}, std::vector<int*>{&firstCoin, &maxScore});
 }
