@@ -46,7 +46,11 @@ void QMBasePopup::addContentChild(engine::Node* node, int zOrder, int tag) {
 }
 
 void QMBasePopup::dismiss() {
-  engine::RefPtr<QMBasePopup> self(this);
+  // A popup is most often dismissed from one of its own listeners, whose callable (and captures) the popup
+  // holds; the caller is still running after this returns. Keep the popup until the frame ends instead of
+  // freeing it with its parent's reference.
+  retain();
+  autorelease();
   if (onDismissListener) onDismissListener(this);
   removeFromParent();
 }

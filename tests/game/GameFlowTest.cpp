@@ -190,6 +190,9 @@ TEST_F(GameFlowTest, SkippingTheLastStageShowsTheUpdateNoticeAndReturnsToTheTitl
   struct FactoryGuard {
     ~FactoryGuard() { PopupManager::setPopupFactory(PopupType::UPDATE_COMING_SOON, nullptr); }
   } factoryGuard;
+  quelmar::AdsHelper::setJavaCallerForTesting([](const std::string&, const std::vector<std::string>&) { return 1.0f; });
+  quelmar::AdsHelper::getInstance()->init(quelmar::AdsConfig{});
+  quelmar::AdsHelper::getInstance()->getRewardedVideo()->setLoaded(true);
   loadContent();
   User::setClearStage(2);  // the fixture's stage 3 is the last and has no time: it times out at once
   SceneManager::getInstance()->replace(SceneType::GAME);
@@ -199,8 +202,18 @@ TEST_F(GameFlowTest, SkippingTheLastStageShowsTheUpdateNoticeAndReturnsToTheTitl
   advance(0.5f);
   auto* result = dynamic_cast<ResultPopup*>(resultPopup());
   ASSERT_NE(result, nullptr);
-  // What the popup does once the rewarded video has closed with its reward.
-  result->getOnSkipListener()();
+  // The skip goes the player's way: the button, the video's reward and its close. The popup's own listener
+  // dismisses the popup that holds it and must not touch what it freed.
+  const engine::Node* skip = result->getChildByTag(ResultPopup::TAG_SKIP);
+  ASSERT_NE(skip, nullptr) << "a rewarded video is ready";
+  // The video plays for a while: by its close the popup's own button animations have long ended.
+  advance(0.5f);
+  tapButton(ResultPopup::TAG_SKIP);
+  advance(5.0f);
+  auto* ads = quelmar::AdsHelper::getInstance()->getEventDispatcher();
+  ads->dispatchRewardedEvent("coin", 1);
+  ads->dispatchClosedEvent(quelmar::AdType::REWARDED_VIDEO);
+  frame();
   EXPECT_EQ(User::getClearStage(), 3);
   advance(0.5f);
   EXPECT_EQ(GameManager::getInstance()->getStage().stage, 3) << "no stage after the last one slides in";
