@@ -43,8 +43,9 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
   }
   action->retain();
-  entry->actions.push_back(Entry{action, false, _updating});
-  if (_updating) _addedDuringUpdate = true;
+  const bool wait = _updating || _holdingNew;
+  entry->actions.push_back(Entry{action, false, wait});
+  if (wait) _addedDuringUpdate = true;
   action->startWithTarget(target);
 }
 
@@ -145,6 +146,7 @@ void ActionManager::update(float dt) {
     }
   }
   _updating = false;
+  _holdingNew = false;
   if (_addedDuringUpdate) {
     _addedDuringUpdate = false;
     for (TargetEntry* entry : _targets) {

@@ -2,7 +2,9 @@
 // Runs the actions of every node, once per frame. Targets are retained while they have actions, and actions
 // are retained while they run. Actions may be added or removed while update() runs (a running action may even
 // remove its own target from the tree): removed actions are stopped at once and swept after the pass, and
-// added actions first step on the next update.
+// added actions first step on the next update. Between beginFrame() and update() (the frame's queued tasks and
+// scheduled callbacks) added actions also wait for the next frame, so a delay of T seconds ends T seconds after
+// it started wherever it was started from.
 
 #include <cstddef>
 #include <unordered_map>
@@ -34,6 +36,8 @@ public:
   void resumeTarget(Node* target);
   bool isTargetPaused(Node* target) const;
 
+  // Actions added from now until the next update() take their first step on the update after it.
+  void beginFrame() { _holdingNew = true; }
   void update(float dt);
 
 private:
@@ -59,6 +63,8 @@ private:
   bool _needsSweep = false;
   // Whether an action was added during the current update, so the pass has flags to clear afterwards.
   bool _addedDuringUpdate = false;
+  // Set by beginFrame() until the end of the next update().
+  bool _holdingNew = false;
 };
 
 }  // namespace engine

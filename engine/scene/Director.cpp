@@ -221,6 +221,9 @@ void Director::drawScene() {
 void Director::mainLoop(float dt) {
   if (!_animating || _ended) return;
   _deltaTime = dt;
+  // Actions started by the queued tasks and the scheduled callbacks below start counting with the next frame,
+  // as those started by input (delivered after the actions have run) do.
+  _actionManager->beginFrame();
   _scheduler->runQueuedTasks();
   _scheduler->update(dt);
   _actionManager->update(dt);

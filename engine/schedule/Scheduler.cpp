@@ -54,6 +54,10 @@ void Scheduler::schedule(const SchedulerFunc& func, void* target, float interval
   existing->useDelay = delay > 0;
   existing->timesFired = 0;
   existing->elapsed = 0;
+  if (_runningTasks) {
+    existing->addedDuringUpdate = true;
+    _addedDuringUpdate = true;
+  }
 }
 
 void Scheduler::schedule(const SchedulerFunc& func, void* target, float interval, bool paused,
@@ -130,7 +134,9 @@ void Scheduler::runQueuedTasks() {
     std::lock_guard<std::mutex> lock(_queueMutex);
     tasks.swap(_queue);
   }
+  _runningTasks = true;
   for (auto& task : tasks) task();
+  _runningTasks = false;
 }
 
 void Scheduler::fireTimer(TargetEntry& entry, Timer& timer, double dt) {

@@ -4,6 +4,7 @@
 // Time is kept in double accumulators and compared with a tolerance of TIME_EPSILON seconds, so that 210 frames
 // of 1/60 s reach 3.5 s on frame 210 exactly. Callbacks may schedule, unschedule (themselves included), pause
 // or resume during update(): removed entries are swept after the pass, new entries first run on the next update.
+// Entries made by queued tasks (which run just before the frame's update) also wait for the next update.
 
 #include <climits>
 #include <functional>
@@ -103,6 +104,8 @@ private:
   bool _sweeping = false;
   // Whether a timer was added during the current update, so the pass has flags to clear afterwards.
   bool _addedDuringUpdate = false;
+  // True while runQueuedTasks() runs: timers it schedules skip the update that follows.
+  bool _runningTasks = false;
   // Counts sweeps that dropped targets; an update that sees it change mid-pass looks targets up again.
   unsigned long _targetsDropped = 0;
   float _timeScale = 1.0f;

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "EngineFixture.h"
+#include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/RefPtr.h"
 #include "engine/event/EventDispatcher.h"
@@ -194,6 +195,67 @@ TEST_F(DirectorTest, MainThreadTasksRunBeforeTheScheduler) {
   std::thread([&] { director->getScheduler()->runOnMainThread([&] { order.push_back("task"); }); }).join();
   frames(1);
   EXPECT_EQ(order, (std::vector<std::string>{"task", "tick"}));
+}
+
+// A delay of T seconds ends on the frame that completes T seconds after the frame it was started in, whichever
+// part of that frame started it: a queued main-thread task, a scheduled callback, an action's callback or input.
+TEST_F(DirectorTest, DelaysEndTheirTimeAfterTheFrameThatStartedThem) {
+  enum class From { QUEUED_TASK, SCHEDULED_CALLBACK, ACTION_CALLBACK, TOUCH };
+  enum class Kind { DELAY_ACTION, ONE_SHOT_TIMER };
+  struct Case {
+    const char* name;
+    From from;
+    Kind kind;
+    float seconds;
+  };
+  const Case cases[] = {
+      {"action from a queued task", From::QUEUED_TASK, Kind::DELAY_ACTION, 0.2f},
+      {"action from a scheduled callback", From::SCHEDULED_CALLBACK, Kind::DELAY_ACTION, 1.0f},
+      {"action from an action's callback", From::ACTION_CALLBACK, Kind::DELAY_ACTION, 0.3f},
+      {"action from a touch", From::TOUCH, Kind::DELAY_ACTION, 0.15f},
+      {"timer from a queued task", From::QUEUED_TASK, Kind::ONE_SHOT_TIMER, 0.2f},
+      {"timer from a scheduled callback", From::SCHEDULED_CALLBACK, Kind::ONE_SHOT_TIMER, 0.5f},
+      {"timer from a touch", From::TOUCH, Kind::ONE_SHOT_TIMER, 0.15f},
+  };
+  Scene* scene = startScene();
+  frames(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Node* node = Node::create();
+    scene->addChild(node);
+    unsigned startFrame = 0;
+    unsigned endFrame = 0;
+    auto start = [&] {
+      startFrame = director->getTotalFrames();
+      if (c.kind == Kind::DELAY_ACTION) {
+        node->runAction(Sequence::create(
+            {DelayTime::create(c.seconds), CallFunc::create([&] { endFrame = director->getTotalFrames(); })}));
+      } else {
+        node->scheduleOnce([&](float) { endFrame = director->getTotalFrames(); }, c.seconds, "delay");
+      }
+    };
+    auto* touch = EventListenerTouchOneByOne::create();
+    switch (c.from) {
+      case From::QUEUED_TASK: director->getScheduler()->runOnMainThread(start); break;
+      case From::SCHEDULED_CALLBACK: node->scheduleOnce([&](float) { start(); }, 0, "start"); break;
+      case From::ACTION_CALLBACK: node->runAction(CallFunc::create(start)); break;
+      case From::TOUCH:
+        touch->onTouchBegan = [&](Touch*, Event*) {
+          start();
+          return true;
+        };
+        director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, node);
+        director->queueTouch(Director::TouchPhase::Began, 0, Vec2(10, 10));
+        break;
+    }
+    const int expected = static_cast<int>(c.seconds * 60.0f + 0.5f);
+    for (int i = 0; i < expected + 5 && endFrame == 0; ++i) frames(1);
+    ASSERT_NE(startFrame, 0u) << "the delay started";
+    EXPECT_EQ(static_cast<int>(endFrame - startFrame), expected);
+    if (c.from == From::TOUCH) director->queueTouch(Director::TouchPhase::Ended, 0, Vec2(10, 10));
+    node->removeFromParent();
+    frames(1);
+  }
 }
 
 TEST_F(DirectorTest, DesignResolutionPolicies) {
