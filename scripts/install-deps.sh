@@ -16,6 +16,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
+  # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo
+  dpkg-dev file desktop-file-utils appstream
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)

@@ -46,7 +46,7 @@ const std::vector<OptionSpec>& specs() {
        [](LaunchOptions& o, const std::string&) { o.render = true; return true; }},
       {"--data-dir", "DIR", "the writable folder for saves (default: $XDG_DATA_HOME/tressmoor or ~/.local/share/tressmoor)",
        [](LaunchOptions& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--assets", "DIR", "the packaged assets folder (default: assets/ next to the executable, else the source tree's)",
+      {"--assets", "DIR", "the packaged assets folder (default: assets/ next to the executable, else ../share/tressmoor installed, else the source tree's)",
        [](LaunchOptions& o, const std::string& v) { o.assetsDir = v; return !v.empty(); }},
       {"--device", "phone|tablet", "the device to imitate: frame 1080 x 1920 or 1536 x 2048 (a window keeps the aspect)",
        [](LaunchOptions& o, const std::string& v) {
@@ -80,6 +80,8 @@ const std::vector<OptionSpec>& specs() {
        [](LaunchOptions& o, const std::string& v) { o.show = v; return !v.empty(); }},
       {"--live-refs", nullptr, "after shutdown, print how many engine objects are still alive (0 = no leak)",
        [](LaunchOptions& o, const std::string&) { o.liveRefs = true; return true; }},
+      {"--version", nullptr, "print the version and exit",
+       [](LaunchOptions& o, const std::string&) { o.version = true; return true; }},
       {"--help", nullptr, "print this list and exit",
        [](LaunchOptions& o, const std::string&) { o.help = true; return true; }},
   };
@@ -132,7 +134,7 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions* out, s
       return false;
     }
   }
-  if (!parsed.headless && !parsed.help && (parsed.render || !parsed.scriptPath.empty())) {
+  if (!parsed.headless && !parsed.help && !parsed.version && (parsed.render || !parsed.scriptPath.empty())) {
     *error = std::string(parsed.render ? "--render" : "--script") + " works only with --headless";
     return false;
   }

@@ -24,6 +24,7 @@ struct LaunchOptions {
   std::string show;              // a popup or flow to open for viewing; "" = none
   bool liveRefs = false;         // print the count of live engine objects after shutdown (leak check)
   bool help = false;
+  bool version = false;
 };
 
 // The options of this process (defaults until the launcher parses the command line).

@@ -14,6 +14,9 @@
 #ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
 #define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
 #endif
+#ifndef TRESSMOOR_INSTALLED_ASSETS_FROM_BIN
+#define TRESSMOOR_INSTALLED_ASSETS_FROM_BIN "../share/tressmoor"
+#endif
 
 namespace engine {
 
@@ -85,8 +88,13 @@ void FileUtils::destroyInstance() {
 
 FileUtils::FileUtils() {
   std::string besideExe = executableFolder();
+  // An installed game keeps its assets in the data folder beside bin/; the content folder tells it apart from
+  // another program's share/tressmoor.
+  const std::string installed = besideExe + TRESSMOOR_INSTALLED_ASSETS_FROM_BIN + "/";
   if (!besideExe.empty() && isDirectory(besideExe + "assets")) {
     _assetsRoot = besideExe + "assets/";
+  } else if (!besideExe.empty() && isDirectory(installed + "content")) {
+    _assetsRoot = installed;
   } else {
     _assetsRoot = withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
   }

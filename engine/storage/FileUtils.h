@@ -23,7 +23,8 @@ public:
   static FileUtils* getInstance();
   static void destroyInstance();
 
-  // Default: "assets/" next to the executable when that folder exists, else TRESSMOOR_DEFAULT_ASSETS_DIR.
+  // Default: "assets/" next to the executable when that folder exists; else the installed data folder relative to
+  // the executable (bin/../share/tressmoor/ once installed); else TRESSMOOR_DEFAULT_ASSETS_DIR (the source tree).
   void setAssetsRoot(const std::string& folder);
   const std::string& getAssetsRoot() const { return _assetsRoot; }
 

@@ -79,6 +79,11 @@ int main(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(engine::launchOptionsHelp().c_str(), stdout);
+    std::printf("\nassets folder without --assets: %s\n", engine::FileUtils::getInstance()->getAssetsRoot().c_str());
+    return 0;
+  }
+  if (options.version) {
+    std::printf("tressmoor %s\n", TRESSMOOR_VERSION);
     return 0;
   }
   if (!options.dataDir.empty()) options.dataDir = absoluteFolder(options.dataDir);

@@ -79,7 +79,7 @@ TEST(LaunchOptions, HelpListsEveryOption) {
   const std::string help = engine::launchOptionsHelp();
   for (const char* name : {"--headless", "--script FILE", "--render", "--data-dir DIR", "--assets DIR",
                            "--device phone|tablet", "--seed N", "--lang CODE", "--no-ads", "--autoplay N",
-                           "--show NAME", "--help"}) {
+                           "--show NAME", "--version", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + name), std::string::npos) << name;
   }
 }
