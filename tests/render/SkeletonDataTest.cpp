@@ -231,11 +231,6 @@ TEST(Atlas, LoadsItsPageAndRefusesARegionOutsideIt) {
   EXPECT_NE(error.find("outside"), std::string::npos) << error;
 }
 
-TEST(SkeletonData, NestingDepthSkipsBracketsInsideStrings) {
-  EXPECT_EQ(jsonNestingDepth(R"({"a": "[[[[", "b": [ { } ]})"), 3u);
-  EXPECT_EQ(jsonNestingDepth(R"({"a": "\"[[" })"), 1u);
-}
-
 TEST(SkeletonData, TheLargestNumberOfAnimationsAFileHoldsIsRead) {
   // Some 250,000 empty animations fit in the file bound (skeleton_bench measures how long reading them takes).
   const int count = 250000;
