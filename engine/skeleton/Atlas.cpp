@@ -75,7 +75,10 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
       return fail("a page has no image");
     }
     AtlasPage page;
-    page.imagePath = folder + image->value.GetString();
+    page.imagePath = FileUtils::contentPath(folder, image->value.GetString());
+    if (page.imagePath.empty()) {
+      return fail(std::string("page image '") + image->value.GetString() + "' is not a relative name");
+    }
     int pageIndex = int(atlas->_pages.size());
 
     auto regions = pageJson.FindMember("regions");

@@ -148,6 +148,16 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   return isRegularFile(path) ? path : "";
 }
 
+std::string FileUtils::contentPath(const std::string& folder, const std::string& name) {
+  // The folder was chosen by the program and may be absolute; only the name comes from the content.
+  if (name.empty() || name[0] == '/' || !staysInside(name)) {
+    log::warnOnce("refused:" + name, "FileUtils: refused the file name \"%s\" named in content (absolute or climbing out)",
+                  name.c_str());
+    return "";
+  }
+  return folder + name;
+}
+
 std::string FileUtils::resolve(const std::string& filename) const {
   if (filename.empty()) return "";
   if (filename[0] == '/') return filename;
