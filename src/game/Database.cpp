@@ -134,6 +134,14 @@ StageData Database::getStage(int stage) const {
   return StageData();
 }
 
+StageData Database::getStageAfter(int stage) const {
+  // The list is sorted by number.
+  for (const auto& data : stages) {
+    if (data.stage > stage) return data;
+  }
+  return StageData();
+}
+
 StageData Database::getFirstStage() const { return stages.empty() ? StageData() : stages.front(); }
 
 StageData Database::getLastStage() const { return stages.empty() ? StageData() : stages.back(); }
