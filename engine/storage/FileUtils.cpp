@@ -151,8 +151,8 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
 std::string FileUtils::contentPath(const std::string& folder, const std::string& name) {
   // The folder was chosen by the program and may be absolute; only the name comes from the content.
   if (name.empty() || name[0] == '/' || !staysInside(name)) {
-    log::warnOnce("refused:" + name, "FileUtils: refused the file name \"%s\" named in content (absolute or climbing out)",
-                  name.c_str());
+    log::warnOnce("refused:" + name,
+                  "FileUtils: refused the file name \"%s\" named in content (absolute or climbing out)", name.c_str());
     return "";
   }
   return folder + name;

@@ -93,7 +93,8 @@ TEST(Json, ReadsWhatTheDocumentsOwnParseReads) {
   // last parse failed.
   rapidjson::Document document;
   document.Parse("[1,2");
-  const std::string text = "\xEF\xBB\xBF{\"s\":\"a\\u00e9\\n\",\"i\":-3,\"u\":4000000000,\"d\":2.5,\"b\":true,\"n\":null}";
+  const std::string text =
+      "\xEF\xBB\xBF{\"s\":\"a\\u00e9\\n\",\"i\":-3,\"u\":4000000000,\"d\":2.5,\"b\":true,\"n\":null}";
   ASSERT_TRUE(engine::json::parse(document, text));
   ASSERT_TRUE(document.IsObject());
   EXPECT_STREQ(document["s"].GetString(), "a\xC3\xA9\n");
