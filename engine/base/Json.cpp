@@ -61,7 +61,7 @@ rapidjson::ParseResult read(rapidjson::Document& document, std::string_view text
     rapidjson::MemoryStream bytes(text.data(), text.size());
     rapidjson::EncodedInputStream<rapidjson::UTF8<>, rapidjson::MemoryStream> stream(bytes);
     rapidjson::Reader reader;
-    result = reader.Parse<Flags | rapidjson::kParseIterativeFlag>(stream, bound);
+    result = reader.Parse<Flags>(stream, bound);
     return !result.IsError();
   };
   document.Populate(generate);
@@ -71,8 +71,10 @@ rapidjson::ParseResult read(rapidjson::Document& document, std::string_view text
 template <unsigned Flags>
 void markRefused(rapidjson::Document& document, std::string_view text, size_t length) {
   // The document's own parse of the text read so far records the refusal where callers look for it
-  // (HasParseError()); it ends inside an open container, so it cannot succeed, and it is iterative too.
-  document.Parse<Flags | rapidjson::kParseIterativeFlag>(text.data(), length);
+  // (HasParseError()); it ends inside an open container, so it cannot succeed. That text nests at most one level
+  // deeper than the bound, and a syntax error lies where the bounded read reached it, so this parse recurses no
+  // deeper than the bounded one.
+  document.Parse<Flags>(text.data(), length);
   document.SetNull();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The one reader of JSON text in the program. It parses with RapidJSON's iterative parser, so no depth of nesting
-// can exhaust the stack while reading, and it refuses text whose arrays and objects nest deeper than a bound, so
-// nothing that walks a parsed document afterwards (comparison, copy, writing it out) recurses without end either.
+// The one reader of JSON text in the program. It refuses text whose arrays and objects nest deeper than a bound,
+// stopping the parser at the first container past it: RapidJSON's parser recurses once per level, so no text can
+// exhaust the stack while it is read, and nothing that walks a parsed document afterwards (comparison, copy,
+// writing it out) recurses deeply either.
 
 #include <cstddef>
 #include <string>

@@ -62,24 +62,24 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
   struct Case {
     const char* reader;
     std::function<bool()> readsDefault;
-    int logLines;  // lines saying the nesting was refused
+    const char* logged;  // the reader's one log line, which names the refusal where the reader says why
   };
   const Case cases[] = {
-      {"the bounded reader itself", [] { return QMJSON::parse(kDeep).HasParseError() && !QMJSON::isJSON(kDeep); }, 0},
+      {"the bounded reader itself", [] { return QMJSON::parse(kDeep).HasParseError() && !QMJSON::isJSON(kDeep); }, nullptr},
       {"a stage file",
        [this] {
          // Plays as the stage of its file number with the damaged stage's clock.
          const auto stages = contentWith("stage_001.json", kDeep)->getStages();
          return stages.size() == 1 && stages[0].stage == 1 && stages[0].time == 60;
        },
-       1},
+       "stage_001.json is not a JSON object: nesting deeper than 64 levels"},
       {"customer.json",
        [this] {
          auto* database = contentWith("customer.json", kDeep);
          return database->getCustomers().empty() && database->getCustomerBodyColors().empty() &&
                 database->getStages().size() == 1;
        },
-       1},
+       "customer.json is missing or not a JSON object: nesting deeper than 64 levels"},
       {"game_config.json",
        [] {
          auto* configuration = GameConfiguration::getInstance();
@@ -87,7 +87,7 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
          return configuration->getMaxScore() == 0 && configuration->getFirstCoin() == 0 &&
                 configuration->getStoreUrl().empty() && configuration->getMoreGamesUrl().empty();
        },
-       1},
+       "game configuration is not a JSON object: nesting deeper than 64 levels"},
       {"plugin_config.json, enciphered as it is packaged",
        [] {
          const std::string key = QMSecurity::configurationKey();
@@ -95,7 +95,7 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
              QMSecurity::decryptAES256(QMSecurity::encryptAES256(kDeep, key), key));
          return !quelmar::AdsHelper::hasInstance();
        },
-       1},
+       "plugin configuration is not a JSON object: nesting deeper than 64 levels"},
       {"a scenario expect value (compared as its text)",
        [] {
          rapidjson::Document dump = engine::json::parse(R"({"scene": "GAME"})");
@@ -103,7 +103,7 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
          return !engine::ScenarioScript::evaluateExpect(dump, "scene", "==", kDeep, &message) &&
                 engine::ScenarioScript::evaluateExpect(dump, "scene", "!=", kDeep, &message);
        },
-       0},
+       nullptr},
       {"analytics event parameters",
        [] {
          // Within the parameter size bound, so that the text reaches the reader.
@@ -113,13 +113,13 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
          return !host->getRecentLines().empty() &&
                 host->getRecentLines().back().find("\"params\":{}") != std::string::npos;
        },
-       0},
+       "parameters of 'stage_clear' are not a JSON object"},
       {"a skeleton atlas",
        [] {
          std::string error;
          return !engine::skeleton::Atlas::parse(kDeep, "", false, &error) && error.find(kRefused) != std::string::npos;
        },
-       0},
+       nullptr},
       {"a skeleton file",
        [] {
          std::string error;
@@ -128,13 +128,18 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
          return atlas && !engine::skeleton::SkeletonData::parse(kDeep, std::move(atlas), 1, &error) &&
                 error.find(kRefused) != std::string::npos;
        },
-       0},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reader);
     testing_support::LogCapture log;
     EXPECT_TRUE(c.readsDefault());
-    EXPECT_EQ(log.count(kRefused), c.logLines);
+    if (c.logged) {
+      EXPECT_EQ(log.lines.size(), 1u);
+      EXPECT_EQ(log.count(c.logged), 1);
+    } else {
+      EXPECT_TRUE(log.lines.empty());
+    }
   }
 }
 

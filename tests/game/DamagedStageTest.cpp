@@ -1,5 +1,6 @@
 // Damaged stage files: each still gives a playable stage numbered after its file, with one log line, while
-// readable files keep their own numbers and clocks; no stage files at all is reported as an error.
+// readable files keep their own numbers and clocks; no stage files at all is reported as an error; a missing or
+// damaged line image is reported once however often its stage is retried.
 
 #include <gtest/gtest.h>
 
