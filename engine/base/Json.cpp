@@ -82,6 +82,7 @@ void markRefused(rapidjson::Document& document, std::string_view text, size_t le
 
 rapidjson::Document parse(std::string_view text, std::string* error, const Options& options) {
   rapidjson::Document document;
+  if (error) error->clear();
   DepthBound bound(document, options.maxDepth);
   const rapidjson::ParseResult result = options.comments
                                             ? read<rapidjson::kParseCommentsFlag>(document, text, bound)

@@ -25,7 +25,8 @@ struct Options {
 
 // Parses `text` into `document`. Text that is not JSON, or that nests deeper than `options.maxDepth`, is refused:
 // the result is false, the document holds null and reports a parse error (HasParseError()), and `error`, when
-// given, says why, e.g. "nesting deeper than 64 levels (offset 64)" or "Invalid value. (offset 0)".
+// given, says why, e.g. "nesting deeper than 64 levels (offset 65)" or "Invalid value. (offset 0)" (and is
+// emptied when the text is read).
 bool parse(rapidjson::Document& document, std::string_view text, std::string* error = nullptr,
            const Options& options = {});
 
