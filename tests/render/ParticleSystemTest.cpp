@@ -191,6 +191,7 @@ TEST(ParticleSystemFile, TheTextureIsNamedRelativeToTheDescription) {
       } else {
         EXPECT_EQ(system->getTexture(), nullptr) << "drawn untextured";
       }
+      AutoreleasePool::getInstance()->clear();
     }
     EXPECT_EQ(log.count("refused"), c.read ? 0 : 1);
   }
