@@ -65,7 +65,9 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
     const char* logged;  // the reader's one log line, which names the refusal where the reader says why
   };
   const Case cases[] = {
-      {"the bounded reader itself", [] { return QMJSON::parse(kDeep).HasParseError() && !QMJSON::isJSON(kDeep); }, nullptr},
+      {"the bounded reader itself",
+       [] { return QMJSON::parse(kDeep).HasParseError() && !QMJSON::isJSON(kDeep); },
+       nullptr},
       {"a stage file",
        [this] {
          // Plays as the stage of its file number with the damaged stage's clock.
