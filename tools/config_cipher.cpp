@@ -15,6 +15,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/platform/java/host/AesCipher.h"
 #include "engine/storage/FileUtils.h"
 
@@ -80,10 +81,9 @@ int main(int argc, char** argv) {
       return 1;
     }
     rapidjson::Document document;
-    document.Parse(input.c_str(), input.size());
-    if (document.HasParseError()) {
-      std::fprintf(stderr, "config_cipher: %s is not valid JSON (offset %zu)\n", args[1].c_str(),
-                   size_t(document.GetErrorOffset()));
+    std::string error;
+    if (!engine::json::parse(document, input, &error)) {
+      std::fprintf(stderr, "config_cipher: %s is not valid JSON: %s\n", args[1].c_str(), error.c_str());
       return 1;
     }
     std::string cipherText = engine::java::host::encryptAes256(input, key);

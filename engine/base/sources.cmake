@@ -1,5 +1,6 @@
 list(APPEND ENGINE_SOURCES
   base/AutoreleasePool.cpp
+  base/Json.cpp
   base/Log.cpp
   base/Ref.cpp
   base/Types.cpp

@@ -15,6 +15,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/PropertyList.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 
@@ -113,8 +114,8 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
 
   auto texture = map.find("textureFileName");
   if (texture != map.end() && texture->second.getType() == Value::Type::STRING && !texture->second.asString().empty()) {
-    const std::string name = texture->second.asString();
-    d.textureFile = (name[0] == '/' || folder.empty()) ? name : folder + name;
+    // Next to the description; an absolute or climbing name gives no texture (the particles draw untextured).
+    d.textureFile = FileUtils::contentPath(folder, texture->second.asString());
   }
   return d;
 }

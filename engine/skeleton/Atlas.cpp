@@ -4,6 +4,7 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextureCache.h"
 #include "engine/skeleton/SkeletonData.h"
@@ -57,11 +58,11 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
   };
   if (text.empty()) return fail("empty file");
   if (text.size() > kMaxFileSize) return fail("file too large");
-  if (jsonNestingDepth(text) > SkeletonData::kMaxNesting) return fail("nesting too deep");
 
   rapidjson::Document doc;
-  doc.Parse(text.c_str(), text.size());
-  if (doc.HasParseError() || !doc.IsObject()) return fail("not a JSON object");
+  std::string jsonError;
+  if (!json::parse(doc, text, &jsonError, {SkeletonData::kMaxNesting})) return fail("not JSON: " + jsonError);
+  if (!doc.IsObject()) return fail("not a JSON object");
   auto pages = doc.FindMember("pages");
   if (pages == doc.MemberEnd() || !pages->value.IsArray()) return fail("no \"pages\" array");
   if (pages->value.Size() > kMaxPages) return fail("too many pages");
@@ -74,7 +75,10 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
       return fail("a page has no image");
     }
     AtlasPage page;
-    page.imagePath = folder + image->value.GetString();
+    page.imagePath = FileUtils::contentPath(folder, image->value.GetString());
+    if (page.imagePath.empty()) {
+      return fail(std::string("page image '") + image->value.GetString() + "' is not a relative name");
+    }
     int pageIndex = int(atlas->_pages.size());
 
     auto regions = pageJson.FindMember("regions");

@@ -9,29 +9,13 @@
 
 #include <rapidjson/document.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine::skeleton {
 
 using Json = rapidjson::Value;
-
-unsigned jsonNestingDepth(const std::string& text) {
-  unsigned depth = 0, deepest = 0;
-  bool inString = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    if (c == '"') inString = true;
-    else if (c == '[' || c == '{') deepest = std::max(deepest, ++depth);
-    else if ((c == ']' || c == '}') && depth > 0) --depth;
-  }
-  return deepest;
-}
 
 int SlotData::findAttachment(const std::string& attachmentName) const {
   for (size_t i = 0; i < attachments.size(); ++i) {
@@ -394,12 +378,14 @@ std::unique_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, s
   if (!atlas) return fail("no atlas");
   if (jsonText.empty()) return fail("empty file");
   if (jsonText.size() > kMaxFileSize) return fail("file too large");
-  if (jsonNestingDepth(jsonText) > kMaxNesting) return fail("nesting too deep");
   if (!std::isfinite(scale) || scale <= 0) return fail("scale must be above 0");
 
   rapidjson::Document doc;
-  doc.Parse<rapidjson::kParseCommentsFlag>(jsonText.c_str(), jsonText.size());
-  if (doc.HasParseError()) return fail("not valid JSON (offset " + std::to_string(doc.GetErrorOffset()) + ")");
+  std::string jsonError;
+  json::Options options;
+  options.maxDepth = kMaxNesting;
+  options.comments = true;
+  if (!json::parse(doc, jsonText, &jsonError, options)) return fail("not valid JSON: " + jsonError);
 
   std::unique_ptr<SkeletonData> data(new SkeletonData());
   data->_atlas = std::move(atlas);

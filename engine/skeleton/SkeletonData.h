@@ -119,8 +119,4 @@ private:
   std::unique_ptr<Atlas> _atlas;
 };
 
-// The deepest nesting of arrays and objects in JSON text (strings are skipped); used to refuse hostile input
-// before the recursive parser sees it.
-unsigned jsonNestingDepth(const std::string& text);
-
 }  // namespace engine::skeleton

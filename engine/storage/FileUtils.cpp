@@ -39,6 +39,22 @@ bool isRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The process's file-creation mask, read without changing it (the kernel reports it in /proc/self/status); where
+// that line is missing, set and put back at once.
+mode_t currentUmask() {
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    unsigned mask = 0;
+    bool found = false;
+    while (!found && std::fgets(line, sizeof(line), status)) found = std::sscanf(line, "Umask: %o", &mask) == 1;
+    std::fclose(status);
+    if (found) return static_cast<mode_t>(mask & 0777);
+  }
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  return mask;
+}
+
 // True when a relative name stays inside its root: no ".." component, no empty name.
 bool staysInside(const std::string& name) {
   if (name.empty()) return false;
@@ -156,6 +172,16 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   return isRegularFile(path) ? path : "";
 }
 
+std::string FileUtils::contentPath(const std::string& folder, const std::string& name) {
+  // The folder was chosen by the program and may be absolute; only the name comes from the content.
+  if (name.empty() || name[0] == '/' || !staysInside(name)) {
+    log::warnOnce("refused:" + name,
+                  "FileUtils: refused the file name \"%s\" named in content (absolute or climbing out)", name.c_str());
+    return "";
+  }
+  return folder + name;
+}
+
 std::string FileUtils::resolve(const std::string& filename) const {
   if (filename.empty()) return "";
   if (filename[0] == '/') return filename;
@@ -238,7 +264,9 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
     log::error("FileUtils: cannot write %s: %s", absolutePath.c_str(), std::strerror(errno));
     return false;
   }
-  bool ok = writeAll(fd, data, size) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  // mkstemp makes the file private; the saved file gets the mode any newly created file gets, 0666 less the umask,
+  // like the store and the analytics log, which follow the umask too.
+  bool ok = writeAll(fd, data, size) && ::fchmod(fd, 0666 & ~currentUmask()) == 0 && ::fsync(fd) == 0;
   int savedErrno = errno;
   ok = (::close(fd) == 0) && ok;
   if (ok && std::rename(name.data(), absolutePath.c_str()) != 0) {

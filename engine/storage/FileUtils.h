@@ -34,6 +34,10 @@ public:
 
   // A packaged asset's absolute path; "" when the name is refused or no such file exists.
   std::string fullPathForFilename(const std::string& filename) const;
+  // The path of a file that content names (a particle texture, an atlas page image), looked up next to the file
+  // naming it: `folder` (that file's folder, ending with '/', or empty) followed by `name`. Such a name is
+  // relative and never climbs with ".."; any other is refused (logged once per name) and gives "".
+  static std::string contentPath(const std::string& folder, const std::string& name);
   // Relative = packaged asset, absolute = file system.
   bool isFileExist(const std::string& filename) const;
   // Empty when missing, unreadable or too large (logged).

@@ -81,8 +81,10 @@ void MainScene::initBg() {
 
   const int clearStage = database->clampClearStage(User::getClearStage());
   StageData stage = database->getStage(clearStage);
-  // A fresh install has cleared stage 0, which does not exist: show a stage a little ahead instead.
+  // A fresh install has cleared stage 0, which does not exist: show a stage a little ahead instead, or the first
+  // one to play when the content has no such stage (its numbers start higher).
   if (stage.stage == 0) stage = database->getStage(clearStage + 3);
+  if (stage.stage == 0) stage = database->getStageAfter(clearStage);
   shownStage = stage.stage;
 
   if (!stage.background.empty()) {

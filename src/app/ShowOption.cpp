@@ -44,7 +44,7 @@ bool openShowTarget(const std::string& name) {
     // The stage the game would start next, from the saved progress held to the content; with every stage
     // cleared there is no next one, so the last stage is shown.
     auto* database = Database::getInstance();
-    StageData stage = database->getStage(database->clampClearStage(User::getClearStage()) + 1);
+    StageData stage = database->getStageAfter(database->clampClearStage(User::getClearStage()));
     if (stage.stage == 0) stage = database->getLastStage();
     auto* popup = StageClearPopup::create(stage);
     if (!popup) return false;

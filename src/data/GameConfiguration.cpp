@@ -27,9 +27,11 @@ void GameConfiguration::destroyInstance() {
 }
 
 void GameConfiguration::parse(const std::string& json) {
-  const rapidjson::Document document = QMJSON::parse(json);
+  std::string error;
+  const rapidjson::Document document = QMJSON::parse(json, &error);
   if (document.HasParseError() || !document.IsObject()) {
-    engine::log::warn("GameConfiguration: the game configuration is not a JSON object; its values stay empty");
+    engine::log::warn("GameConfiguration: the game configuration is not a JSON object%s%s; its values stay empty",
+                      error.empty() ? "" : ": ", error.c_str());
     return;
   }
   auto android = document.FindMember("android");

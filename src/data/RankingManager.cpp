@@ -52,14 +52,16 @@ void RankingManager::parse() {
     records = builtInRecords();
     save();
   } else {
-    const rapidjson::Document document = QMJSON::parse(text);
+    std::string error;
+    const rapidjson::Document document = QMJSON::parse(text, &error);
     if (!document.HasParseError() && document.IsArray()) {
       for (const auto& element : document.GetArray()) {
         if (!element.IsObject()) continue;
         records.push_back({intMember(element, "ranking"), intMember(element, "score"), stringMember(element, "name")});
       }
     } else {
-      engine::log::warn("RankingManager: the stored ranking is not a JSON array; the table stays empty this run");
+      engine::log::warn("RankingManager: the stored ranking is not a JSON array%s%s; the table stays empty this run",
+                        error.empty() ? "" : ": ", error.c_str());
     }
   }
   sort();

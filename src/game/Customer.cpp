@@ -9,6 +9,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/DrawNode.h"
@@ -167,7 +168,10 @@ void Customer::setHaircutLine(const StageData& stage) {
       {engine::FadeIn::create(0.5f), engine::CallFunc::create([this] { setTouchLocked(false); })}));
 
   engine::Image image;
-  if (!image.initWithFile(file)) {
+  // A missing or damaged line image has been reported once already, by the texture cache, which shows its
+  // placeholder instead; reading the file again here would repeat a warning at every retry of the stage.
+  const bool lineShown = !engine::TextureCache::getInstance()->isPlaceholder(haircutLine->getTexture());
+  if (!lineShown || !image.initWithFile(file)) {
     quelmar::Log::w("Customer::setHaircutLine no line image %s", file.c_str());
     points.clear();
   } else {

@@ -44,9 +44,11 @@ void Database::parseCustomerJson() {
   customers.clear();
   customerBodyColors.clear();
   const std::string path = std::string(constants::DIR_CONTENT_DATA) + "customer.json";
-  rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
+  std::string error;
+  rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path), &error);
   if (document.HasParseError() || !document.IsObject()) {
-    engine::log::warn("content: %s is missing or not a JSON object; no customers or body colours", path.c_str());
+    engine::log::warn("content: %s is missing or not a JSON object%s%s; no customers or body colours", path.c_str(),
+                      error.empty() ? "" : ": ", error.c_str());
     return;
   }
   auto& allocator = document.GetAllocator();
@@ -81,7 +83,8 @@ void Database::parseStageJson() {
     std::snprintf(name, sizeof(name), "stage_%03d.json", n);
     const std::string path = std::string(constants::DIR_CONTENT_DATA) + name;
     if (!engine::FileUtils::getInstance()->isFileExist(path)) break;
-    rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path));
+    std::string error;
+    rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path), &error);
     StageData stage;
     const bool readable = !document.HasParseError() && document.IsObject();
     if (readable) {
@@ -97,9 +100,9 @@ void Database::parseStageJson() {
       const bool replaceTime = !(stage.time > 0);
       stage.stage = n;
       if (replaceTime) stage.time = DAMAGED_STAGE_SECONDS;
-      engine::log::warn("content: %s %s; it plays as stage %d with a %g s limit", path.c_str(),
-                        readable ? "has no positive \"stage\"" : "is not a JSON object", n,
-                        static_cast<double>(stage.time));
+      engine::log::warn("content: %s %s%s%s; it plays as stage %d with a %g s limit", path.c_str(),
+                        readable ? "has no positive \"stage\"" : "is not a JSON object", error.empty() ? "" : ": ",
+                        error.c_str(), n, static_cast<double>(stage.time));
     }
     stage.missionPointSize = stage.stage <= LAST_WIDE_HIT_STAGE ? WIDE_MISSION_POINT_SIZE : NARROW_MISSION_POINT_SIZE;
     stages.push_back(stage);
@@ -127,6 +130,14 @@ void Database::parseStageJson() {
 StageData Database::getStage(int stage) const {
   for (const auto& data : stages) {
     if (data.stage == stage) return data;
+  }
+  return StageData();
+}
+
+StageData Database::getStageAfter(int stage) const {
+  // The list is sorted by number.
+  for (const auto& data : stages) {
+    if (data.stage > stage) return data;
   }
   return StageData();
 }

@@ -27,6 +27,9 @@ public:
   StageData getFirstStage() const;
   // The highest stage; the default record when there are none.
   StageData getLastStage() const;
+  // The stage played after `stage` has been cleared: the lowest one numbered above it (so a fresh install, cleared
+  // stage 0, plays the content's lowest stage whatever its number), or the default record when none is.
+  StageData getStageAfter(int stage) const;
   // A saved cleared stage held to 0 … the highest stage's number, so progress saved by other content (or a damaged
   // store) still picks a real stage. Logs one line when it has to move the value; the saved value is not changed.
   int clampClearStage(int clearStage) const;

@@ -157,7 +157,7 @@ void GameManager::onStageClear(bool isSkip) {
 
 void GameManager::onMoveNextStage() {
   auto* self = getInstance();
-  self->setStage(self->stageData.stage + 1);
+  self->setStage(Database::getInstance()->getStageAfter(self->stageData.stage).stage);
   self->eventDispatcher->dispatchOnMoveNextStage(self->stageData);
 }
 

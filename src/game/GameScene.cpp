@@ -64,7 +64,8 @@ void GameScene::onEnter() {
   if (started) return;
   started = true;
   GameManager::onGameEnter();
-  GameManager::getInstance()->setStage(Database::getInstance()->clampClearStage(User::getClearStage()) + 1);
+  auto* database = Database::getInstance();
+  GameManager::getInstance()->setStage(database->getStageAfter(database->clampClearStage(User::getClearStage())).stage);
   GameManager::onGameStart();
 }
 

@@ -7,12 +7,11 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 
-rapidjson::Document QMJSON::parse(const std::string& text) {
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  return document;
+rapidjson::Document QMJSON::parse(const std::string& text, std::string* error) {
+  return engine::json::parse(text, error);
 }
 
 bool QMJSON::isJSON(const std::string& text) { return !parse(text).HasParseError(); }

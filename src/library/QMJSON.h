@@ -12,8 +12,10 @@ class QMJSON {
 public:
   using Allocator = rapidjson::Document::AllocatorType;
 
-  // Default flags; a parse error leaves a document that reports it (HasParseError()).
-  static rapidjson::Document parse(const std::string& text);
+  // Default flags, through the engine's bounded reader: text that is not JSON, or that nests deeper than that
+  // reader accepts, leaves a null document that reports a parse error (HasParseError()); `error`, when given,
+  // receives the reason for the caller's log line.
+  static rapidjson::Document parse(const std::string& text, std::string* error = nullptr);
   static bool isJSON(const std::string& text);
   // Compact JSON text of the converted value.
   static std::string toJSON(const engine::Value& value);

@@ -31,13 +31,15 @@ void PluginManager::destroyInstance() {
 }
 
 void PluginManager::init(const std::string& json) {
-  const rapidjson::Document document = QMJSON::parse(json);
+  std::string error;
+  const rapidjson::Document document = QMJSON::parse(json, &error);
   const rapidjson::Value* platform = nullptr;
   if (!document.HasParseError() && document.IsObject()) {
     auto it = document.FindMember("android");
     if (it != document.MemberEnd() && it->value.IsObject()) platform = &it->value;
   } else {
-    engine::log::warn("PluginManager: the plugin configuration is not a JSON object; no ads are set up");
+    engine::log::warn("PluginManager: the plugin configuration is not a JSON object%s%s; no ads are set up",
+                      error.empty() ? "" : ": ", error.c_str());
   }
   FirebaseManager::init();
   QMAnalytics::init();

@@ -263,10 +263,15 @@ class FileCases(unittest.TestCase):
                     self.assertTrue(any(fault in e for e in report.errors), report.errors)
 
     def test_broken_json_is_reported_not_raised(self):
-        self.write("content/data/customer.json", "{\"customers\": [")
-        report = Report()
-        self.assertEqual(files.check_customers(self.tmp, report), [])
-        self.assertIn("broken JSON", report.errors[0])
+        cases = {"cut short": ("{\"customers\": [", "broken JSON"),
+                 "deeper than the game reads": ("{\"customers\": " + "[" * 64 + "]" * 64 + "}", "deeper than 64"),
+                 "deeper than Python recurses": ("[" * 200000, "deeper than 64")}
+        for name, (text, fault) in cases.items():
+            with self.subTest(name):
+                self.write("content/data/customer.json", text)
+                report = Report()
+                self.assertEqual(files.check_customers(self.tmp, report), [])
+                self.assertIn(fault, report.errors[0])
 
     def mp3_frames(self, count, header=0xFFFB90C4):
         # MPEG-1 Layer III, 128 kbit/s, 44.1 kHz, mono: 417 bytes per frame
@@ -327,12 +332,24 @@ class FileCases(unittest.TestCase):
         def bad_colour(s, a):
             s["animations"]["run"]["slots"]["s"]["color"][0]["color"] = "white"
 
+        def absolute_page(s, a):
+            a["pages"][0]["image"] = self.tmp + "/anim/a.png"
+
+        def climbing_page(s, a):
+            a["pages"][0]["image"] = "../anim/a.png"
+
+        def deep_skeleton(s, a):
+            s["extra"] = json.loads("[" * 32 + "]" * 32)
+
         cases = {"fine": ({}, None), "region off page": ({"x": region_off_page}, "leaves its"),
                  "missing region": ({"x": missing_region}, "missing from the atlas"),
                  "parent order": ({"x": parent_after_child}, "before its parent"),
                  "unknown bone": ({"x": unknown_bone_timeline}, "unknown bone"),
                  "duplicate bone": ({"x": duplicate_bone}, "used twice"),
-                 "colour": ({"x": bad_colour}, "rrggbbaa")}
+                 "colour": ({"x": bad_colour}, "rrggbbaa"),
+                 "absolute page image": ({"x": absolute_page}, "absolute or climbs"),
+                 "climbing page image": ({"x": climbing_page}, "absolute or climbs"),
+                 "nesting past the skeleton bound": ({"x": deep_skeleton}, "deeper than 32")}
         for name, (changes, fault) in cases.items():
             with self.subTest(name):
                 path, _ = self.skeleton_fixture(**changes)
@@ -383,6 +400,10 @@ class FileCases(unittest.TestCase):
         full["duration"] = "<real>0.1</real>"
         cases = {"fine": (full, None), "missing key": ({k: v for k, v in full.items() if k != "gravityy"}, "gravityy"),
                  "missing texture": (dict(full, textureFileName="<string>nope.png</string>"), "nope.png"),
+                 "absolute texture": (dict(full, textureFileName="<string>%s/p/strand.png</string>" % self.tmp),
+                                      "absolute or climbs"),
+                 "climbing texture": (dict(full, textureFileName="<string>../p/strand.png</string>"),
+                                      "absolute or climbs"),
                  "alpha out of range": (dict(full, startColorAlpha="<real>3</real>"), "startColorAlpha")}
         for name, (values, fault) in cases.items():
             with self.subTest(name):

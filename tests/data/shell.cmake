@@ -5,6 +5,7 @@ tressmoor_add_test(data_shell_tests data
   data/AnalyticsTest.cpp
   data/AudioEngineTest.cpp
   data/ConfigurationTest.cpp
+  data/DeepJsonTest.cpp
   data/NativeCallbacksTest.cpp
   data/RankingTest.cpp
   data/ReviewRulesTest.cpp

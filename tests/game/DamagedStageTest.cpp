@@ -1,5 +1,6 @@
 // Damaged stage files: each still gives a playable stage numbered after its file, with one log line, while
-// readable files keep their own numbers and clocks; no stage files at all is reported as an error.
+// readable files keep their own numbers and clocks; no stage files at all is reported as an error; a missing or
+// damaged line image is reported once however often its stage is retried.
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,36 @@ TEST_F(DamagedStageTest, NoStageFileIsOneErrorLine) {
   ASSERT_EQ(logged.size(), 1u);
   EXPECT_EQ(logged[0].level, engine::log::Level::Error);
   EXPECT_NE(logged[0].text.find("stage_001.json"), std::string::npos) << logged[0].text;
+}
+
+TEST_F(DamagedStageTest, ADamagedLineImageIsReportedOnceWhateverTheRetries) {
+  const std::string line = "content/tress_stage_001_line_front.png";
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "missing" : "damaged");
+    std::filesystem::remove_all(content.path());
+    std::filesystem::copy(game_test::fixture("basic"), content.path(), std::filesystem::copy_options::recursive);
+    if (missing) {
+      std::filesystem::remove(content.file(line));
+    } else {
+      std::ofstream(content.file(line), std::ios::trunc) << "not a PNG";
+    }
+    files()->setAssetsRoot(content.path());
+    logged.clear();
+    ASSERT_NE(openGame(), nullptr);
+    for (int retry = 0; retry < 3; ++retry) {
+      GameManager::onStageRestart();
+      advance(0.6f);
+    }
+    int lines = 0;
+    for (const auto& l : logged) lines += l.text.find(line) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(customer()->getPoints().getMissionPointCount(), 0u) << "nothing to cut, nothing sampled";
+    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
+    GameManager::destroyInstance();
+    SceneManager::destroyInstance();
+    ContentManager::destroyInstance();
+    Database::destroyInstance();
+  }
 }
 
 }  // namespace

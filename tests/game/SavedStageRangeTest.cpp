@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -81,6 +84,86 @@ TEST_F(SavedStageRangeTest, BelowRangeTheGameStartsAtTheFirstStage) {
   EXPECT_GT(stage.time, 0);
   EXPECT_EQ(warnings.size(), 1u);
   EXPECT_EQ(User::getClearStage(), -6);
+}
+
+// The shipped assets with other stage files: every file and folder is a link to the shipped one, except the
+// stage files, which say what the test writes.
+class ContentNumbersTest : public SavedStageRangeTest {
+protected:
+  void useStages(const std::vector<std::string>& stageFiles) {
+    namespace fs = std::filesystem;
+    const fs::path shipped(TRESSMOOR_DEFAULT_ASSETS_DIR);
+    const fs::path root(assets.path());
+    for (const auto& entry : fs::directory_iterator(shipped)) {
+      const fs::path name = entry.path().filename();
+      if (name != "content") fs::create_directory_symlink(entry.path(), root / name);
+    }
+    fs::create_directories(root / "content" / "data");
+    for (const auto& entry : fs::directory_iterator(shipped / "content")) {
+      const fs::path name = entry.path().filename();
+      if (name != "data") fs::create_symlink(entry.path(), root / "content" / name);
+    }
+    fs::create_symlink(shipped / "content/data/customer.json", root / "content/data/customer.json");
+    for (size_t i = 0; i < stageFiles.size(); ++i) {
+      char name[64];
+      std::snprintf(name, sizeof(name), "content/data/stage_%03d.json", static_cast<int>(i + 1));
+      std::ofstream(root / name) << stageFiles[i];
+    }
+    files()->setAssetsRoot(assets.path());
+  }
+
+  testing_support::TempFolder assets;
+};
+
+TEST_F(ContentNumbersTest, AFreshInstallStartsTheLowestStageTheContentHas) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> files;
+    int first;
+    int next;  // after clearing the first; 0 when the first is the last
+  };
+  const Case cases[] = {
+      {"three files all numbered 2", {R"({"stage": 2, "time": 20})", R"({"stage": 2, "time": 20})",
+                                      R"({"stage": 2, "time": 20})"}, 2, 0},
+      {"numbers from 5", {R"({"stage": 5, "time": 20})", R"({"stage": 6, "time": 20})",
+                          R"({"stage": 7, "time": 20})"}, 5, 6},
+      {"a gap after the first", {R"({"stage": 3, "time": 20})", R"({"stage": 8, "time": 20})"}, 3, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    useStages(c.files);
+    openTitle();
+    ASSERT_NE(title(), nullptr);
+    EXPECT_NE(Database::getInstance()->getStage(title()->getShownStage()).stage, 0) << "the title shows a real stage";
+
+    SceneManager::getInstance()->replace(SceneType::GAME);
+    advance(1.0f);
+    ASSERT_EQ(SceneManager::getSceneType(), SceneType::GAME);
+    const StageData stage = GameManager::getInstance()->getStage();
+    EXPECT_EQ(stage.stage, c.first);
+    EXPECT_GT(stage.time, 0);
+    EXPECT_FALSE(stage.background.empty());
+    EXPECT_TRUE(warnings.empty()) << "a fresh install is no bad saved value";
+
+    GameManager::onStageClear(false);
+    EXPECT_EQ(User::getClearStage(), c.first);
+    if (c.next != 0) {
+      GameManager::onMoveNextStage();
+      EXPECT_EQ(GameManager::getInstance()->getStage().stage, c.next);
+    } else {
+      EXPECT_EQ(Database::getInstance()->getLastStage().stage, c.first);
+    }
+
+    // The next launch of this case starts from a fresh install again.
+    engine::Director::getInstance()->getRunningScene()->removeAllChildren();
+    GameManager::destroyInstance();
+    SceneManager::destroyInstance();
+    ContentManager::destroyInstance();
+    Database::destroyInstance();
+    User::resetClearStage();
+    std::filesystem::remove_all(assets.path());
+    std::filesystem::create_directories(assets.path());
+  }
 }
 
 }  // namespace

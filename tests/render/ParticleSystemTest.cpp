@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -10,6 +13,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PropertyList.h"
+#include "../engine/storage/LogCapture.h"
+#include "../engine/storage/TempFolder.h"
 #include "render/NodeTestSupport.h"
 
 namespace engine {
@@ -143,6 +148,52 @@ TEST(ParticleSystemFile, BrokenOrMissingFileGivesAnEmptyFinishedSystem) {
     EXPECT_TRUE(system->isFinished());
     system->update(0.1f);
     EXPECT_EQ(system->getParticleCount(), 0);
+  }
+}
+
+TEST(ParticleSystemFile, TheTextureIsNamedRelativeToTheDescription) {
+  // A description in a folder of its own, naming its texture in several ways; only the plain relative name is
+  // read, and no name reaches a file outside that folder (the fixture's dot.png lies outside it).
+  testing_support::TempFolder folder;
+  const std::string outsidePng = std::string(TRESSMOOR_TEST_FIXTURES) + "/particles/dot.png";
+  std::filesystem::copy_file(outsidePng, folder.file("dot.png"));
+  std::ifstream in(BURST);
+  const std::string burst((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string named = "<string>dot.png</string>";
+  ASSERT_NE(burst.find(named), std::string::npos);
+  struct Case {
+    const char* name;
+    std::string texture;
+    bool read;
+  };
+  const Case cases[] = {
+      {"next to the description", "dot.png", true},
+      {"a system file", "/etc/passwd", false},
+      {"an absolute path to an image", outsidePng, false},
+      {"climbing out of the folder", std::filesystem::relative(outsidePng, folder.path()).string(), false},
+      {"climbing out and back", "x/../dot.png", false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = burst;
+    text.replace(text.find(named), named.size(), "<string>" + c.texture + "</string>");
+    const std::string file = folder.file("system" + std::to_string(n++) + ".plist");
+    std::ofstream(file) << text;
+    testing_support::LogCapture log;
+    for (int twice = 0; twice < 2; ++twice) {
+      RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::create(file));
+      ASSERT_NE(system.get(), nullptr);
+      EXPECT_EQ(system->getTotalParticles(), 100);
+      if (c.read) {
+        ASSERT_NE(system->getTexture(), nullptr);
+        EXPECT_FALSE(TextureCache::getInstance()->isPlaceholder(system->getTexture()));
+      } else {
+        EXPECT_EQ(system->getTexture(), nullptr) << "drawn untextured";
+      }
+      AutoreleasePool::getInstance()->clear();
+    }
+    EXPECT_EQ(log.count("refused"), c.read ? 0 : 1);
   }
 }
 

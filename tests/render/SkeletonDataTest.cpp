@@ -231,9 +231,33 @@ TEST(Atlas, LoadsItsPageAndRefusesARegionOutsideIt) {
   EXPECT_NE(error.find("outside"), std::string::npos) << error;
 }
 
-TEST(SkeletonData, NestingDepthSkipsBracketsInsideStrings) {
-  EXPECT_EQ(jsonNestingDepth(R"({"a": "[[[[", "b": [ { } ]})"), 3u);
-  EXPECT_EQ(jsonNestingDepth(R"({"a": "\"[[" })"), 1u);
+TEST(Atlas, PageImagesAreNamedRelativeToTheAtlas) {
+  // The page image is looked up next to the atlas file; a name that is absolute or climbs with ".." is refused,
+  // whether the atlas itself was named relative to the assets or by an absolute path.
+  const std::string folder = skeletonFixture("");
+  const std::string absolutePng = skeletonFixture("arm.png");
+  struct Case {
+    const char* name;
+    std::string folder;
+    std::string image;
+  };
+  const Case cases[] = {
+      {"a system file, atlas named without a folder", "", "/etc/passwd"},
+      {"an absolute image path", folder, absolutePng},
+      {"climbing out of the atlas folder", folder, "../skeleton/arm.png"},
+      {"climbing out of the assets", "images/", "../../x.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = R"({"pages": [{"image": ")" + c.image + R"(", "regions": {}}]})";
+    std::string error;
+    EXPECT_FALSE(Atlas::parse(text, c.folder, false, &error));
+    EXPECT_NE(error.find("not a relative name"), std::string::npos) << error;
+  }
+  std::string error;
+  auto atlas = Atlas::parse(R"({"pages": [{"image": "arm.png", "regions": {}}]})", folder, false, &error);
+  ASSERT_TRUE(atlas) << error;
+  EXPECT_EQ(atlas->getPages()[0].imagePath, absolutePng);
 }
 
 TEST(SkeletonData, TheLargestNumberOfAnimationsAFileHoldsIsRead) {

@@ -24,6 +24,11 @@ PLIST_KEYS = ["maxParticles", "duration", "emissionRate", "particleLifespan", "p
     "blendFuncDestination", "textureFileName", "emitterType"]
 
 
+def is_content_name(name):
+    """A file name the game accepts from content: relative to the naming file, with no ".." in it."""
+    return isinstance(name, str) and bool(name) and not name.startswith("/") and ".." not in name.split("/")
+
+
 def check_png(path, report, where=None):
     """Returns (width, height) or None."""
     where = where or path
@@ -38,15 +43,43 @@ def check_png(path, report, where=None):
     return None
 
 
-def load_json(path, report):
+# The game's JSON reader refuses arrays and objects nested deeper than this (skeleton and atlas files: 32).
+MAX_JSON_DEPTH = 64
+MAX_SKELETON_JSON_DEPTH = 32
+
+
+def json_depth(value):
+    """Levels of arrays and objects in a loaded value ("[]" is 1), walked without recursion."""
+    deepest = 0
+    pending = [(value, 1)]
+    while pending:
+        item, depth = pending.pop()
+        children = item.values() if isinstance(item, dict) else item if isinstance(item, list) else None
+        if children is None:
+            continue
+        deepest = max(deepest, depth)
+        pending.extend((child, depth + 1) for child in children)
+    return deepest
+
+
+def load_json(path, report, max_depth=MAX_JSON_DEPTH):
+    too_deep = "nests deeper than %d levels (the game refuses it)" % max_depth
     try:
         with open(path, "rb") as f:
-            return json.loads(f.read().decode("utf-8"))
+            data = json.loads(f.read().decode("utf-8"))
     except OSError as exc:
         report.fail(path, "cannot read (%s)" % exc.strerror)
+        return None
     except (ValueError, UnicodeDecodeError) as exc:
         report.fail(path, "broken JSON (%s)" % exc)
-    return None
+        return None
+    except RecursionError:
+        report.fail(path, too_deep)
+        return None
+    if json_depth(data) > max_depth:
+        report.fail(path, too_deep)
+        return None
+    return data
 
 
 def parse_rgb(text):
@@ -145,6 +178,8 @@ def check_plist(path, report):
         elif key == "textureFileName":
             if v.tag != "string" or not v.text:
                 report.fail(path, "textureFileName must be a string")
+            elif not is_content_name(v.text):
+                report.fail(path, "textureFileName %r is absolute or climbs with .. (the game refuses it)" % v.text)
             else:
                 check_png(os.path.join(os.path.dirname(path), v.text), report, "%s texture %s" % (path, v.text))
         elif v.tag not in ("real", "integer"):

@@ -1,7 +1,7 @@
 """Checks a skeleton file against its atlas and page images, as the skeletal runtime reads them."""
 import os
 
-from .files import check_png, load_json
+from .files import MAX_SKELETON_JSON_DEPTH, check_png, is_content_name, load_json
 
 
 def _hex_colour(s):
@@ -9,15 +9,18 @@ def _hex_colour(s):
 
 
 def check_skeleton(path, animations, report):
-    skel = load_json(path, report)
+    skel = load_json(path, report, MAX_SKELETON_JSON_DEPTH)
     atlas_path = path[:-5] + ".atlas"
-    atlas = load_json(atlas_path, report)
+    atlas = load_json(atlas_path, report, MAX_SKELETON_JSON_DEPTH)
     if skel is None or atlas is None:
         return False
     ok = True
     regions = {}
     for page in atlas.get("pages", []) if isinstance(atlas, dict) else []:
         img = page.get("image")
+        if not is_content_name(img):
+            ok = report.fail(atlas_path, "page image %r is absolute or climbs with .. (the game refuses it)" % img)
+            continue
         size = check_png(os.path.join(os.path.dirname(atlas_path), img or ""), report, "%s page %r" % (atlas_path, img))
         if size is None:
             ok = False
@@ -124,7 +127,7 @@ def pressed_finger_positions(skel, animation="run", bone="finger", slot="hand", 
 
 def check_tutorial(path, line_points, limit, report):
     """The tutorial hand must press only on the first stage's line (points relative to the window centre)."""
-    skel = load_json(path, report)
+    skel = load_json(path, report, MAX_SKELETON_JSON_DEPTH)
     if skel is None:
         return False
     positions = pressed_finger_positions(skel)

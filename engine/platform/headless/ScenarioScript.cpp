@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/base/Json.h"
+
 namespace engine {
 
 namespace {
@@ -265,9 +267,9 @@ bool ScenarioScript::resolveArgument(const std::string& arg, const rapidjson::Va
 bool ScenarioScript::evaluateExpect(const rapidjson::Value& dump, const std::string& field, const std::string& op,
                                     const std::string& value, std::string* message) {
   rapidjson::Document expected;
-  expected.Parse(value.c_str(), value.size());
-  if (expected.HasParseError()) expected.SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()),
-                                                   expected.GetAllocator());
+  if (!json::parse(expected, value)) {
+    expected.SetString(value.c_str(), static_cast<rapidjson::SizeType>(value.size()), expected.GetAllocator());
+  }
   rapidjson::Value null;
   const rapidjson::Value* found = lookup(dump, field);
   const rapidjson::Value& actual = found ? *found : null;

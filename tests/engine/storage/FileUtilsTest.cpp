@@ -101,6 +101,23 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
   EXPECT_EQ(entries, 2);  // secret.txt and game_config.json
 }
 
+TEST_F(FileUtilsTest, SavedFilesFollowTheUmask) {
+  const std::string target = outside.file("game_config.json");
+  const mode_t before = ::umask(022);
+  for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002), mode_t(027)}) {
+    SCOPED_TRACE(testing::Message() << std::oct << mask);
+    ::umask(mask);
+    std::filesystem::remove(target);
+    for (const char* text : {"created", "replaced"}) {
+      ASSERT_TRUE(files()->writeStringToFile(text, target));
+      struct stat st {};
+      ASSERT_EQ(::stat(target.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << text;
+    }
+  }
+  ::umask(before);
+}
+
 TEST_F(FileUtilsTest, FailedWritesKeepTheOldFile) {
   const std::string target = outside.file("kept.txt");
   ASSERT_TRUE(files()->writeStringToFile("old", target));

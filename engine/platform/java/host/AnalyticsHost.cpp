@@ -6,6 +6,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "engine/base/Json.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -61,7 +62,7 @@ void AnalyticsHost::logEvent(const std::string& name, const std::string& paramet
   rapidjson::Value params(rapidjson::kObjectType);
   if (!parameters.empty()) {
     rapidjson::Document parsed;
-    if (parameters.size() <= kMaxParametersSize) parsed.Parse(parameters.c_str(), parameters.size());
+    if (parameters.size() <= kMaxParametersSize) json::parse(parsed, parameters);
     if (parameters.size() > kMaxParametersSize || parsed.HasParseError() || !parsed.IsObject()) {
       log::warn("host analytics: parameters of '%s' are not a JSON object; logged without them", name.c_str());
     } else {
