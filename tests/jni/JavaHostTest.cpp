@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <rapidjson/document.h>
+#include <sys/resource.h>
 
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -274,6 +279,82 @@ TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {
   EXPECT_STREQ(lines[1]["params"]["stage_range"].GetString(), "1 ~ 5");
   EXPECT_TRUE(lines[2]["params"].IsObject() && lines[2]["params"].ObjectEmpty());
   EXPECT_TRUE(lines[3]["params"].IsObject() && lines[3]["params"].ObjectEmpty());
+}
+
+TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  const std::string path = folder.file("analytics.jsonl");
+  // The file kept aside while /dev/full stands in for it (which reads as endless zeros).
+  auto contents = [&] {
+    const bool aside = std::filesystem::is_symlink(path);
+    std::ifstream in(aside ? path + ".kept" : path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct rlimit unlimited {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  struct Case {
+    const char* name;
+    std::function<void()> fill;  // the disk fills up
+    std::function<void()> free;  // and has room again
+  };
+  const Case cases[] = {
+      // The write stops a few bytes into the next line, as on a disk with a few bytes left, then fails.
+      {"cut short",
+       [&] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         struct rlimit limited = unlimited;
+         limited.rlim_cur = rlim_t(contents().size() + 12);
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+       },
+       [&] {
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+      // Nothing fits at all.
+      {"no space",
+       [&] {
+         std::filesystem::rename(path, path + ".kept");
+         std::filesystem::create_symlink("/dev/full", path);
+       },
+       [&] {
+         std::filesystem::remove(path);
+         std::filesystem::rename(path + ".kept", path);
+       }},
+  };
+  for (const Case& c : cases) {
+    host::AnalyticsHost::destroyInstance();
+    std::filesystem::remove(path);
+    auto* analytics = host::AnalyticsHost::getInstance();
+    analytics->logEvent("first", "");
+    const std::string before = contents();
+    std::vector<std::string> warnings;
+    log::setSink([&](log::Level level, const std::string& line) {
+      if (level == log::Level::Warning) warnings.push_back(line);
+    });
+    c.fill();
+    analytics->logEvent("stage_clear", R"({"stage":"4","stage_range":"1 ~ 5"})");
+    analytics->setCurrentScreen("main", "");
+    analytics->logEvent("stage_play", R"({"stage":"5"})");
+    std::string during = contents();
+    c.free();
+    log::setSink({});
+    EXPECT_EQ(during, before) << c.name;
+    EXPECT_EQ(warnings.size(), 1u) << c.name;
+    if (!warnings.empty()) {
+      EXPECT_NE(warnings[0].find("analytics.jsonl"), std::string::npos) << c.name;
+    }
+
+    // With room again every line is whole.
+    analytics->logEvent("game_over", "");
+    std::ifstream file(path);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(file, line);) {
+      rapidjson::Document parsed;
+      parsed.Parse(line.c_str());
+      ASSERT_FALSE(parsed.HasParseError()) << c.name << ": " << line;
+      events.push_back(parsed["event"].GetString());
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"first", "game_over"})) << c.name;
+  }
 }
 
 TEST_F(JavaHost, UnknownCallsLogOneLineAndGiveEmptyResults) {
