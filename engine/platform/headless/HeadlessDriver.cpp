@@ -357,22 +357,13 @@ int HeadlessPlatform::run(Application& app) {
     // --autoplay without a script: the game plays by itself; the "autoplay" command runs frames until it ends.
     text = "autoplay\n";
     name = "--autoplay";
-  } else if (_scriptPath.empty()) {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
-    std::ifstream in(_scriptPath, std::ios::binary);
-    bool read = false;
-    if (in) {
-      // The file buffer throws on a failed read (a folder opens, then fails to read).
-      try {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        read = !in.bad();
-      } catch (const std::exception&) {
-        read = false;
-      }
-    }
-    if (!read) {
-      std::cerr << "tressmoor: cannot read the script " << _scriptPath << std::endl;
+    std::ifstream file;
+    if (!_scriptPath.empty()) file.open(_scriptPath, std::ios::binary);
+    std::istream& in = _scriptPath.empty() ? std::cin : file;
+    std::string error = "the script cannot be read";
+    if (!in || !ScenarioScript::read(in, &text, &error)) {
+      std::cerr << "tressmoor: " << name << ": " << error << std::endl;
       return HeadlessDriver::kExitMalformed;
     }
   }

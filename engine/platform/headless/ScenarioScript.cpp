@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <istream>
 
 namespace engine {
 
@@ -132,6 +133,31 @@ bool ScenarioScript::parseNumber(const std::string& text, double* out) {
   return true;
 }
 
+bool ScenarioScript::read(std::istream& in, std::string* text, std::string* error) {
+  text->clear();
+  char chunk[64 * 1024];
+  try {
+    while (in) {
+      in.read(chunk, sizeof chunk);
+      const size_t got = static_cast<size_t>(in.gcount());
+      if (text->size() + got > kMaxScriptBytes) {
+        *error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+        text->clear();
+        return false;
+      }
+      text->append(chunk, got);
+    }
+  } catch (const std::exception&) {
+    in.setstate(std::ios::badbit);
+  }
+  if (in.bad()) {
+    *error = "the script cannot be read";
+    text->clear();
+    return false;
+  }
+  return true;
+}
+
 bool ScenarioScript::parse(const std::string& text, const std::string& name,
                            const std::map<std::string, ScriptCommandSpec>& commands, std::vector<ScriptLine>* lines,
                            std::string* error) {
@@ -141,9 +167,14 @@ bool ScenarioScript::parse(const std::string& text, const std::string& name,
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
+    ++number;
+    if (end - pos > kMaxLineBytes) {
+      *error = name + ":" + std::to_string(number) + ": the line is longer than " + std::to_string(kMaxLineBytes) +
+               " bytes";
+      return false;
+    }
     std::string raw = trim(text.substr(pos, end - pos));
     pos = end + 1;
-    ++number;
     if (raw.empty() || raw[0] == '#') {
       if (end == text.size()) break;
       continue;

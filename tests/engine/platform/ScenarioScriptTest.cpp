@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
+
 using engine::ScenarioScript;
 using engine::ScriptLine;
 
@@ -89,6 +92,9 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
       {"tap @ 1", "s.txt:1: '@' names no field"},
       {"tap @+1 1", "s.txt:1: '@+1' names no field"},
       {"move @game..x 1", "s.txt:1: '@game..x' names no field"},
+      {"wait 1\n#" + std::string(ScenarioScript::kMaxLineBytes, 'x') + "\nwait 1",
+       "s.txt:2: the line is longer than 4096 bytes"},
+      {std::string(ScenarioScript::kMaxLineBytes + 1, ' '), "s.txt:1: the line is longer than 4096 bytes"},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
@@ -97,6 +103,59 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
     EXPECT_FALSE(parse(script, &lines, &error));
     EXPECT_EQ(error.substr(0, message.size()), message) << error;
   }
+}
+
+TEST(ScenarioScriptParse, ALineAtTheLengthBoundIsRead) {
+  std::string line = "expect scene == ";
+  line += std::string(ScenarioScript::kMaxLineBytes - line.size(), 'M');
+  std::vector<ScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(parse("frames 1\n" + line + "\n", &lines, &error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].args[2].size(), ScenarioScript::kMaxLineBytes - 16);
+}
+
+// Zero bytes without end, as /dev/zero gives; counts what was taken from it.
+class EndlessZeros : public std::streambuf {
+public:
+  size_t served = 0;
+
+protected:
+  int_type underflow() override {
+    setg(_buffer, _buffer, _buffer + sizeof _buffer);
+    served += sizeof _buffer;
+    return traits_type::to_int_type(_buffer[0]);
+  }
+
+private:
+  char _buffer[4096] = {};
+};
+
+TEST(ScenarioScriptRead, AScriptLongerThanTheBoundIsRefusedWithoutReadingOn) {
+  const std::string line = "frames 1\n";
+  std::string atBound;
+  while (atBound.size() + line.size() <= ScenarioScript::kMaxScriptBytes) atBound += line;
+  atBound += std::string(ScenarioScript::kMaxScriptBytes - atBound.size(), '\n');
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {atBound, true},
+      {atBound + "\n", false},
+  };
+  for (const auto& [input, accepted] : cases) {
+    SCOPED_TRACE(input.size());
+    std::istringstream in(input);
+    std::string text = "old", error;
+    EXPECT_EQ(ScenarioScript::read(in, &text, &error), accepted) << error;
+    EXPECT_EQ(text, accepted ? input : "");
+    EXPECT_EQ(error, accepted ? "" : "the script is longer than 1048576 bytes");
+  }
+
+  EndlessZeros zeros;
+  std::istream endless(&zeros);
+  std::string text, error;
+  EXPECT_FALSE(ScenarioScript::read(endless, &text, &error));
+  EXPECT_EQ(error, "the script is longer than 1048576 bytes");
+  EXPECT_LE(zeros.served, ScenarioScript::kMaxScriptBytes + 128 * 1024);
 }
 
 TEST(ScenarioScriptParse, AddedCommandsAreKnownToTheParser) {
