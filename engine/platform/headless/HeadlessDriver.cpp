@@ -134,8 +134,17 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
   if (cmd == "expect") {
     rapidjson::Document state;
     buildDump(state);
-    std::string message;
-    if (!ScenarioScript::evaluateExpect(state, line.args[0], line.args[1], line.args[2], &message)) {
+    const std::string& field = line.args[0];
+    const std::string& op = line.args[1];
+    const std::string& written = line.args[2];
+    std::string value, message;
+    if (!ScenarioScript::resolveExpectValue(written, state, &value, &message)) return fail(kExitFailed, line, message);
+    if (!ScenarioScript::evaluateExpect(state, field, op, value, &message)) {
+      // The message names the value as the line wrote it ("@title.stage"), the resolved one follows in it.
+      const std::string resolvedHead = "expect " + field + " " + op + " " + value;
+      if (value != written && message.rfind(resolvedHead, 0) == 0) {
+        message = "expect " + field + " " + op + " " + written + message.substr(resolvedHead.size());
+      }
       return fail(kExitFailed, line, message);
     }
     return -1;

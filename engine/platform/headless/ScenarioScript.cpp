@@ -200,6 +200,16 @@ bool ScenarioScript::parse(const std::string& text, const std::string& name,
       }
       size_t opAt = raw.find(tokens[2], raw.find(tokens[1]) + tokens[1].size());
       line.args = {tokens[1], tokens[2], trim(raw.substr(opAt + tokens[2].size()))};
+      const std::string& value = line.args[2];
+      if (value[0] == '@') {
+        std::string path, referenceError;
+        double offset = 0;
+        bool hasOffset = false;
+        if (value.find_first_of(" \t") != std::string::npos) {
+          return where("'" + value + "' names no field (write a string that starts with @ in quotes)");
+        }
+        if (!splitReference(value, &path, &offset, &hasOffset, &referenceError)) return where(referenceError);
+      }
     } else {
       line.args.assign(tokens.begin() + 1, tokens.end());
       // A field reference that cannot name a field is a malformed line, found before anything runs.
@@ -290,6 +300,36 @@ bool ScenarioScript::resolveArgument(const std::string& arg, const rapidjson::Va
     return true;
   }
   *out = toText(*value);
+  return true;
+}
+
+bool ScenarioScript::resolveExpectValue(const std::string& value, const rapidjson::Value& dump, std::string* out,
+                                        std::string* error) {
+  if (value.empty() || value[0] != '@') {
+    *out = value;
+    return true;
+  }
+  std::string path;
+  double offset = 0;
+  bool hasOffset = false;
+  if (!splitReference(value, &path, &offset, &hasOffset, error)) return false;
+  const rapidjson::Value* field = lookup(dump, path);
+  if (!field) {
+    *error = "'" + value + "': the dump has no field " + path;
+    return false;
+  }
+  if (hasOffset) {
+    if (!field->IsNumber()) {
+      *error = "'" + value + "': " + path + " is " + toText(*field) + ", not a number";
+      return false;
+    }
+    *out = formatNumber(field->GetDouble() + offset);
+    return true;
+  }
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  field->Accept(writer);
+  *out = std::string(buffer.GetString(), buffer.GetSize());
   return true;
 }
 

@@ -55,6 +55,12 @@ public:
   static bool resolveArgument(const std::string& arg, const rapidjson::Value& dump, std::string* out,
                               std::string* error);
 
+  // The VALUE of an expect line as JSON text: "@path", "@path+N" or "@path-N" becomes the field's value (a string
+  // stays a string, so "12" never equals 12); anything else is returned unchanged. False with a message when the
+  // field is absent or an offset is applied to a non-number.
+  static bool resolveExpectValue(const std::string& value, const rapidjson::Value& dump, std::string* out,
+                                 std::string* error);
+
   // A JSON value as text: strings bare, everything else as compact JSON.
   static std::string toText(const rapidjson::Value& value);
 
