@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 #include <sys/resource.h>
 
+#include "engine/action/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -24,6 +25,7 @@
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "jni/HostFixture.h"
@@ -147,7 +149,7 @@ TEST_F(JavaHost, RewardedVideoRewardsOnlyWhenClosedAfterTheCountdown) {
   }
 }
 
-TEST_F(JavaHost, OverlayRunsWhileTheGameStoppedItsLoopAndHandsTheLoopBackStopped) {
+TEST_F(JavaHost, TheGamesLoopStaysStoppedWhileTheAdShows) {
   loadEverything();
   auto* director = Director::getInstance();
   std::vector<bool> animatingAtCall;
@@ -158,11 +160,26 @@ TEST_F(JavaHost, OverlayRunsWhileTheGameStoppedItsLoopAndHandsTheLoopBackStopped
     if (call == "nativeInterstitialOnAdClosed") director->startAnimation();
   };
   callStaticVoid(kAds, "showInterstitial");
-  EXPECT_TRUE(director->isAnimating());
+  EXPECT_FALSE(director->isAnimating());
+  frames(30);
+  EXPECT_FALSE(director->isAnimating());
   tap(AdsHost::closeButtonPosition());
   EXPECT_EQ(calls, (std::vector<std::string>{"nativeInterstitialOnAdOpened", "nativeInterstitialOnAdClosed"}));
   EXPECT_EQ(animatingAtCall, (std::vector<bool>{true, false}));
   EXPECT_TRUE(director->isAnimating());
+}
+
+TEST_F(JavaHost, ALoopTheCallerLeftRunningIsStoppedUnderTheAdAndStartedAtItsClose) {
+  loadEverything();
+  auto* director = Director::getInstance();
+  std::vector<bool> animatingAtCall;
+  onCall = [&](const std::string&) { animatingAtCall.push_back(director->isAnimating()); };
+  callStaticVoid(kAds, "showRewardedVideo");
+  EXPECT_FALSE(director->isAnimating());
+  frames(10);
+  tap(AdsHost::closeButtonPosition());
+  EXPECT_TRUE(director->isAnimating());
+  EXPECT_EQ(animatingAtCall, (std::vector<bool>{true, true}));
 }
 
 TEST_F(JavaHost, OverlaySwallowsTouchesMeantForTheScene) {
@@ -183,16 +200,46 @@ TEST_F(JavaHost, OverlaySwallowsTouchesMeantForTheScene) {
   EXPECT_TRUE(AdsHost::getInstance()->isShowing());
 }
 
-TEST_F(JavaHost, ASceneReplacedUnderTheOverlayClosesTheAd) {
+TEST_F(JavaHost, NothingOfTheGameRunsUnderTheAd) {
   loadEverything();
-  callStaticVoid(kAds, "showRewardedVideo");
-  frames(60);
-  Director::getInstance()->replaceScene(Scene::create());
+  auto* director = Director::getInstance();
+  int timerRuns = 0;
+  int target = 0;
+  director->getScheduler()->schedule([&](float) { ++timerRuns; }, &target, 0, false, "GAME_TIMER");
+  Node* mover = Node::create();
+  director->getRunningScene()->addChild(mover);
+  mover->runAction(MoveBy::create(10, Vec2(600, 0)));
   frames(1);
-  EXPECT_FALSE(AdsHost::getInstance()->isShowing());
-  EXPECT_EQ(calls, (std::vector<std::string>{"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnAdClosed"}));
+  const int timerBefore = timerRuns;
+  const unsigned framesBefore = director->getTotalFrames();
+  const double timeBefore = director->getTotalTime();
+  const float xBefore = mover->getPositionX();
+
+  callStaticVoid(kAds, "showRewardedVideo");
+  Scene* before = director->getRunningScene();
+  director->replaceScene(Scene::create());
+  int queued = 0;
+  director->getScheduler()->runOnMainThread([&] { ++queued; });
+  frames(5 * 60 + 2);
+  EXPECT_EQ(timerRuns, timerBefore);
+  EXPECT_EQ(director->getTotalFrames(), framesBefore);
+  EXPECT_DOUBLE_EQ(director->getTotalTime(), timeBefore);
+  EXPECT_FLOAT_EQ(mover->getPositionX(), xBefore);
+  EXPECT_EQ(director->getRunningScene(), before) << "no scene change under the ad";
+  EXPECT_EQ(queued, 0);
+  EXPECT_FLOAT_EQ(AdsHost::getInstance()->getCountdown(), 0.0f) << "the ad's own clock ran";
+
+  tap(AdsHost::closeButtonPosition());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnRewarded(reward,1)",
+                                             "nativeRewardedVideoOnAdClosed"}));
+  frames(1);
+  EXPECT_EQ(timerRuns, timerBefore + 1);
+  EXPECT_EQ(director->getTotalFrames(), framesBefore + 1);
+  EXPECT_NE(director->getRunningScene(), before);
+  EXPECT_EQ(queued, 1);
   // The unit is free to load and show again.
   EXPECT_TRUE(callStaticBool(kAds, "loadRewardedVideo"));
+  director->getScheduler()->unschedule("GAME_TIMER", &target);
 }
 
 TEST_F(JavaHost, BackKeyClosesTheAdAndNeverReachesTheScene) {

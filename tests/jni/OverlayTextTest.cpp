@@ -23,9 +23,8 @@ namespace {
 class OverlayText : public testing_support::HostFixture {
 protected:
   // Every label placed straight on the overlay: its text and whether it lies inside the visible width.
-  static void expectLabelsInside(const char* overlayName, const std::string& mustShow) {
-    Node* overlay = Director::getInstance()->getRunningScene()->getChildByName(overlayName);
-    ASSERT_NE(overlay, nullptr) << overlayName;
+  static void expectLabelsInside(Node* overlay, const std::string& mustShow) {
+    ASSERT_NE(overlay, nullptr) << mustShow;
     const float width = host::visibleRect().size.width;
     bool found = false;
     for (Node* child : overlay->getChildren()) {
@@ -77,7 +76,8 @@ TEST_F(OverlayText, ConsentNoticeFitsTheScreen) {
   KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, false);
   java::callStaticVoid("com/quelmar/consent/ConsentFormHelper", "show");
   ASSERT_TRUE(host::ConsentHost::getInstance()->isShowing());
-  expectLabelsInside("HOST_CONSENT_OVERLAY", "keep this game free");
+  expectLabelsInside(Director::getInstance()->getRunningScene()->getChildByName("HOST_CONSENT_OVERLAY"),
+                     "keep this game free");
 }
 
 TEST_F(OverlayText, RewardEarnedFitsTheScreen) {
@@ -85,8 +85,11 @@ TEST_F(OverlayText, RewardEarnedFitsTheScreen) {
   frames(62);
   java::callStaticVoid("com/quelmar/plugins/ads/AdsManager", "showRewardedVideo");
   ASSERT_TRUE(host::AdsHost::getInstance()->isShowing());
+  // The ad is a screen of its own over the stopped loop, not part of the scene.
+  auto* screen = Director::getInstance()->getStoppedLoopScreen();
+  ASSERT_NE(screen, nullptr);
   frames(60);
-  expectLabelsInside("HOST_AD_OVERLAY", "4");
+  expectLabelsInside(screen->getContent(), "4");
   frames(5 * 60);
-  expectLabelsInside("HOST_AD_OVERLAY", "Reward earned");
+  expectLabelsInside(screen->getContent(), "Reward earned");
 }

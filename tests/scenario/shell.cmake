@@ -8,10 +8,10 @@ if(TARGET tressmoor)
       $<TARGET_FILE:tressmoor> ${shell_scenario_data} ${shell_scenarios}/shell-startup.txt ${shell_scenarios}/shell-relaunch.txt)
   set_tests_properties(scenario.shell-startup PROPERTIES LABELS scenario TIMEOUT 120)
 
-  # Values the game cannot use are a bad command line (status 2) before anything starts.
+  # A value the game cannot use is a bad command line (status 2) before anything starts (--show: around.cmake).
   add_test(NAME scenario.shell-bad-option-values
-    COMMAND sh -c "for args in '--autoplay 0' '--show nothing'; do \"$0\" --headless $args < /dev/null 2>&1; echo \"exit status $?\"; done"
+    COMMAND sh -c "for args in '--autoplay 0' '--autoplay=0'; do \"$0\" --headless $args < /dev/null 2>&1; echo \"exit status $?\"; done"
       $<TARGET_FILE:tressmoor>)
   set_tests_properties(scenario.shell-bad-option-values PROPERTIES LABELS scenario TIMEOUT 60
-    PASS_REGULAR_EXPRESSION "^tressmoor: bad value '0' for --autoplay [^\n]*\nexit status 2\ntressmoor: bad value 'nothing' for --show \\(expected one of: pause, [^\n]*\nexit status 2\n$")
+    PASS_REGULAR_EXPRESSION "^tressmoor: bad value '0' for --autoplay [^\n]*\nexit status 2\ntressmoor: bad value '0' for --autoplay [^\n]*\nexit status 2\n$")
 endif()

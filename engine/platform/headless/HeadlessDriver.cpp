@@ -310,7 +310,7 @@ void HeadlessDriver::keyBack() {
 }
 
 void HeadlessDriver::enterBackground() {
-  if (_app) _app->applicationDidEnterBackground();
+  if (_app) _app->notifyDidEnterBackground();
 }
 
 void HeadlessDriver::enterForeground() {

@@ -100,6 +100,17 @@ Label* addOverlayText(Node* parent, const std::string& text, float fontSize, con
   return label;
 }
 
+Node* addOverlayButtonFace(Node* parent, const std::string& caption, const Size& size, const Vec2& position) {
+  LayerColor* face = LayerColor::create(Color4B(250, 250, 250, 230), size.width, size.height);
+  if (!face) return nullptr;
+  face->setPosition(position - Vec2(size.width / 2, size.height / 2));
+  if (Label* label = addOverlayText(face, caption, size.height * 0.45f, Vec2(size.width / 2, size.height / 2))) {
+    label->setColor(Color3B(40, 40, 40));
+  }
+  parent->addChild(face, 2);
+  return face;
+}
+
 ui::Button* addOverlayButton(Node* parent, const std::string& caption, const Size& size, const Vec2& position,
                              std::function<void()> onClick) {
   ui::Button* button = ui::Button::create();

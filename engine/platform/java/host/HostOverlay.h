@@ -1,6 +1,6 @@
 #pragma once
-// Full-window overlays of the desktop host (ads, consent): a dim layer above the running scene that swallows
-// every touch, with text and buttons made of plain engine nodes (no image files needed).
+// The parts of the desktop host's overlays: the dim layer the consent form puts above the running scene (it swallows
+// every touch), and the text and buttons of that form and of the ads' own screen.
 
 #include <functional>
 #include <string>
@@ -44,6 +44,9 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth);
 // The width overlay text may use: the visible width less a margin on each side.
 constexpr float kOverlayTextMargin = 30.0f;
 float overlayTextWidth();
+// The look of a button without its input: a face with a caption, centred at `position` (for a screen that hit-tests
+// its buttons itself).
+Node* addOverlayButtonFace(Node* parent, const std::string& caption, const Size& size, const Vec2& position);
 // A rectangular button with a caption, centred at `position`; `onClick` runs on release inside it.
 ui::Button* addOverlayButton(Node* parent, const std::string& caption, const Size& size, const Vec2& position,
                              std::function<void()> onClick);
