@@ -104,7 +104,7 @@ void AdsHost::show(Unit unit) {
   auto* director = Director::getInstance();
   const Rect area = visibleRect();
   // Opaque: it stands for the ad's own screen, which hides the game.
-  LayerColor* screen = LayerColor::create(Color4B(14, 14, 20, 255), area.size.width, area.size.height);
+  LayerColor* screen = LayerColor::create(Color4B(40, 28, 52, 255), area.size.width, area.size.height);
   if (!screen) return;
   screen->setName("HOST_AD_SCREEN");
   screen->setPosition(area.origin);
@@ -115,12 +115,32 @@ void AdsHost::show(Unit unit) {
   _away = false;
   _pressedFinger = -1;
 
-  Vec2 centre(area.size.width / 2, area.size.height / 2);
-  addOverlayText(screen, unit == Unit::RewardedVideo ? "Rewarded video" : "Advertisement", 48,
-                 centre + Vec2(0, 120), overlayTextWidth());
-  addOverlayButtonFace(screen, "X", Size(kCloseSize, kCloseSize), closeButtonPosition() - area.origin);
-  if (unit == Unit::RewardedVideo) {
-    _countdownLabel = addOverlayText(screen, "5", kCountdownFontSize, centre, overlayTextWidth());
+  const bool rewarded = unit == Unit::RewardedVideo;
+  const Vec2 centre(area.size.width / 2, area.size.height / 2);
+  if (Sprite* panel = addOverlayImage(screen, "host_ad_panel.png", centre + Vec2(0, kPanelRise))) {
+    panel->setName(kOverlayPanelName);
+  }
+  const Vec2 ribbon = centre + Vec2(0, kPanelRise + kPanelHeight / 2);
+  if (Sprite* band = addOverlayImage(screen, "host_ribbon_sun.png", ribbon, 1)) band->setName(kOverlayRibbonName);
+  if (Label* title = addOverlayText(screen, rewarded ? overlayWords("Rewarded video", "보상형 동영상")
+                                                     : overlayWords("Advertisement", "광고"),
+                                    40, ribbon + Vec2(0, 6), kRibbonTextWidth)) {
+    title->setTextColor(kOverlayWhite);
+    title->enableOutline(kOverlayInk, kOverlayOutline);
+    title->setLocalZOrder(2);
+  }
+  if (rewarded) {
+    _countdownLabel = addOverlayText(screen, "5", kCountdownFontSize, centre + Vec2(0, kCountdownRise), kTextWidth);
+    if (_countdownLabel) {
+      _countdownLabel->setTextColor(Color4B(255, 210, 63, 255));
+      _countdownLabel->enableOutline(kOverlayInk, 6);
+    }
+  }
+  _hintLabel = addOverlayParagraph(screen, hintText(), kHintFontSize, centre + Vec2(0, kHintRise), kTextWidth,
+                                   kOverlayWhite);
+  // The face of the close button; its touches are tested against closeButtonPosition() here, not by a widget.
+  if (Sprite* close = addOverlayImage(screen, "host_ad_close.png", closeButtonPosition() - area.origin, 3)) {
+    close->setPosition(close->getPosition() - Vec2(0, (close->getContentSize().height - kCloseSize) / 2));
   }
   director->setStoppedLoopScreen(this);
 
@@ -131,15 +151,25 @@ void AdsHost::show(Unit unit) {
   if (_stoppedLoop) director->stopAnimation();
 }
 
+std::string AdsHost::hintText() const {
+  if (_showingUnit != Unit::RewardedVideo) {
+    return overlayWords("Close it to go back to the game.", "닫으면 게임으로 돌아가요.");
+  }
+  return getCountdown() > 0 ? overlayWords("Watch to the end to get your reward.", "끝까지 보면 보상을 받아요.")
+                            : overlayWords("Close it to collect your reward.", "닫으면 보상을 받아요.");
+}
+
 void AdsHost::step(float dt) {
   if (!_screen || _away) return;
   _elapsed += dt;
   if (!_countdownLabel) return;
   const float left = getCountdown();
-  const std::string text = left > 0 ? std::to_string(int(std::ceil(left - 1e-4f))) : "Reward earned";
+  const std::string text = left > 0 ? std::to_string(int(std::ceil(left - 1e-4f)))
+                                    : overlayWords("Reward earned", "보상 획득!");
   if (text == _countdownLabel->getString()) return;
   _countdownLabel->setString(text);
-  fitTextToWidth(_countdownLabel.get(), kCountdownFontSize, overlayTextWidth());
+  fitTextToWidth(_countdownLabel.get(), kCountdownFontSize, kTextWidth);
+  if (_hintLabel) _hintLabel->setString(hintText());
 }
 
 void AdsHost::onTouch(Director::TouchPhase phase, int id, const Vec2& designPoint) {
@@ -179,6 +209,7 @@ void AdsHost::closeOverlay() {
   bool earned = unit == Unit::RewardedVideo && _elapsed + 1e-4f >= kRewardSeconds;
   RefPtr<Node> screen = std::move(_screen);
   _countdownLabel = nullptr;
+  _hintLabel = nullptr;
   _pressedFinger = -1;
   if (Director::hasInstance()) {
     auto* director = Director::getInstance();

@@ -7,7 +7,8 @@
 // Director's scheduler (so headless runs are deterministic), and reports nativeXOnAdLoaded. With the launch
 // option --no-ads every load reports nativeXOnAdFailedToLoad(kErrorNoFill) instead.
 //
-// Showing: a loaded interstitial or rewarded video shows a screen of its own over the whole window and reports
+// Showing: a loaded interstitial or rewarded video shows a screen of its own over the whole window (a panel in the
+// game's style, images/host/, with its words in English or Korean) and reports
 // nativeXOnAdOpened. The rewarded video counts down from 5 s; closing it after the countdown reports
 // nativeRewardedVideoOnRewarded(kRewardType, kRewardAmount) and then nativeRewardedVideoOnAdClosed, closing it
 // early reports only the close. The close button is shown from the start, at the top-right corner of the visible
@@ -42,6 +43,14 @@ public:
   static constexpr float kRewardSeconds = 5.0f;
   static constexpr float kCloseInset = 60.0f;
   static constexpr float kCountdownFontSize = 96.0f;
+  // The ad's panel (centred kPanelRise above the visible centre), the words in it and their widest line.
+  static constexpr float kPanelRise = 20.0f;
+  static constexpr float kPanelHeight = 540.0f;
+  static constexpr float kCountdownRise = -10.0f;
+  static constexpr float kHintRise = -150.0f;
+  static constexpr float kHintFontSize = 28.0f;
+  static constexpr float kTextWidth = 500.0f;
+  static constexpr float kRibbonTextWidth = 360.0f;
   static constexpr int kErrorNoFill = 3;
   static constexpr const char* kRewardType = "reward";
   static constexpr int kRewardAmount = 1;
@@ -82,6 +91,7 @@ private:
   ~AdsHost() override;
   void finishLoad(Unit unit);
   void report(Unit unit, const std::string& event, int errorCode = -1);
+  std::string hintText() const;
 
   // The ad's own screen over the stopped loop.
   void onTouch(Director::TouchPhase phase, int id, const Vec2& designPoint) override;
@@ -93,6 +103,7 @@ private:
   bool _bannerShown = false;
   RefPtr<Node> _screen;
   RefPtr<Label> _countdownLabel;
+  RefPtr<Label> _hintLabel;
   Unit _showingUnit = Unit::Interstitial;
   float _elapsed = 0;
   bool _away = false;         // the application is in the background: the countdown holds
