@@ -7,6 +7,7 @@ FONTS = [
     ("Roboto-Black.ttf", "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Black.ttf", "fonts-roboto-unhinted"),
     ("Commodore.ttf", "/usr/share/fonts/truetype/sixtyfour/C-64-Regular.ttf", "fonts-sixtyfour"),
     ("Sabo-Filled.otf", "/usr/share/fonts/opentype/league-spartan/LeagueSpartan-Black.otf", "fonts-league-spartan"),
+    ("Rounded-Hangul.ttf", "/usr/share/fonts/truetype/nanum/NanumSquareRoundB.ttf", "fonts-nanum"),
 ]
 
 
@@ -20,6 +21,7 @@ package's copyright file) lies beside it as `<file>.LICENSE`.
 | Roboto-Black.ttf | Roboto Black (Google) | stage numbers on the progress gauge, stage-clear number | fonts-roboto-unhinted | Apache 2.0 |
 | Commodore.ttf | C-64 from the Homecomputer Fonts project (Jens Kutilek; Debian calls it Sixtyfour): a chunky retro home-computer display font | credits and review texts | fonts-sixtyfour | SIL OFL 1.1 |
 | Sabo-Filled.otf | League Spartan Black (The League of Moveable Type, Micah Rich): a bold, filled geometric display font | the big boost amount | fonts-league-spartan | SIL OFL 1.1 |
+| Rounded-Hangul.ttf | NanumSquareRound Bold (NAVER): a rounded sans with Hangul and Latin, the face of the Korean images | the words of the desktop consent form and ad screens, English and Korean | fonts-nanum | SIL OFL 1.1 |
 
 The files carry the game's names so the code can refer to them by role; the
 fonts inside keep their own names, as the OFL asks of unmodified copies.

@@ -112,6 +112,18 @@ def ic_back(s=1.0):
             'stroke="%s" stroke-width="6" stroke-linejoin="round"/></g>' % (s, WHITE, INK))
 
 
+def ic_cross(s=1.0):
+    arm = "M -20 -28 L 0 -8 L 20 -28 L 28 -20 L 8 0 L 28 20 L 20 28 L 0 8 L -20 28 L -28 20 L -8 0 L -28 -20 Z"
+    return ('<g transform="scale(%g)"><path d="%s" fill="%s" stroke="%s" stroke-width="6" stroke-linejoin="round"/></g>'
+            % (s, arm, WHITE, INK))
+
+
+def ic_shield(s=1.0):
+    return ('<g transform="scale(%g)"><path d="M 0 -34 L 28 -24 L 28 2 Q 28 24 0 36 Q -28 24 -28 2 L -28 -24 Z" fill="%s" '
+            'stroke="%s" stroke-width="6" stroke-linejoin="round"/><path d="M -12 0 L -3 10 L 14 -10" fill="none" '
+            'stroke="%s" stroke-width="7" stroke-linecap="round" stroke-linejoin="round"/></g>' % (s, MINT, INK, INK))
+
+
 def ic_star(r=30, fill=SUN):
     import math
     p = []
@@ -282,6 +294,18 @@ def jobs(assets):
                                                            '<g transform="translate(-112 -2) scale(0.42)">%s</g>%s'
                                                            % (ornvale_mark(0, 0, 1.0), text(36, -2, "ORNVALE", 46, WHITE, stroke=INK, sw=7))))
     add(u, "tress_update_bg.png", 600, 620, update_picture())
+    # desktop stand-ins of the Java part: the consent form and the full-screen ads. Their words are laid over
+    # these images by the host in the player's language, so the images carry none.
+    h = "images/host"
+    add(h, "host_consent_panel.png", 640, 600, panel(640, 600, border=TEAL)
+        + '<g transform="translate(320 100)">%s</g>' % ic_shield(0.8))
+    add(h, "host_ribbon_teal.png", 460, 104, ribbon(460, 104, "", fill=TEAL, dark=TEAL_DARK))
+    add(h, "host_ribbon_sun.png", 460, 104, ribbon(460, 104, "", fill=SUN, dark=SUN_DARK))
+    add(h, "host_btn_ok.png", 260, 104, pill(260, 104, TEAL, TEAL_DARK))
+    add(h, "host_btn_policy.png", 400, 88, pill(400, 88, LILAC, "#8b6cc0", lip=8))
+    add(h, "host_ad_panel.png", 600, 540, panel(600, 540, border=SUN, inner_fill="#5b3f86")
+        + '<g transform="translate(300 150)">%s</g>' % ic_video(1.6))
+    add(h, "host_ad_close.png", 80, 88, disc(80, CORAL, CORAL_DARK, ic_cross(0.62)))
     # particles are drawn as squares, so the strand lies diagonally in a square texture
     J.append((doc(32, 32, '<path d="M 6 27 Q 10 8 27 5" fill="none" stroke="%s" stroke-width="4.5" stroke-linecap="round"/>'
                   '<path d="M 9 26 Q 13 11 26 8" fill="none" stroke="%s" stroke-width="1.5" stroke-linecap="round"/>'

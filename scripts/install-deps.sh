@@ -14,6 +14,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # A virtual display for the desktop window loop test
+  xvfb xauth
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
   # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo

@@ -194,7 +194,7 @@ def stages_sheet(scale=0.4):
 
 def ui_sheet(max_cell=260, width=2000):
     folders = ["images/game", "images/main", "images/common", "images/exit", "images/setting", "images/update",
-               "images/splash", "content"]
+               "images/splash", "images/host", "content"]
     files = []
     for folder in folders:
         for name in sorted(os.listdir(os.path.join(ASSETS, folder))):

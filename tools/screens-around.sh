@@ -2,7 +2,10 @@
 # Refreshes every picture in docs/screens/ from headless runs with real GL on an offscreen surface: the screens
 # and popups around play (around-*.png, below), then the play screen (tools/screens.sh).
 #   around-splash.png            the splash on a first launch: the consent form over the publisher's logo
+#   around-splash-ko.png         the same consent form under --lang ko, and -tablet on the tablet frame
 #   around-splash-logo.png       the splash on a later launch: the logo alone
+#   around-rewarded.png          the desktop rewarded video (from the boost offer) counting down, -earned once the
+#                                reward is earned, -ko under --lang ko
 #   around-title.png             the title on a fresh install (stage 3's customer), and -tablet on the tablet frame
 #   around-title-start.png       the start sweep: the clipper shaving the caption away
 #   around-<name>.png            each popup or flow of --show NAME (pause, stage_clear, review, gift, gift_box,
@@ -17,6 +20,33 @@ wait 1.5
 screenshot $out/around-splash.png
 tap 360 480
 SCRIPT
+
+for lang in ko; do
+  run "splash-$lang" phone --lang "$lang" <<SCRIPT
+wait 1.5
+screenshot $out/around-splash-$lang.png
+SCRIPT
+  run "splash-$lang-tablet" tablet --lang "$lang" <<SCRIPT
+wait 1.5
+screenshot $out/around-splash-$lang-tablet.png
+SCRIPT
+done
+
+# The rewarded video of the boost offer: consent, the title, the offer's FREE button, then the video's own screen.
+for lang in en ko; do
+  suffix=$([ "$lang" = ko ] && echo -ko || echo "")
+  run "rewarded$suffix" phone --lang "$lang" --show gift <<SCRIPT
+frames 1
+tap 360 480
+wait 3.6
+wait 1.2
+tap 360 500
+wait 1.5
+screenshot $out/around-rewarded$suffix.png
+wait 4
+screenshot $out/around-rewarded$suffix-earned.png
+SCRIPT
+done
 
 # The next launch on the same data folder: consent was given, so the logo plays alone.
 run splash phone <<SCRIPT

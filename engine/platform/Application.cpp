@@ -22,6 +22,7 @@ std::unique_ptr<Platform> s_platform;
 bool s_launchesURLs = true;
 std::vector<std::string> s_openedURLs;
 std::vector<std::pair<int, std::function<void()>>> s_foregroundObservers;
+std::vector<std::pair<int, std::function<void()>>> s_backgroundObservers;
 int s_nextObserverId = 1;
 
 bool hasWebScheme(const std::string& url) {
@@ -81,6 +82,23 @@ void Application::notifyWillEnterForeground() {
   for (auto& entry : observers) {
     if (entry.second) entry.second();
   }
+}
+
+void Application::notifyDidEnterBackground() {
+  applicationDidEnterBackground();
+  auto observers = s_backgroundObservers;
+  for (auto& entry : observers) {
+    if (entry.second) entry.second();
+  }
+}
+
+int Application::addBackgroundObserver(std::function<void()> observer) {
+  s_backgroundObservers.emplace_back(s_nextObserverId, std::move(observer));
+  return s_nextObserverId++;
+}
+
+void Application::removeBackgroundObserver(int id) {
+  std::erase_if(s_backgroundObservers, [id](const auto& entry) { return entry.first == id; });
 }
 
 int Application::addForegroundObserver(std::function<void()> observer) {

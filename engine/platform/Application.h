@@ -34,11 +34,15 @@ public:
   virtual void applicationDidEnterBackground() = 0;
   virtual void applicationWillEnterForeground() = 0;
 
-  // What a platform calls when the application returns to the foreground: applicationWillEnterForeground, then
-  // every foreground observer in the order they were added. Observers are platform services that must react
-  // after the game's own handling (the desktop ad overlay restarts the loop it draws with).
+  // What a platform calls when the application leaves the screen or returns to it: applicationDidEnterBackground
+  // or applicationWillEnterForeground, then every observer of that moment in the order they were added. Observers
+  // are platform services that react after the game's own handling (the desktop stand-in of a full-screen ad holds
+  // its countdown while the application is away).
+  void notifyDidEnterBackground();
   void notifyWillEnterForeground();
-  // Returns an id for removeForegroundObserver. The list outlives application objects.
+  // Return an id for the remove calls. The lists outlive application objects.
+  static int addBackgroundObserver(std::function<void()> observer);
+  static void removeBackgroundObserver(int id);
   static int addForegroundObserver(std::function<void()> observer);
   static void removeForegroundObserver(int id);
 

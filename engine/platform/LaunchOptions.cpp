@@ -36,6 +36,20 @@ bool isLanguageCode(const std::string& code) {
   return true;
 }
 
+std::vector<std::string>& knownShowNames() {
+  static std::vector<std::string> names;
+  return names;
+}
+
+bool isKnownShowName(const std::string& name) {
+  const auto& names = knownShowNames();
+  if (names.empty()) return !name.empty();
+  for (const auto& known : names) {
+    if (known == name) return true;
+  }
+  return false;
+}
+
 const std::vector<OptionSpec>& specs() {
   static const std::vector<OptionSpec> list = {
       {"--headless", nullptr, "run without a window: null renderer and audio, fixed 1/60 s frames, scripted input",
@@ -67,17 +81,17 @@ const std::vector<OptionSpec>& specs() {
        [](LaunchOptions& o, const std::string& v) { o.lang = v; return isLanguageCode(v); }},
       {"--no-ads", nullptr, "every advertisement load fails",
        [](LaunchOptions& o, const std::string&) { o.noAds = true; return true; }},
-      {"--autoplay", "N", "play N stages automatically",
+      {"--autoplay", "N", "play N stages automatically (N at least 1)",
        [](LaunchOptions& o, const std::string& v) {
          unsigned long long n = 0;
-         if (!parseUnsigned(v, INT_MAX, &n)) return false;
+         if (!parseUnsigned(v, INT_MAX, &n) || n < 1) return false;
          o.autoplay = static_cast<int>(n);
          return true;
        }},
       {"--show", "NAME",
        "open a popup or flow for viewing once the title is up: pause, stage_clear, review, gift, gift_box, "
        "loading_bar, credit, update, setting or exit",
-       [](LaunchOptions& o, const std::string& v) { o.show = v; return !v.empty(); }},
+       [](LaunchOptions& o, const std::string& v) { o.show = v; return isKnownShowName(v); }},
       {"--live-refs", nullptr, "after shutdown, print how many engine objects are still alive (0 = no leak)",
        [](LaunchOptions& o, const std::string&) { o.liveRefs = true; return true; }},
       {"--version", nullptr, "print the version and exit",
@@ -89,6 +103,8 @@ const std::vector<OptionSpec>& specs() {
 }
 
 }  // namespace
+
+void setShowOptionNames(std::vector<std::string> names) { knownShowNames() = std::move(names); }
 
 LaunchOptions& launchOptions() {
   static LaunchOptions options;
@@ -130,7 +146,14 @@ bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions* out, s
       return false;
     }
     if (!spec->apply(parsed, value)) {
-      *error = "bad value '" + value + "' for " + arg + " (expected " + spec->argument + ")";
+      std::string expected = spec->argument;
+      if (arg == "--show" && !knownShowNames().empty()) {
+        expected = "one of:";
+        for (const auto& name : knownShowNames()) expected += (expected.back() == ':' ? " " : ", ") + name;
+      } else if (arg == "--autoplay") {
+        expected = "a whole number N of at least 1";
+      }
+      *error = "bad value '" + value + "' for " + arg + " (expected " + expected + ")";
       return false;
     }
   }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -33,6 +34,10 @@ LaunchOptions& launchOptions();
 // Parses argv[1..]. Accepts "--name value" and "--name=value". On failure returns false with a one-line message
 // naming the option and the fix; "--help" succeeds with help set.
 bool parseLaunchOptions(int argc, const char* const* argv, LaunchOptions* out, std::string* error);
+
+// The names --show accepts (the game's popups and flows); a name outside the list is a bad value. With no list
+// set, any non-empty name is accepted.
+void setShowOptionNames(std::vector<std::string> names);
 
 // The --help text: the usage line and one line for every option.
 std::string launchOptionsHelp();

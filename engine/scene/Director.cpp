@@ -218,8 +218,34 @@ void Director::drawScene() {
   if (_view) _view->swapBuffers();
 }
 
+void Director::runStoppedLoopScreen(float dt) {
+  // The input was meant for the screen on top; what is left when it goes (the rest of the tap that closed it) is
+  // dropped rather than handed to the game.
+  _inputDelivering.swap(_input);
+  for (const QueuedInput& input : _inputDelivering) {
+    if (!_stoppedLoopScreen) break;
+    if (input.isKey) _stoppedLoopScreen->onKey(input.key, input.pressed);
+    else _stoppedLoopScreen->onTouch(input.phase, input.id, input.point);
+  }
+  _inputDelivering.clear();
+  if (_stoppedLoopScreen && !_animating) _stoppedLoopScreen->step(dt);
+  if (_stoppedLoopScreen && !_animating && _renderer) {
+    if (Node* content = _stoppedLoopScreen->getContent()) {
+      _renderer->beginFrame(_layout.winSize, _layout.viewport);
+      content->visit(_renderer.get(), AffineTransform::identity(), 0);
+      _renderer->endFrame();
+      if (_view) _view->swapBuffers();
+    }
+  }
+  AutoreleasePool::getInstance()->clear();
+}
+
 void Director::mainLoop(float dt) {
-  if (!_animating || _ended) return;
+  if (_ended) return;
+  if (!_animating) {
+    if (_stoppedLoopScreen) runStoppedLoopScreen(dt);
+    return;
+  }
   _deltaTime = dt;
   // Actions started by the queued tasks and the scheduled callbacks below start counting with the next frame,
   // as those started by input (delivered after the actions have run) do.

@@ -5,7 +5,8 @@
 //   3. the input queued by the platform (touches and keys),
 //   4. a pending scene change, then drawing (renderer->beginFrame, the running scene's visit, endFrame),
 //   5. the autorelease pool, and counts the frame.
-// While the animation is stopped mainLoop does nothing at all.
+// While the animation is stopped mainLoop does nothing of the game: only a stopped-loop screen, when one is shown,
+// takes the queued input and steps and draws itself (see StoppedLoopScreen).
 
 #include <memory>
 #include <vector>
@@ -23,9 +24,26 @@ class Scene;
 class Scheduler;
 class TextureCache;
 
+class Node;
+
 class Director {
 public:
   enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+  // A screen of the platform's own that covers the whole window while the game's frame loop is stopped: on the
+  // desktop, the stand-in of a full-screen ad, which on a device is another activity drawn while the game's loop
+  // is paused. While one is set and the loop is stopped, each mainLoop hands it the queued input (none of it
+  // reaches the game, later), steps it and draws its content alone; the game's queued tasks, scheduler, actions,
+  // scene changes, frame count and time do not move. A running loop ignores it.
+  class StoppedLoopScreen {
+  public:
+    virtual ~StoppedLoopScreen() = default;
+    virtual void onTouch(TouchPhase phase, int id, const Vec2& designPoint) = 0;
+    virtual void onKey(EventKeyboard::KeyCode code, bool pressed) = 0;
+    virtual void step(float dt) = 0;
+    // Drawn in design points, like a scene.
+    virtual Node* getContent() = 0;
+  };
 
   static Director* getInstance();
   // Ends the running scene (onExit and cleanup), releases it, the view and every service, and drains the
@@ -81,6 +99,9 @@ public:
   void stopAnimation() { _animating = false; }
   void startAnimation() { _animating = true; }
   bool isAnimating() const { return _animating; }
+  // Not owned; nullptr takes it away. The owner clears it before it goes.
+  void setStoppedLoopScreen(StoppedLoopScreen* screen) { _stoppedLoopScreen = screen; }
+  StoppedLoopScreen* getStoppedLoopScreen() const { return _stoppedLoopScreen; }
   // Asks the loop to finish; the launcher stops when isEnded().
   void end();
   bool isEnded() const { return _ended; }
@@ -110,6 +131,7 @@ private:
 
   void deliverInput();
   void drawScene();
+  void runStoppedLoopScreen(float dt);
   void updateLayout();
 
   std::unique_ptr<Scheduler> _scheduler;
@@ -133,6 +155,7 @@ private:
   bool _displayStats = false;
   bool _animating = true;
   bool _ended = false;
+  StoppedLoopScreen* _stoppedLoopScreen = nullptr;
   unsigned _totalFrames = 0;
   double _totalTime = 0;
   float _deltaTime = 0;

@@ -155,6 +155,8 @@ unsigned Font::glyphIndex(char32_t codepoint) const {
   return index;
 }
 
+bool Font::hasGlyph(char32_t codepoint) const { return FT_Get_Char_Index(_face->handle, FT_ULong(codepoint)) != 0; }
+
 float Font::advance(char32_t codepoint) const {
   if (codepoint == '\n') return 0;
   bool ascii = codepoint < 128;

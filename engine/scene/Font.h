@@ -72,6 +72,8 @@ public:
   // Baseline-to-baseline distance.
   float getLineHeight() const { return _lineHeight; }
 
+  // Whether the face has a glyph of its own for the codepoint (a missing one is drawn as the replacement glyph).
+  bool hasGlyph(char32_t codepoint) const;
   // Horizontal advance of a codepoint in pixels (0 for one the face lacks and has no fallback for).
   float advance(char32_t codepoint) const;
   float kerning(char32_t left, char32_t right) const;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/ShowOption.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/java/host/JavaHost.h"
@@ -73,6 +74,7 @@ void choosePlatform(const engine::LaunchOptions& options) {
 int main(int argc, char** argv) {
   engine::LaunchOptions options;
   std::string error;
+  engine::setShowOptionNames(showOptionNames());
   if (!engine::parseLaunchOptions(argc, argv, &options, &error)) {
     std::fprintf(stderr, "tressmoor: %s\n", error.c_str());
     return 2;

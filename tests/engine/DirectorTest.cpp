@@ -188,6 +188,90 @@ TEST_F(DirectorTest, StoppedAnimationProcessesNothing) {
   EXPECT_NEAR(director->getTotalTime(), 3.0 / 60.0, 1e-6);
 }
 
+// Counts its draws.
+class DrawCounter : public Node {
+public:
+  static DrawCounter* create() {
+    auto* node = new DrawCounter();
+    node->init();
+    node->autorelease();
+    return node;
+  }
+  void draw(Renderer*, const AffineTransform&, uint32_t) override { ++draws; }
+  int draws = 0;
+};
+
+// A screen over the stopped loop that records what reaches it; it takes itself away on a touch that ends.
+class RecordingScreen : public Director::StoppedLoopScreen {
+public:
+  void onTouch(Director::TouchPhase phase, int id, const Vec2& point) override {
+    log.add("touch" + std::to_string(int(phase)) + "/" + std::to_string(id) + "@" + std::to_string(int(point.x)));
+    if (phase == Director::TouchPhase::Ended) Director::getInstance()->setStoppedLoopScreen(nullptr);
+  }
+  void onKey(EventKeyboard::KeyCode, bool pressed) override { log.add(pressed ? "key down" : "key up"); }
+  void step(float dt) override { time += dt; }
+  Node* getContent() override { return content.get(); }
+  RefPtr<DrawCounter> content{DrawCounter::create()};
+  CallLog log;
+  float time = 0;
+};
+
+TEST_F(DirectorTest, AScreenOverTheStoppedLoopRunsAloneAndTakesTheInput) {
+  Scene* scene = startScene();
+  DrawCounter* sceneContent = DrawCounter::create();
+  scene->addChild(sceneContent);
+  int ticks = 0, sceneTouches = 0;
+  scene->schedule([&](float) { ++ticks; }, "tick");
+  auto* listener = EventListenerTouchOneByOne::create();
+  listener->onTouchBegan = [&](Touch*, Event*) {
+    ++sceneTouches;
+    return true;
+  };
+  director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+  RecordingScreen screen;
+
+  // A running loop ignores the screen.
+  director->setStoppedLoopScreen(&screen);
+  frames(1);
+  EXPECT_EQ(screen.content->draws, 0);
+  EXPECT_EQ(sceneContent->draws, 1);
+  EXPECT_EQ(ticks, 1);
+
+  director->stopAnimation();
+  bool ran = false;
+  director->getScheduler()->runOnMainThread([&] { ran = true; });
+  director->queueKey(EventKeyboard::KeyCode::KEY_BACK, true);
+  director->queueTouch(Director::TouchPhase::Began, 0, Vec2(10, 20));
+  frames(30);
+  EXPECT_EQ(screen.log.joined(), "key down touch0/0@10");
+  EXPECT_NEAR(screen.time, 30 * enginetest::kFrame, 1e-5);
+  EXPECT_EQ(screen.content->draws, 30);
+  EXPECT_EQ(sceneContent->draws, 1);
+  EXPECT_EQ(ticks, 1);
+  EXPECT_FALSE(ran);
+  EXPECT_EQ(director->getTotalFrames(), 1u);
+  EXPECT_EQ(sceneTouches, 0);
+
+  // The touch that takes the screen away ends its batch: what follows it was aimed at the screen too.
+  director->queueTouch(Director::TouchPhase::Ended, 0, Vec2(10, 20));
+  director->queueTouch(Director::TouchPhase::Began, 1, Vec2(30, 20));
+  frames(1);
+  EXPECT_EQ(director->getStoppedLoopScreen(), nullptr);
+  EXPECT_EQ(screen.log.joined(), "key down touch0/0@10 touch2/0@10");
+  EXPECT_EQ(screen.content->draws, 30);
+  EXPECT_EQ(director->getQueuedInputCount(), 0u);
+
+  // Without a screen a stopped loop does nothing again; started, the game goes on where it stopped.
+  frames(3);
+  EXPECT_EQ(sceneContent->draws, 1);
+  director->startAnimation();
+  frames(1);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(sceneTouches, 0);
+  EXPECT_EQ(director->getTotalFrames(), 2u);
+}
+
 TEST_F(DirectorTest, MainThreadTasksRunBeforeTheScheduler) {
   Scene* scene = startScene();
   std::vector<std::string> order;

@@ -1,6 +1,6 @@
-// The desktop ad overlay across a background/foreground cycle: an application with the game's loop rule (the
+// The desktop ad screen across a background/foreground cycle: an application with the game's loop rule (the
 // loop stops in the background; it stays stopped on return while a full-screen ad is open, and the ad's close
-// starts it) driven by the headless driver while the simulated rewarded video counts down.
+// starts it) driven by the headless driver while the simulated rewarded video counts down over the stopped loop.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +104,7 @@ TEST_F(AdForeground, TheVideoKeepsCountingAfterTheAppLeavesAndReturns) {
   for (const Case& c : cases) {
     java::callStaticVoid(kAds, "showRewardedVideo");
     ASSERT_TRUE(AdsHost::getInstance()->isShowing()) << c.name;
+    EXPECT_FALSE(Director::getInstance()->isAnimating()) << c.name;
     driver->advanceFrames(c.framesBeforeLeaving);
     const float before = AdsHost::getInstance()->getCountdown();
     driver->enterBackground();
@@ -112,10 +113,12 @@ TEST_F(AdForeground, TheVideoKeepsCountingAfterTheAppLeavesAndReturns) {
     // Nothing counts while the app is away.
     EXPECT_FLOAT_EQ(AdsHost::getInstance()->getCountdown(), before) << c.name;
     driver->enterForeground();
-    EXPECT_EQ(app.foregrounds, 1) << c.name;  // the game heard the moment first and kept its rule
-    EXPECT_TRUE(Director::getInstance()->isAnimating()) << c.name;
+    EXPECT_EQ(app.foregrounds, 1) << c.name;  // the game heard the moment and kept its rule
+    EXPECT_FALSE(Director::getInstance()->isAnimating()) << c.name;
+    const unsigned gameFrames = Director::getInstance()->getTotalFrames();
     driver->advanceFrames(c.framesAfterReturning);
     EXPECT_LT(AdsHost::getInstance()->getCountdown(), before) << c.name;
+    EXPECT_EQ(Director::getInstance()->getTotalFrames(), gameFrames) << c.name << ": the game holds under the ad";
     if (std::string(c.name) == "left twice") {
       driver->enterBackground();
       driver->enterForeground();

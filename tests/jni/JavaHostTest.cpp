@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <rapidjson/document.h>
+#include <sys/resource.h>
 
+#include "engine/action/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
@@ -19,6 +25,7 @@
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/schedule/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
 #include "jni/HostFixture.h"
@@ -142,7 +149,7 @@ TEST_F(JavaHost, RewardedVideoRewardsOnlyWhenClosedAfterTheCountdown) {
   }
 }
 
-TEST_F(JavaHost, OverlayRunsWhileTheGameStoppedItsLoopAndHandsTheLoopBackStopped) {
+TEST_F(JavaHost, TheGamesLoopStaysStoppedWhileTheAdShows) {
   loadEverything();
   auto* director = Director::getInstance();
   std::vector<bool> animatingAtCall;
@@ -153,11 +160,26 @@ TEST_F(JavaHost, OverlayRunsWhileTheGameStoppedItsLoopAndHandsTheLoopBackStopped
     if (call == "nativeInterstitialOnAdClosed") director->startAnimation();
   };
   callStaticVoid(kAds, "showInterstitial");
-  EXPECT_TRUE(director->isAnimating());
+  EXPECT_FALSE(director->isAnimating());
+  frames(30);
+  EXPECT_FALSE(director->isAnimating());
   tap(AdsHost::closeButtonPosition());
   EXPECT_EQ(calls, (std::vector<std::string>{"nativeInterstitialOnAdOpened", "nativeInterstitialOnAdClosed"}));
   EXPECT_EQ(animatingAtCall, (std::vector<bool>{true, false}));
   EXPECT_TRUE(director->isAnimating());
+}
+
+TEST_F(JavaHost, ALoopTheCallerLeftRunningIsStoppedUnderTheAdAndStartedAtItsClose) {
+  loadEverything();
+  auto* director = Director::getInstance();
+  std::vector<bool> animatingAtCall;
+  onCall = [&](const std::string&) { animatingAtCall.push_back(director->isAnimating()); };
+  callStaticVoid(kAds, "showRewardedVideo");
+  EXPECT_FALSE(director->isAnimating());
+  frames(10);
+  tap(AdsHost::closeButtonPosition());
+  EXPECT_TRUE(director->isAnimating());
+  EXPECT_EQ(animatingAtCall, (std::vector<bool>{true, true}));
 }
 
 TEST_F(JavaHost, OverlaySwallowsTouchesMeantForTheScene) {
@@ -178,16 +200,46 @@ TEST_F(JavaHost, OverlaySwallowsTouchesMeantForTheScene) {
   EXPECT_TRUE(AdsHost::getInstance()->isShowing());
 }
 
-TEST_F(JavaHost, ASceneReplacedUnderTheOverlayClosesTheAd) {
+TEST_F(JavaHost, NothingOfTheGameRunsUnderTheAd) {
   loadEverything();
-  callStaticVoid(kAds, "showRewardedVideo");
-  frames(60);
-  Director::getInstance()->replaceScene(Scene::create());
+  auto* director = Director::getInstance();
+  int timerRuns = 0;
+  int target = 0;
+  director->getScheduler()->schedule([&](float) { ++timerRuns; }, &target, 0, false, "GAME_TIMER");
+  Node* mover = Node::create();
+  director->getRunningScene()->addChild(mover);
+  mover->runAction(MoveBy::create(10, Vec2(600, 0)));
   frames(1);
-  EXPECT_FALSE(AdsHost::getInstance()->isShowing());
-  EXPECT_EQ(calls, (std::vector<std::string>{"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnAdClosed"}));
+  const int timerBefore = timerRuns;
+  const unsigned framesBefore = director->getTotalFrames();
+  const double timeBefore = director->getTotalTime();
+  const float xBefore = mover->getPositionX();
+
+  callStaticVoid(kAds, "showRewardedVideo");
+  Scene* before = director->getRunningScene();
+  director->replaceScene(Scene::create());
+  int queued = 0;
+  director->getScheduler()->runOnMainThread([&] { ++queued; });
+  frames(5 * 60 + 2);
+  EXPECT_EQ(timerRuns, timerBefore);
+  EXPECT_EQ(director->getTotalFrames(), framesBefore);
+  EXPECT_DOUBLE_EQ(director->getTotalTime(), timeBefore);
+  EXPECT_FLOAT_EQ(mover->getPositionX(), xBefore);
+  EXPECT_EQ(director->getRunningScene(), before) << "no scene change under the ad";
+  EXPECT_EQ(queued, 0);
+  EXPECT_FLOAT_EQ(AdsHost::getInstance()->getCountdown(), 0.0f) << "the ad's own clock ran";
+
+  tap(AdsHost::closeButtonPosition());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnRewarded(reward,1)",
+                                             "nativeRewardedVideoOnAdClosed"}));
+  frames(1);
+  EXPECT_EQ(timerRuns, timerBefore + 1);
+  EXPECT_EQ(director->getTotalFrames(), framesBefore + 1);
+  EXPECT_NE(director->getRunningScene(), before);
+  EXPECT_EQ(queued, 1);
   // The unit is free to load and show again.
   EXPECT_TRUE(callStaticBool(kAds, "loadRewardedVideo"));
+  director->getScheduler()->unschedule("GAME_TIMER", &target);
 }
 
 TEST_F(JavaHost, BackKeyClosesTheAdAndNeverReachesTheScene) {
@@ -274,6 +326,82 @@ TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {
   EXPECT_STREQ(lines[1]["params"]["stage_range"].GetString(), "1 ~ 5");
   EXPECT_TRUE(lines[2]["params"].IsObject() && lines[2]["params"].ObjectEmpty());
   EXPECT_TRUE(lines[3]["params"].IsObject() && lines[3]["params"].ObjectEmpty());
+}
+
+TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
+  const std::string path = folder.file("analytics.jsonl");
+  // The file kept aside while /dev/full stands in for it (which reads as endless zeros).
+  auto contents = [&] {
+    const bool aside = std::filesystem::is_symlink(path);
+    std::ifstream in(aside ? path + ".kept" : path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  struct rlimit unlimited {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+  struct Case {
+    const char* name;
+    std::function<void()> fill;  // the disk fills up
+    std::function<void()> free;  // and has room again
+  };
+  const Case cases[] = {
+      // The write stops a few bytes into the next line, as on a disk with a few bytes left, then fails.
+      {"cut short",
+       [&] {
+         std::signal(SIGXFSZ, SIG_IGN);
+         struct rlimit limited = unlimited;
+         limited.rlim_cur = rlim_t(contents().size() + 12);
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+       },
+       [&] {
+         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+         std::signal(SIGXFSZ, SIG_DFL);
+       }},
+      // Nothing fits at all.
+      {"no space",
+       [&] {
+         std::filesystem::rename(path, path + ".kept");
+         std::filesystem::create_symlink("/dev/full", path);
+       },
+       [&] {
+         std::filesystem::remove(path);
+         std::filesystem::rename(path + ".kept", path);
+       }},
+  };
+  for (const Case& c : cases) {
+    host::AnalyticsHost::destroyInstance();
+    std::filesystem::remove(path);
+    auto* analytics = host::AnalyticsHost::getInstance();
+    analytics->logEvent("first", "");
+    const std::string before = contents();
+    std::vector<std::string> warnings;
+    log::setSink([&](log::Level level, const std::string& line) {
+      if (level == log::Level::Warning) warnings.push_back(line);
+    });
+    c.fill();
+    analytics->logEvent("stage_clear", R"({"stage":"4","stage_range":"1 ~ 5"})");
+    analytics->setCurrentScreen("main", "");
+    analytics->logEvent("stage_play", R"({"stage":"5"})");
+    std::string during = contents();
+    c.free();
+    log::setSink({});
+    EXPECT_EQ(during, before) << c.name;
+    EXPECT_EQ(warnings.size(), 1u) << c.name;
+    if (!warnings.empty()) {
+      EXPECT_NE(warnings[0].find("analytics.jsonl"), std::string::npos) << c.name;
+    }
+
+    // With room again every line is whole.
+    analytics->logEvent("game_over", "");
+    std::ifstream file(path);
+    std::vector<std::string> events;
+    for (std::string line; std::getline(file, line);) {
+      rapidjson::Document parsed;
+      parsed.Parse(line.c_str());
+      ASSERT_FALSE(parsed.HasParseError()) << c.name << ": " << line;
+      events.push_back(parsed["event"].GetString());
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"first", "game_over"})) << c.name;
+  }
 }
 
 TEST_F(JavaHost, UnknownCallsLogOneLineAndGiveEmptyResults) {

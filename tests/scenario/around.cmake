@@ -50,10 +50,16 @@ if(TARGET tressmoor)
       $<TARGET_FILE:tressmoor> ${around_data}/show-gift_box)
   set_tests_properties(scenario.around-show-gift_box PROPERTIES LABELS scenario TIMEOUT 60)
 
-  # An unknown name says so in one line and opens nothing.
+  # The offer's video over the stopped game: the offer's check timer and the game's frames hold under it.
+  add_test(NAME scenario.around-gift-video
+    COMMAND sh -c "rm -rf \"$1\" && exec \"$0\" --headless --seed 1 --data-dir \"$1\" --show gift --script \"$2\""
+      $<TARGET_FILE:tressmoor> ${around_data}/gift-video ${around_scenarios}/around-gift-video.txt)
+  set_tests_properties(scenario.around-gift-video PROPERTIES LABELS scenario TIMEOUT 60)
+
+  # An unknown name is a bad command line: one line listing the names, status 2, nothing starts.
   add_test(NAME scenario.around-show-unknown
     COMMAND sh -c "rm -rf \"$1\" && printf 'wait 4.5\\nexpect popups == []\\n' | \"$0\" --headless --seed 1 --data-dir \"$1\" --show bogus 2>&1; echo \"exit status $?\""
       $<TARGET_FILE:tressmoor> ${around_data}/show-unknown)
   set_tests_properties(scenario.around-show-unknown PROPERTIES LABELS scenario TIMEOUT 60
-    PASS_REGULAR_EXPRESSION "--show: unknown name 'bogus' \\(one of: pause, .*exit status 0")
+    PASS_REGULAR_EXPRESSION "bad value 'bogus' for --show \\(expected one of: pause, .*exit status 2")
 endif()

@@ -20,4 +20,11 @@ if(TARGET tressmoor)
     COMMAND sh -c "\"$0\" --headless --device watch 2>&1; echo \"exit status $?\"" $<TARGET_FILE:tressmoor>)
   set_tests_properties(scenario.engine-bad-option PROPERTIES LABELS scenario TIMEOUT 60
     PASS_REGULAR_EXPRESSION "bad value 'watch' for --device.*exit status 2")
+
+  # An endless script, as a file and on standard input, is refused at its size bound with status 2.
+  add_test(NAME scenario.engine-endless-script
+    COMMAND sh -c "rm -rf \"$1\"; \"$0\" --headless --data-dir \"$1\" --script /dev/zero 2>&1; echo \"file exit status $?\"; \"$0\" --headless --data-dir \"$1\" < /dev/zero 2>&1; echo \"stdin exit status $?\""
+      $<TARGET_FILE:tressmoor> ${engine_scenario_data}/engine-endless-script)
+  set_tests_properties(scenario.engine-endless-script PROPERTIES LABELS scenario TIMEOUT 20
+    PASS_REGULAR_EXPRESSION "/dev/zero: the script is longer than 1048576 bytes\nfile exit status 2\n.*<stdin>: the script is longer than 1048576 bytes\nstdin exit status 2")
 endif()

@@ -134,8 +134,17 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
   if (cmd == "expect") {
     rapidjson::Document state;
     buildDump(state);
-    std::string message;
-    if (!ScenarioScript::evaluateExpect(state, line.args[0], line.args[1], line.args[2], &message)) {
+    const std::string& field = line.args[0];
+    const std::string& op = line.args[1];
+    const std::string& written = line.args[2];
+    std::string value, message;
+    if (!ScenarioScript::resolveExpectValue(written, state, &value, &message)) return fail(kExitFailed, line, message);
+    if (!ScenarioScript::evaluateExpect(state, field, op, value, &message)) {
+      // The message names the value as the line wrote it ("@title.stage"), the resolved one follows in it.
+      const std::string resolvedHead = "expect " + field + " " + op + " " + value;
+      if (value != written && message.rfind(resolvedHead, 0) == 0) {
+        message = "expect " + field + " " + op + " " + written + message.substr(resolvedHead.size());
+      }
       return fail(kExitFailed, line, message);
     }
     return -1;
@@ -301,7 +310,7 @@ void HeadlessDriver::keyBack() {
 }
 
 void HeadlessDriver::enterBackground() {
-  if (_app) _app->applicationDidEnterBackground();
+  if (_app) _app->notifyDidEnterBackground();
 }
 
 void HeadlessDriver::enterForeground() {
@@ -357,22 +366,13 @@ int HeadlessPlatform::run(Application& app) {
     // --autoplay without a script: the game plays by itself; the "autoplay" command runs frames until it ends.
     text = "autoplay\n";
     name = "--autoplay";
-  } else if (_scriptPath.empty()) {
-    text.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
-    std::ifstream in(_scriptPath, std::ios::binary);
-    bool read = false;
-    if (in) {
-      // The file buffer throws on a failed read (a folder opens, then fails to read).
-      try {
-        text.assign(std::istreambuf_iterator<char>(in), {});
-        read = !in.bad();
-      } catch (const std::exception&) {
-        read = false;
-      }
-    }
-    if (!read) {
-      std::cerr << "tressmoor: cannot read the script " << _scriptPath << std::endl;
+    std::ifstream file;
+    if (!_scriptPath.empty()) file.open(_scriptPath, std::ios::binary);
+    std::istream& in = _scriptPath.empty() ? std::cin : file;
+    std::string error = "the script cannot be read";
+    if (!in || !ScenarioScript::read(in, &text, &error)) {
+      std::cerr << "tressmoor: " << name << ": " << error << std::endl;
       return HeadlessDriver::kExitMalformed;
     }
   }

@@ -3,8 +3,8 @@
 // (docs/scenario-script.md), with no window, and prints the state as JSON on "dump".
 //
 // Input lines are queued on the Director and delivered during the next frame. The script clock ("time") counts
-// every frame the script advances, also while the application is in the background and the Director processes
-// nothing ("loop": "stopped").
+// every frame the script advances, also while the application is in the background or a full-screen ad shows and
+// the Director processes nothing of the game ("loop": "stopped").
 //
 // Other modules extend it: addDumpProvider adds (or replaces) members of the dump object, addCommand adds a
 // command. Both may be called before any driver exists; the registrations last for the process.

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <istream>
 
 #include "engine/base/Json.h"
 
@@ -134,6 +135,31 @@ bool ScenarioScript::parseNumber(const std::string& text, double* out) {
   return true;
 }
 
+bool ScenarioScript::read(std::istream& in, std::string* text, std::string* error) {
+  text->clear();
+  char chunk[64 * 1024];
+  try {
+    while (in) {
+      in.read(chunk, sizeof chunk);
+      const size_t got = static_cast<size_t>(in.gcount());
+      if (text->size() + got > kMaxScriptBytes) {
+        *error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+        text->clear();
+        return false;
+      }
+      text->append(chunk, got);
+    }
+  } catch (const std::exception&) {
+    in.setstate(std::ios::badbit);
+  }
+  if (in.bad()) {
+    *error = "the script cannot be read";
+    text->clear();
+    return false;
+  }
+  return true;
+}
+
 bool ScenarioScript::parse(const std::string& text, const std::string& name,
                            const std::map<std::string, ScriptCommandSpec>& commands, std::vector<ScriptLine>* lines,
                            std::string* error) {
@@ -143,9 +169,14 @@ bool ScenarioScript::parse(const std::string& text, const std::string& name,
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
+    ++number;
+    if (end - pos > kMaxLineBytes) {
+      *error = name + ":" + std::to_string(number) + ": the line is longer than " + std::to_string(kMaxLineBytes) +
+               " bytes";
+      return false;
+    }
     std::string raw = trim(text.substr(pos, end - pos));
     pos = end + 1;
-    ++number;
     if (raw.empty() || raw[0] == '#') {
       if (end == text.size()) break;
       continue;
@@ -171,6 +202,16 @@ bool ScenarioScript::parse(const std::string& text, const std::string& name,
       }
       size_t opAt = raw.find(tokens[2], raw.find(tokens[1]) + tokens[1].size());
       line.args = {tokens[1], tokens[2], trim(raw.substr(opAt + tokens[2].size()))};
+      const std::string& value = line.args[2];
+      if (value[0] == '@') {
+        std::string path, referenceError;
+        double offset = 0;
+        bool hasOffset = false;
+        if (value.find_first_of(" \t") != std::string::npos) {
+          return where("'" + value + "' names no field (write a string that starts with @ in quotes)");
+        }
+        if (!splitReference(value, &path, &offset, &hasOffset, &referenceError)) return where(referenceError);
+      }
     } else {
       line.args.assign(tokens.begin() + 1, tokens.end());
       // A field reference that cannot name a field is a malformed line, found before anything runs.
@@ -261,6 +302,36 @@ bool ScenarioScript::resolveArgument(const std::string& arg, const rapidjson::Va
     return true;
   }
   *out = toText(*value);
+  return true;
+}
+
+bool ScenarioScript::resolveExpectValue(const std::string& value, const rapidjson::Value& dump, std::string* out,
+                                        std::string* error) {
+  if (value.empty() || value[0] != '@') {
+    *out = value;
+    return true;
+  }
+  std::string path;
+  double offset = 0;
+  bool hasOffset = false;
+  if (!splitReference(value, &path, &offset, &hasOffset, error)) return false;
+  const rapidjson::Value* field = lookup(dump, path);
+  if (!field) {
+    *error = "'" + value + "': the dump has no field " + path;
+    return false;
+  }
+  if (hasOffset) {
+    if (!field->IsNumber()) {
+      *error = "'" + value + "': " + path + " is " + toText(*field) + ", not a number";
+      return false;
+    }
+    *out = formatNumber(field->GetDouble() + offset);
+    return true;
+  }
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  field->Accept(writer);
+  *out = std::string(buffer.GetString(), buffer.GetSize());
   return true;
 }
 

@@ -2,6 +2,7 @@
 // The scenario script language of the headless driver (docs/scenario-script.md): parsing into lines, resolving
 // "@field+offset" arguments against a dump, looking dotted paths up and evaluating "expect".
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,11 +28,20 @@ struct ScriptCommandSpec {
 
 class ScenarioScript {
 public:
+  // A script is text a person or a tool writes: anything longer is refused (status 2) before it runs, so an
+  // endless input (/dev/zero, a stuck pipe that keeps writing) cannot fill memory.
+  static constexpr size_t kMaxScriptBytes = size_t(1) << 20;
+  static constexpr size_t kMaxLineBytes = 4096;
+
+  // Reads a whole script, stopping as soon as it is longer than kMaxScriptBytes. False with a message (without
+  // the script's name) in *error when it is too long or cannot be read.
+  static bool read(std::istream& in, std::string* text, std::string* error);
+
   // The built-in commands of the language.
   static const std::map<std::string, ScriptCommandSpec>& builtinCommands();
 
   // Splits and checks a whole script. Comments ('#' first) and blank lines are dropped. On the first malformed
-  // line returns false with "NAME:LINE: message" in *error.
+  // line (also one longer than kMaxLineBytes) returns false with "NAME:LINE: message" in *error.
   static bool parse(const std::string& text, const std::string& name,
                     const std::map<std::string, ScriptCommandSpec>& commands, std::vector<ScriptLine>* lines,
                     std::string* error);
@@ -44,6 +54,12 @@ public:
   // applied to a non-number.
   static bool resolveArgument(const std::string& arg, const rapidjson::Value& dump, std::string* out,
                               std::string* error);
+
+  // The VALUE of an expect line as JSON text: "@path", "@path+N" or "@path-N" becomes the field's value (a string
+  // stays a string, so "12" never equals 12); anything else is returned unchanged. False with a message when the
+  // field is absent or an offset is applied to a non-number.
+  static bool resolveExpectValue(const std::string& value, const rapidjson::Value& dump, std::string* out,
+                                 std::string* error);
 
   // A JSON value as text: strings bare, everything else as compact JSON.
   static std::string toText(const rapidjson::Value& value);

@@ -7,6 +7,7 @@
 #include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -47,7 +48,11 @@ bool writeScreenshot(const std::string& path, std::string* error) {
     if (error) *error = "screenshot needs a file name";
     return false;
   }
-  const Image image = captureScreen();
+  // Over a stopped loop the window shows the stopped-loop screen (a full-screen ad) alone.
+  Director* director = Director::getInstance();
+  Director::StoppedLoopScreen* screen = director->isAnimating() ? nullptr : director->getStoppedLoopScreen();
+  Node* content = screen ? screen->getContent() : nullptr;
+  const Image image = content ? captureNode(content) : captureScreen();
   if (image.isEmpty()) {
     if (error) *error = "nothing to capture (no running scene or renderer)";
     return false;

@@ -74,8 +74,9 @@ int runDesktop(Application& app) {
   while (!director->isEnded() && view->isOpen()) {
     view->pollEvents();
     if (director->isEnded() || !view->isOpen()) break;
-    if (!director->isAnimating()) {
-      // Stopped (in the background): keep handling window events, draw nothing, do not spin.
+    if (!director->isAnimating() && !director->getStoppedLoopScreen()) {
+      // Stopped (in the background): keep handling window events, draw nothing, do not spin. A screen shown over
+      // the stopped loop (a full-screen ad) is stepped and drawn by mainLoop at the usual rate instead.
       SDL_WaitEventTimeout(nullptr, 100);
       last = SDL_GetPerformanceCounter();
       continue;
@@ -83,7 +84,7 @@ int runDesktop(Application& app) {
     const uint64_t now = SDL_GetPerformanceCounter();
     const double dt = std::clamp(double(now - last) / frequency, 0.0, MAX_FRAME_SECONDS);
     last = now;
-    // mainLoop draws and swaps the view's buffers.
+    // mainLoop draws and swaps the view's buffers (the game's frame, or only the screen over a stopped loop).
     director->mainLoop(float(dt));
 
     // Sleep out the rest of the animation interval.

@@ -225,7 +225,7 @@ Vec2 GLViewSdl::windowPointToDesign(const Vec2& windowPoint, const Size& windowS
 void GLViewSdl::enterBackground() {
   if (_background) return;
   _background = true;
-  if (Application* app = Application::getInstance()) app->applicationDidEnterBackground();
+  if (Application* app = Application::getInstance()) app->notifyDidEnterBackground();
 }
 
 void GLViewSdl::enterForeground() {

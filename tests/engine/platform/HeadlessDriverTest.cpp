@@ -158,6 +158,16 @@ TEST_F(HeadlessDriverTest, FailedExpectStopsWithStatusOneAndNamesTheLine) {
   EXPECT_EQ(out.str(), "") << "nothing after the failure runs";
 }
 
+TEST_F(HeadlessDriverTest, ExpectValuesReadFieldsWhenTheLineRuns) {
+  EXPECT_EQ(run("frames 2\nexpect frame == @directorFrames\nexpect time == @sceneTime\nexpect loop == @loop\n"), 0)
+      << err.str();
+  EXPECT_EQ(run("frames 3\nexpect frame == @directorFrames+1\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(err.str(), "s.txt:2: expect frame == @directorFrames+1 failed: expected == 6, actual 5\n");
+  reset();
+  EXPECT_EQ(run("expect frame == @nothing.here\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(err.str(), "s.txt:1: '@nothing.here': the dump has no field nothing.here\n");
+}
+
 TEST_F(HeadlessDriverTest, BadScriptsStopWithStatusTwoBeforeAnyFrame) {
   const std::pair<const char*, const char*> cases[] = {
       {"frames 3\nfly 1 2\n", "s.txt:2: unknown command 'fly'"},

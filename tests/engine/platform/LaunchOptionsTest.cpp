@@ -54,12 +54,17 @@ TEST(LaunchOptions, BadCommandLinesAreRefusedWithTheirReason) {
       {{"--seed", "4294967296"}, "bad value '4294967296' for --seed"},
       {{"--seed", "12x"}, "bad value '12x' for --seed"},
       {{"--autoplay", "two"}, "bad value 'two' for --autoplay"},
+      {{"--autoplay", "0"}, "bad value '0' for --autoplay (expected a whole number N of at least 1)"},
+      {{"--autoplay=-1"}, "bad value '-1' for --autoplay"},
+      {{"--show", "paws"}, "bad value 'paws' for --show (expected one of: pause, exit)"},
+      {{"--show="}, "bad value '' for --show"},
       {{"--lang", "Korean"}, "bad value 'Korean' for --lang"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--render"}, "--render works only with --headless"},
       {{"--script", "a.txt"}, "--script works only with --headless"},
       {{"--data-dir="}, "bad value '' for --data-dir"},
   };
+  engine::setShowOptionNames({"pause", "exit"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args[0]);
     LaunchOptions o;
@@ -69,6 +74,11 @@ TEST(LaunchOptions, BadCommandLinesAreRefusedWithTheirReason) {
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_EQ(o.autoplay, 99) << "a failed parse leaves the options alone";
   }
+  LaunchOptions o;
+  std::string error;
+  EXPECT_TRUE(parse({"--show", "exit", "--autoplay", "1"}, &o, &error)) << error;
+  EXPECT_EQ(o.show, "exit");
+  engine::setShowOptionNames({});
 }
 
 TEST(LaunchOptions, HelpListsEveryOption) {

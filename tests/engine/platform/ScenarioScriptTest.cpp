@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <streambuf>
+
 using engine::ScenarioScript;
 using engine::ScriptLine;
 
@@ -89,6 +92,12 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
       {"tap @ 1", "s.txt:1: '@' names no field"},
       {"tap @+1 1", "s.txt:1: '@+1' names no field"},
       {"move @game..x 1", "s.txt:1: '@game..x' names no field"},
+      {"expect frame == @", "s.txt:1: '@' names no field"},
+      {"expect frame == @frame+x", "s.txt:1: bad offset in '@frame+x'"},
+      {"expect frame == @frame 2", "s.txt:1: '@frame 2' names no field"},
+      {"wait 1\n#" + std::string(ScenarioScript::kMaxLineBytes, 'x') + "\nwait 1",
+       "s.txt:2: the line is longer than 4096 bytes"},
+      {std::string(ScenarioScript::kMaxLineBytes + 1, ' '), "s.txt:1: the line is longer than 4096 bytes"},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
@@ -97,6 +106,59 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
     EXPECT_FALSE(parse(script, &lines, &error));
     EXPECT_EQ(error.substr(0, message.size()), message) << error;
   }
+}
+
+TEST(ScenarioScriptParse, ALineAtTheLengthBoundIsRead) {
+  std::string line = "expect scene == ";
+  line += std::string(ScenarioScript::kMaxLineBytes - line.size(), 'M');
+  std::vector<ScriptLine> lines;
+  std::string error;
+  ASSERT_TRUE(parse("frames 1\n" + line + "\n", &lines, &error)) << error;
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].args[2].size(), ScenarioScript::kMaxLineBytes - 16);
+}
+
+// Zero bytes without end, as /dev/zero gives; counts what was taken from it.
+class EndlessZeros : public std::streambuf {
+public:
+  size_t served = 0;
+
+protected:
+  int_type underflow() override {
+    setg(_buffer, _buffer, _buffer + sizeof _buffer);
+    served += sizeof _buffer;
+    return traits_type::to_int_type(_buffer[0]);
+  }
+
+private:
+  char _buffer[4096] = {};
+};
+
+TEST(ScenarioScriptRead, AScriptLongerThanTheBoundIsRefusedWithoutReadingOn) {
+  const std::string line = "frames 1\n";
+  std::string atBound;
+  while (atBound.size() + line.size() <= ScenarioScript::kMaxScriptBytes) atBound += line;
+  atBound += std::string(ScenarioScript::kMaxScriptBytes - atBound.size(), '\n');
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {atBound, true},
+      {atBound + "\n", false},
+  };
+  for (const auto& [input, accepted] : cases) {
+    SCOPED_TRACE(input.size());
+    std::istringstream in(input);
+    std::string text = "old", error;
+    EXPECT_EQ(ScenarioScript::read(in, &text, &error), accepted) << error;
+    EXPECT_EQ(text, accepted ? input : "");
+    EXPECT_EQ(error, accepted ? "" : "the script is longer than 1048576 bytes");
+  }
+
+  EndlessZeros zeros;
+  std::istream endless(&zeros);
+  std::string text, error;
+  EXPECT_FALSE(ScenarioScript::read(endless, &text, &error));
+  EXPECT_EQ(error, "the script is longer than 1048576 bytes");
+  EXPECT_LE(zeros.served, ScenarioScript::kMaxScriptBytes + 128 * 1024);
 }
 
 TEST(ScenarioScriptParse, AddedCommandsAreKnownToTheParser) {
@@ -113,7 +175,8 @@ protected:
   void SetUp() override {
     dump.Parse(R"({"frame": 12, "scene": "GAME", "loop": "running",
                    "game": {"nextPoint": [100.5, 200], "timer": {"elapsed": 2.5}, "state": ["PLAY", "TOUCH"]},
-                   "popups": [{"type": "result"}], "flag": true, "none": null, "small": 0.1})");
+                   "popups": [{"type": "result"}], "flag": true, "none": null, "small": 0.1,
+                   "label": "12"})");
     ASSERT_FALSE(dump.HasParseError());
   }
   rapidjson::Document dump;
@@ -169,6 +232,48 @@ TEST_F(ScenarioScriptState, ExpectComparesFields) {
     std::string message;
     bool passes = ScenarioScript::evaluateExpect(dump, c.field, c.op, c.value, &message);
     EXPECT_EQ(passes, c.passes) << c.field << " " << c.op << " " << c.value << ": " << message;
+  }
+}
+
+TEST_F(ScenarioScriptState, ExpectValuesMayReadOtherFields) {
+  struct Case {
+    const char* field;
+    const char* op;
+    const char* value;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"frame", "==", "@frame", true},
+      {"frame", "<", "@frame+1", true},
+      {"game.nextPoint.1", "==", "@game.nextPoint.0+99.5", true},
+      {"game.timer.elapsed", ">", "@frame-10", true},
+      {"scene", "==", "@scene", true},
+      {"scene", "==", "@popups.0.type", false},
+      {"game.state", "==", "@game.state", true},
+      {"game.state", "contains", "@game.state.1", true},
+      {"popups.0", "==", "@popups.0", true},
+      {"none", "==", "@none", true},
+      {"small", "==", "@small", true},
+      // The field's value keeps its type: the string "12" is not the number 12.
+      {"label", "==", "@frame", false},
+      {"label", "==", "@label", true},
+      // Quoted, it is the text itself.
+      {"scene", "==", "\"@scene\"", false},
+  };
+  for (const auto& c : cases) {
+    std::string value, message;
+    ASSERT_TRUE(ScenarioScript::resolveExpectValue(c.value, dump, &value, &message)) << c.value << ": " << message;
+    bool passes = ScenarioScript::evaluateExpect(dump, c.field, c.op, value, &message);
+    EXPECT_EQ(passes, c.passes) << c.field << " " << c.op << " " << c.value << " (" << value << "): " << message;
+  }
+  const std::pair<const char*, const char*> failures[] = {
+      {"@game.missing", "'@game.missing': the dump has no field game.missing"},
+      {"@scene+1", "'@scene+1': scene is GAME, not a number"},
+  };
+  for (const auto& [value, want] : failures) {
+    std::string out, error;
+    EXPECT_FALSE(ScenarioScript::resolveExpectValue(value, dump, &out, &error)) << value;
+    EXPECT_EQ(error, want);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/HostOverlay.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/schedule/Scheduler.h"
 
 namespace engine::java::host {
@@ -33,17 +34,16 @@ void AdsHost::destroyInstance() {
 }
 
 AdsHost::AdsHost() {
-  _foregroundObserver = Application::addForegroundObserver([this] { returnToForeground(); });
+  _backgroundObserver = Application::addBackgroundObserver([this] { _away = true; });
+  _foregroundObserver = Application::addForegroundObserver([this] { _away = false; });
 }
 
 AdsHost::~AdsHost() {
+  Application::removeBackgroundObserver(_backgroundObserver);
   Application::removeForegroundObserver(_foregroundObserver);
-  if (_overlay) {
-    _overlay->onLeftScene = nullptr;
-    _overlay->removeFromParent();
-  }
   // The scheduler belongs to the Director, which may already be gone at shutdown.
   if (!Director::hasInstance()) return;
+  if (Director::getInstance()->getStoppedLoopScreen() == this) Director::getInstance()->setStoppedLoopScreen(nullptr);
   for (int i = 0; i < 3; ++i) {
     if (_units[i].loading) Director::getInstance()->getScheduler()->unschedule(loadKey(Unit(i)), this);
   }
@@ -101,70 +101,122 @@ void AdsHost::show(Unit unit) {
     log::warn("host ads: %s asked to show over a showing ad", kUnitNames[int(unit)]);
     return;
   }
-  OverlayLayer* overlay = showOverlay(Color4B(0, 0, 0, 200), "HOST_AD_OVERLAY");
-  if (!overlay) return;
-  // A scene replaced under the ad takes the overlay with it: the ad counts as closed then.
-  overlay->onLeftScene = [this] { closeOverlay(); };
-  overlay->onBack = [this] { closeOverlay(); };
+  auto* director = Director::getInstance();
+  const Rect area = visibleRect();
+  // Opaque: it stands for the ad's own screen, which hides the game.
+  LayerColor* screen = LayerColor::create(Color4B(40, 28, 52, 255), area.size.width, area.size.height);
+  if (!screen) return;
+  screen->setName("HOST_AD_SCREEN");
+  screen->setPosition(area.origin);
   state.loaded = false;
-  _overlay = overlay;
+  _screen = screen;
   _showingUnit = unit;
   _elapsed = 0;
+  _away = false;
+  _pressedFinger = -1;
 
-  Rect area = visibleRect();
-  Vec2 centre(area.size.width / 2, area.size.height / 2);
-  addOverlayText(overlay, unit == Unit::RewardedVideo ? "Rewarded video" : "Advertisement", 48,
-                 centre + Vec2(0, 120), overlayTextWidth());
-  Vec2 closePosition = closeButtonPosition() - area.origin;
-  addOverlayButton(overlay, "X", Size(80, 80), closePosition, [this] { closeOverlay(); });
-  if (unit == Unit::RewardedVideo) {
-    _countdownLabel = addOverlayText(overlay, "5", kCountdownFontSize, centre, overlayTextWidth());
-    overlay->schedule(
-        [this](float dt) {
-          _elapsed += dt;
-          if (!_countdownLabel) return;
-          float left = getCountdown();
-          const std::string text = left > 0 ? std::to_string(int(std::ceil(left - 1e-4f))) : "Reward earned";
-          if (text == _countdownLabel->getString()) return;
-          _countdownLabel->setString(text);
-          fitTextToWidth(_countdownLabel.get(), kCountdownFontSize, overlayTextWidth());
-        },
-        "HOST_AD_COUNTDOWN");
+  const bool rewarded = unit == Unit::RewardedVideo;
+  const Vec2 centre(area.size.width / 2, area.size.height / 2);
+  if (Sprite* panel = addOverlayImage(screen, "host_ad_panel.png", centre + Vec2(0, kPanelRise))) {
+    panel->setName(kOverlayPanelName);
   }
+  const Vec2 ribbon = centre + Vec2(0, kPanelRise + kPanelHeight / 2);
+  if (Sprite* band = addOverlayImage(screen, "host_ribbon_sun.png", ribbon, 1)) band->setName(kOverlayRibbonName);
+  if (Label* title = addOverlayText(screen, rewarded ? overlayWords("Rewarded video", "보상형 동영상")
+                                                     : overlayWords("Advertisement", "광고"),
+                                    40, ribbon + Vec2(0, 6), kRibbonTextWidth)) {
+    title->setTextColor(kOverlayWhite);
+    title->enableOutline(kOverlayInk, kOverlayOutline);
+    title->setLocalZOrder(2);
+  }
+  if (rewarded) {
+    _countdownLabel = addOverlayText(screen, "5", kCountdownFontSize, centre + Vec2(0, kCountdownRise), kTextWidth);
+    if (_countdownLabel) {
+      _countdownLabel->setTextColor(Color4B(255, 210, 63, 255));
+      _countdownLabel->enableOutline(kOverlayInk, 6);
+    }
+  }
+  _hintLabel = addOverlayParagraph(screen, hintText(), kHintFontSize, centre + Vec2(0, kHintRise), kTextWidth,
+                                   kOverlayWhite);
+  // The face of the close button; its touches are tested against closeButtonPosition() here, not by a widget.
+  if (Sprite* close = addOverlayImage(screen, "host_ad_close.png", closeButtonPosition() - area.origin, 3)) {
+    close->setPosition(close->getPosition() - Vec2(0, (close->getContentSize().height - kCloseSize) / 2));
+  }
+  director->setStoppedLoopScreen(this);
 
   report(unit, "AdOpened");
-  // The game's background handling stopped the loop, but on the desktop that loop draws this overlay: run it
-  // while the ad shows, and hand it back stopped before "closed" so the game's foreground handling runs.
-  auto* director = Director::getInstance();
-  _resumedLoop = !director->isAnimating();
-  if (_resumedLoop) director->startAnimation();
+  // The game's opened handling stopped its loop; one left running (no game behind the bridge) is stopped here, as
+  // a device pauses whatever runs under the ad, and started again at the close.
+  _stoppedLoop = isShowing() && director->isAnimating();
+  if (_stoppedLoop) director->stopAnimation();
 }
 
-void AdsHost::returnToForeground() {
-  if (!_overlay || !Director::hasInstance()) return;
-  auto* director = Director::getInstance();
-  if (director->isAnimating()) return;
-  // The background stopped the loop that draws the overlay; it is handed back stopped before "closed" as usual.
-  director->startAnimation();
-  _resumedLoop = true;
+std::string AdsHost::hintText() const {
+  if (_showingUnit != Unit::RewardedVideo) {
+    return overlayWords("Close it to go back to the game.", "닫으면 게임으로 돌아가요.");
+  }
+  return getCountdown() > 0 ? overlayWords("Watch to the end to get your reward.", "끝까지 보면 보상을 받아요.")
+                            : overlayWords("Close it to collect your reward.", "닫으면 보상을 받아요.");
+}
+
+void AdsHost::step(float dt) {
+  if (!_screen || _away) return;
+  _elapsed += dt;
+  if (!_countdownLabel) return;
+  const float left = getCountdown();
+  const std::string text = left > 0 ? std::to_string(int(std::ceil(left - 1e-4f)))
+                                    : overlayWords("Reward earned", "보상 획득!");
+  if (text == _countdownLabel->getString()) return;
+  _countdownLabel->setString(text);
+  fitTextToWidth(_countdownLabel.get(), kCountdownFontSize, kTextWidth);
+  if (_hintLabel) _hintLabel->setString(hintText());
+}
+
+void AdsHost::onTouch(Director::TouchPhase phase, int id, const Vec2& designPoint) {
+  const Vec2 centre = closeButtonPosition();
+  const Rect close(centre.x - kCloseSize / 2, centre.y - kCloseSize / 2, kCloseSize, kCloseSize);
+  switch (phase) {
+    case Director::TouchPhase::Began:
+      if (_pressedFinger < 0 && close.containsPoint(designPoint)) _pressedFinger = id;
+      break;
+    case Director::TouchPhase::Moved:
+      break;
+    case Director::TouchPhase::Ended:
+      if (id != _pressedFinger) break;
+      _pressedFinger = -1;
+      if (close.containsPoint(designPoint)) closeOverlay();
+      break;
+    case Director::TouchPhase::Cancelled:
+      if (id == _pressedFinger) _pressedFinger = -1;
+      break;
+  }
+}
+
+void AdsHost::onKey(EventKeyboard::KeyCode code, bool pressed) {
+  if (code == EventKeyboard::KeyCode::KEY_BACK && !pressed) closeOverlay();
 }
 
 void AdsHost::hideBanner() { _bannerShown = false; }
 
 float AdsHost::getCountdown() const {
-  if (!_overlay || _showingUnit != Unit::RewardedVideo) return 0;
+  if (!_screen || _showingUnit != Unit::RewardedVideo) return 0;
   return std::max(0.0f, kRewardSeconds - _elapsed);
 }
 
 void AdsHost::closeOverlay() {
-  if (!_overlay) return;
+  if (!_screen) return;
   Unit unit = _showingUnit;
   bool earned = unit == Unit::RewardedVideo && _elapsed + 1e-4f >= kRewardSeconds;
-  RefPtr<OverlayLayer> overlay = std::move(_overlay);
+  RefPtr<Node> screen = std::move(_screen);
   _countdownLabel = nullptr;
-  overlay->removeFromParent();
-  if (_resumedLoop) Director::getInstance()->stopAnimation();
-  _resumedLoop = false;
+  _hintLabel = nullptr;
+  _pressedFinger = -1;
+  if (Director::hasInstance()) {
+    auto* director = Director::getInstance();
+    if (director->getStoppedLoopScreen() == this) director->setStoppedLoopScreen(nullptr);
+    if (_stoppedLoop) director->startAnimation();
+  }
+  _stoppedLoop = false;
   if (earned) {
     invokeNativeCallback(kJavaClass, "nativeRewardedVideoOnRewarded",
                          {Value(std::string(kRewardType)), Value(kRewardAmount)});

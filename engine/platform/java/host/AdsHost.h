@@ -7,18 +7,19 @@
 // Director's scheduler (so headless runs are deterministic), and reports nativeXOnAdLoaded. With the launch
 // option --no-ads every load reports nativeXOnAdFailedToLoad(kErrorNoFill) instead.
 //
-// Showing: a loaded interstitial or rewarded video shows a full-window overlay above the running scene and
-// reports nativeXOnAdOpened. The rewarded video counts down from 5 s; closing it after the countdown reports
+// Showing: a loaded interstitial or rewarded video shows a screen of its own over the whole window (a panel in the
+// game's style, images/host/, with its words in English or Korean) and reports
+// nativeXOnAdOpened. The rewarded video counts down from 5 s; closing it after the countdown reports
 // nativeRewardedVideoOnRewarded(kRewardType, kRewardAmount) and then nativeRewardedVideoOnAdClosed, closing it
 // early reports only the close. The close button is shown from the start, at the top-right corner of the visible
-// area, kCloseInset points in from both edges (closeButtonPosition()); the back key closes it too and reaches
-// nothing below. A shown unit must load again.
-// The opened callback makes the game run its background handling, which stops the frame loop; the overlay is
-// drawn by that same loop on the desktop, so the host runs the loop while the ad shows and stops it again just
-// before reporting "closed", whose foreground handling then restarts it as it would after a real ad.
-// A background/foreground cycle while the ad shows stops the loop again, and the game's foreground handling leaves
-// it stopped while a full-screen ad is open; the host hears the foreground moment after the game and restarts the
-// loop, so the overlay keeps counting and can be closed.
+// area, kCloseInset points in from both edges (closeButtonPosition()); the back key closes it too. A shown unit
+// must load again.
+// As on a device, where the ad is another activity and the game's loop is paused under it, the game's frame loop
+// stays stopped while the ad shows (the game's opened handling stops it; if it is still running after "opened",
+// the host stops it and starts it again at the close). The ad's screen is a Director stopped-loop screen: it takes
+// all input, counts down and draws itself while the game's timers, actions and frame count hold. A
+// background/foreground cycle while it shows holds the countdown while the application is away; the loop stays
+// stopped on return, as the game's foreground handling leaves it while a full-screen ad is open.
 // The banner loads like the others, draws nothing and reports nothing when shown or hidden (opened and closed
 // would mean a tap on it); it stays loaded once shown.
 //
@@ -28,12 +29,13 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/platform/java/host/HostOverlay.h"
 
 namespace engine::java::host {
 
-class AdsHost {
+class AdsHost : private Director::StoppedLoopScreen {
 public:
   enum class Unit { Banner = 0, Interstitial = 1, RewardedVideo = 2 };
 
@@ -41,6 +43,14 @@ public:
   static constexpr float kRewardSeconds = 5.0f;
   static constexpr float kCloseInset = 60.0f;
   static constexpr float kCountdownFontSize = 96.0f;
+  // The ad's panel (centred kPanelRise above the visible centre), the words in it and their widest line.
+  static constexpr float kPanelRise = 20.0f;
+  static constexpr float kPanelHeight = 540.0f;
+  static constexpr float kCountdownRise = -10.0f;
+  static constexpr float kHintRise = -150.0f;
+  static constexpr float kHintFontSize = 28.0f;
+  static constexpr float kTextWidth = 500.0f;
+  static constexpr float kRibbonTextWidth = 360.0f;
   static constexpr int kErrorNoFill = 3;
   static constexpr const char* kRewardType = "reward";
   static constexpr int kRewardAmount = 1;
@@ -61,13 +71,14 @@ public:
 
   bool isLoaded(Unit unit) const { return _units[int(unit)].loaded; }
   bool isLoading(Unit unit) const { return _units[int(unit)].loading; }
-  bool isShowing() const { return _overlay.get() != nullptr; }
+  bool isShowing() const { return _screen.get() != nullptr; }
   bool isBannerShown() const { return _bannerShown; }
   // Seconds left before the reward is earned; 0 when no rewarded video shows.
   float getCountdown() const;
   // What the overlay's close button does.
   void closeOverlay();
   static Vec2 closeButtonPosition();
+  static constexpr float kCloseSize = 80.0f;
 
 private:
   struct UnitState {
@@ -77,18 +88,28 @@ private:
   };
 
   AdsHost();
-  ~AdsHost();
-  void returnToForeground();
+  ~AdsHost() override;
   void finishLoad(Unit unit);
   void report(Unit unit, const std::string& event, int errorCode = -1);
+  std::string hintText() const;
+
+  // The ad's own screen over the stopped loop.
+  void onTouch(Director::TouchPhase phase, int id, const Vec2& designPoint) override;
+  void onKey(EventKeyboard::KeyCode code, bool pressed) override;
+  void step(float dt) override;
+  Node* getContent() override { return _screen.get(); }
 
   UnitState _units[3];
   bool _bannerShown = false;
-  RefPtr<OverlayLayer> _overlay;
+  RefPtr<Node> _screen;
   RefPtr<Label> _countdownLabel;
+  RefPtr<Label> _hintLabel;
   Unit _showingUnit = Unit::Interstitial;
   float _elapsed = 0;
-  bool _resumedLoop = false;  // the host restarted the loop that "opened" stopped
+  bool _away = false;         // the application is in the background: the countdown holds
+  bool _stoppedLoop = false;  // the host stopped the loop the game left running, and starts it at the close
+  int _pressedFinger = -1;    // the finger that went down on the close button
+  int _backgroundObserver = 0;
   int _foregroundObserver = 0;
 };
 

@@ -1,6 +1,11 @@
 #include "engine/platform/java/host/AnalyticsHost.h"
 
-#include <cstdio>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -76,16 +81,50 @@ void AnalyticsHost::logEvent(const std::string& name, const std::string& paramet
 void AnalyticsHost::append(const std::string& line) {
   _recent.push_back(line);
   if (_recent.size() > kKeptLines) _recent.pop_front();
-  std::string path = getFilePath();
-  FILE* file = std::fopen(path.c_str(), "a");
-  if (!file) {
-    log::warnOnce(path, "host analytics: cannot append to %s", path.c_str());
-    return;
+  const std::string path = getFilePath();
+  const std::string record = line + '\n';
+  std::string failure;
+  if (!appendWhole(path, record, &failure)) {
+    if (!_failureLogged) {
+      log::warn("host analytics: cannot append to %s (%s); events are not recorded until it can be written",
+                path.c_str(), failure.c_str());
+    }
+    _failureLogged = true;
   }
-  std::fputs(line.c_str(), file);
-  std::fputc('\n', file);
-  std::fflush(file);
-  std::fclose(file);
+}
+
+bool AnalyticsHost::appendWhole(const std::string& path, const std::string& record, std::string* failure) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    *failure = std::strerror(errno);
+    return false;
+  }
+  // With O_APPEND the record starts at the end of the file as it is at the write; a write cut short (a full disk,
+  // a file size limit) is undone back to that point, so the file never ends in part of a line.
+  size_t done = 0;
+  int error = 0;
+  while (done < record.size()) {
+    const ssize_t n = ::write(fd, record.data() + done, record.size() - done);
+    if (n > 0) {
+      done += size_t(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+  }
+  if (done > 0 && done < record.size()) {
+    const off_t end = ::lseek(fd, 0, SEEK_CUR);
+    if (end < off_t(done) || ::ftruncate(fd, end - off_t(done)) != 0) {
+      log::warn("host analytics: could not take a cut line back out of %s (%s)", path.c_str(),
+                std::strerror(errno));
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return true;
+  *failure = std::strerror(error);
+  return false;
 }
 
 }  // namespace engine::java::host

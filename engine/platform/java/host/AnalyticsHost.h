@@ -1,6 +1,7 @@
 #pragma once
 // The desktop stand-in for the Java Analytics class: every event and screen becomes one JSON object on a line of
-// "analytics.jsonl" in the writable folder, appended and flushed per line:
+// "analytics.jsonl" in the writable folder, each line appended whole with one write or not at all (a full disk
+// leaves the file as it was, and is logged once):
 //   {"t":12.5,"event":"stage_clear","params":{"stage":"3","stage_range":"1 ~ 5"}}
 //   {"t":0.8,"screen":"game","class":"GameScene"}
 // "t" is the Director's running time in seconds (deterministic in headless runs). Parameters arrive as JSON
@@ -29,8 +30,11 @@ public:
 private:
   AnalyticsHost() = default;
   void append(const std::string& line);
+  // Appends record to the file at path in full, or leaves the file as it was; false with the reason otherwise.
+  static bool appendWhole(const std::string& path, const std::string& record, std::string* failure);
 
   std::deque<std::string> _recent;
+  bool _failureLogged = false;
 };
 
 }  // namespace engine::java::host

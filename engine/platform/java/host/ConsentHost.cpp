@@ -6,6 +6,7 @@
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/HostOverlay.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/LayerColor.h"
 #include "engine/scene/Scene.h"
 #include "engine/schedule/Scheduler.h"
 #include "engine/storage/KeyValueStore.h"
@@ -59,14 +60,34 @@ void ConsentHost::show() {
   };
   Vec2 origin = visibleRect().origin;
   Vec2 centre = visibleCentre() - origin;
-  // One label for both sentences, so a notice that has to break into more lines never runs into itself.
-  addOverlayText(overlay,
-                 "We use advertising and analytics to keep this game free.\nBy playing you agree to our privacy "
-                 "policy.",
-                 26, centre + Vec2(0, 100), overlayTextWidth());
-  addOverlayButton(overlay, "Privacy policy", Size(320, 70), privacyPolicyButtonPosition() - origin,
-                   [this] { clickPrivacyPolicy(); });
-  addOverlayButton(overlay, "OK", Size(240, 80), okButtonPosition() - origin, [this] { clickOk(); });
+  // A panel of the game's own, the same size on the phone and the tablet (both at least 720 points wide), with the
+  // notice broken into lines inside it.
+  if (Sprite* panel = addOverlayImage(overlay, "host_consent_panel.png", centre + Vec2(0, kPanelRise))) {
+    panel->setName(kOverlayPanelName);
+  } else {
+    if (LayerColor* plain = LayerColor::create(Color4B(255, 246, 233, 255), kPanelSize.width, kPanelSize.height)) {
+      plain->setPosition(centre + Vec2(-kPanelSize.width / 2, kPanelRise - kPanelSize.height / 2));
+      overlay->addChild(plain);
+    }
+  }
+  const Vec2 ribbon = centre + Vec2(0, kPanelRise + kPanelSize.height / 2);
+  if (Sprite* band = addOverlayImage(overlay, "host_ribbon_teal.png", ribbon, 1)) band->setName(kOverlayRibbonName);
+  if (Label* title = addOverlayText(overlay, overlayWords("Your privacy", "개인정보 보호"), 40, ribbon + Vec2(0, 6),
+                                    kRibbonTextWidth)) {
+    title->setTextColor(kOverlayWhite);
+    title->enableOutline(kOverlayInk, kOverlayOutline);
+    title->setLocalZOrder(2);
+  }
+  addOverlayParagraph(overlay,
+                      overlayWords("We use advertising and analytics to keep this game free. By playing you agree to "
+                                   "our privacy policy.",
+                                   "이 게임은 광고와 분석 도구로 무료로 제공됩니다. 게임을 하면 개인정보 처리방침에 "
+                                   "동의하는 것으로 봅니다."),
+                      kNoticeFontSize, centre + Vec2(0, kNoticeRise), kNoticeWidth, kOverlayInk);
+  addOverlayButton(overlay, overlayWords("Privacy policy", "개인정보 처리방침"), "host_btn_policy.png", Size(400, 80),
+                   privacyPolicyButtonPosition() - origin, [this] { clickPrivacyPolicy(); });
+  addOverlayButton(overlay, overlayWords("OK", "확인"), "host_btn_ok.png", Size(260, 94), okButtonPosition() - origin,
+                   [this] { clickOk(); });
 }
 
 void ConsentHost::askAgainOnNextScene() {

@@ -1,6 +1,6 @@
 #pragma once
-// The desktop stand-in for the Java ConsentFormHelper: show() opens an overlay with a short privacy notice, a
-// "Privacy policy" button and an OK button, unless the store already records the player's consent
+// The desktop stand-in for the Java ConsentFormHelper: show() opens an overlay with a panel in the game's style
+// (images/host/) holding a short privacy notice, a "Privacy policy" button and an OK button, in English or Korean, unless the store already records the player's consent
 // ("QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY" true). OK reports nativeOnClickOk and closes the overlay; the
 // privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page.
 // Positions (design points, from the centre of the visible area): OK at (0, -160), privacy policy at (0, -60).
@@ -18,6 +18,13 @@ class ConsentHost {
 public:
   static constexpr const char* kConsentKey = "QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY";
   static constexpr const char* kPolicyUrl = "https://ornvale.example/privacy";
+  // The panel (centred kPanelRise above the visible centre) and the notice inside it.
+  static constexpr Size kPanelSize{640, 600};
+  static constexpr float kPanelRise = 40;
+  static constexpr float kNoticeRise = 120;
+  static constexpr float kNoticeWidth = 520;
+  static constexpr float kNoticeFontSize = 30;
+  static constexpr float kRibbonTextWidth = 360;
 
   static ConsentHost* getInstance();
   static void destroyInstance();

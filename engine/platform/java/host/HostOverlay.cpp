@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/base/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerKeyboard.h"
@@ -13,6 +15,19 @@
 #include "engine/scene/Scene.h"
 
 namespace engine::java::host {
+
+bool overlayInKorean() {
+  if (Application* app = Application::getInstance()) return app->getCurrentLanguageCode() == "ko";
+  return launchOptions().lang == "ko";
+}
+
+Sprite* addOverlayImage(Node* parent, const std::string& name, const Vec2& position, int zOrder) {
+  Sprite* sprite = Sprite::create(std::string(kOverlayImages) + name);
+  if (!sprite) return nullptr;
+  sprite->setPosition(position);
+  parent->addChild(sprite, zOrder);
+  return sprite;
+}
 
 Rect visibleRect() {
   auto* director = Director::getInstance();
@@ -90,7 +105,7 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
 
 Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
                       float maxWidth) {
-  Label* label = Label::createWithSystemFont(text, "", fontSize);
+  Label* label = Label::createWithSystemFont(text, kOverlayFont, fontSize);
   if (!label) return nullptr;
   label->setHorizontalAlignment(TextHAlignment::CENTER);
   fitTextToWidth(label, fontSize, maxWidth);
@@ -100,19 +115,37 @@ Label* addOverlayText(Node* parent, const std::string& text, float fontSize, con
   return label;
 }
 
-ui::Button* addOverlayButton(Node* parent, const std::string& caption, const Size& size, const Vec2& position,
-                             std::function<void()> onClick) {
+Label* addOverlayParagraph(Node* parent, const std::string& text, float fontSize, const Vec2& position, float width,
+                           const Color4B& color) {
+  Label* label = Label::createWithSystemFont(text, kOverlayFont, fontSize);
+  if (!label) return nullptr;
+  label->setHorizontalAlignment(TextHAlignment::CENTER);
+  label->setDimensions(width, 0);
+  label->setTextColor(color);
+  label->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
+  label->setPosition(position);
+  parent->addChild(label, 1);
+  return label;
+}
+
+ui::Button* addOverlayButton(Node* parent, const std::string& caption, const std::string& face, const Size& size,
+                             const Vec2& position, std::function<void()> onClick) {
   ui::Button* button = ui::Button::create();
   if (!button) return nullptr;
   button->ignoreContentAdaptWithSize(false);
   button->setContentSize(size);
   button->setAnchorPoint(Vec2::ANCHOR_MIDDLE);
   button->setPosition(position);
-  if (LayerColor* face = LayerColor::create(Color4B(250, 250, 250, 230), size.width, size.height)) {
-    button->addChild(face, -1);
+  Vec2 centre(size.width / 2, size.height / 2);
+  if (Sprite* image = addOverlayImage(button, face, centre, -1)) {
+    // The face's lip hangs below the button's box; the caption sits on the face above it.
+    image->setPosition(centre - Vec2(0, (image->getContentSize().height - size.height) / 2));
+  } else if (LayerColor* plain = LayerColor::create(Color4B(250, 250, 250, 230), size.width, size.height)) {
+    button->addChild(plain, -1);
   }
-  if (Label* label = addOverlayText(button, caption, size.height * 0.45f, Vec2(size.width / 2, size.height / 2))) {
-    label->setColor(Color3B(40, 40, 40));
+  if (Label* label = addOverlayText(button, caption, size.height * 0.4f, centre, size.width - 36)) {
+    label->setTextColor(kOverlayWhite);
+    label->enableOutline(kOverlayInk, kOverlayOutline);
   }
   button->addClickEventListener([onClick](Ref*) {
     if (onClick) onClick();

@@ -1,6 +1,6 @@
 #pragma once
-// Full-window overlays of the desktop host (ads, consent): a dim layer above the running scene that swallows
-// every touch, with text and buttons made of plain engine nodes (no image files needed).
+// The parts of the desktop host's overlays: the dim layer the consent form puts above the running scene (it swallows
+// every touch), and the text and buttons of that form and of the ads' own screen.
 
 #include <functional>
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/base/Types.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
 namespace engine::java::host {
@@ -32,10 +33,33 @@ protected:
 
 // A dim layer covering the visible area, added to the running scene; nullptr (logged) without a running scene.
 OverlayLayer* showOverlay(const Color4B& dim, const std::string& name);
-// A label in the bundled font, centred at `position`. With a `maxWidth` above 0 it is fitted to that width
+// The overlays' words are in the player's language: Korean when the language code is "ko" (--lang, else the
+// locale), English otherwise; both in a rounded face that has Hangul (the face of the game's Korean images).
+constexpr const char* kOverlayFont = "fonts/Rounded-Hangul.ttf";
+bool overlayInKorean();
+inline const char* overlayWords(const char* english, const char* korean) {
+  return overlayInKorean() ? korean : english;
+}
+// The art of the overlays (images/host/): panels, ribbons and buttons drawn like the game's, without words.
+constexpr const char* kOverlayImages = "images/host/";
+// Names of the panel and of the title ribbon on it, the area the overlay's words stay in.
+constexpr const char* kOverlayPanelName = "HOST_PANEL";
+constexpr const char* kOverlayRibbonName = "HOST_RIBBON";
+// An image of images/host/ centred at `position`; nullptr (logged by the loader) when it cannot be read.
+Sprite* addOverlayImage(Node* parent, const std::string& name, const Vec2& position, int zOrder = 0);
+
+// Colours of the overlays' words: ink on the cream panels, white with an ink outline on the coloured ones.
+const Color4B kOverlayInk(59, 42, 58, 255);
+const Color4B kOverlayWhite(255, 255, 255, 255);
+constexpr int kOverlayOutline = 4;
+
+// A label in the overlay font, centred at `position`. With a `maxWidth` above 0 it is fitted to that width
 // (fitTextToWidth).
 Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
                       float maxWidth = 0);
+// A paragraph: centred lines broken at spaces to stay within `width`, at `fontSize`, centred at `position`.
+Label* addOverlayParagraph(Node* parent, const std::string& text, float fontSize, const Vec2& position, float width,
+                           const Color4B& color);
 // Lays the label's current text out at `fontSize` and keeps it within `maxWidth` points: the size shrinks, to no
 // less than kSmallestTextScale of `fontSize`; text still too wide then breaks into centred lines at spaces.
 // Call again after changing the text.
@@ -44,9 +68,10 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth);
 // The width overlay text may use: the visible width less a margin on each side.
 constexpr float kOverlayTextMargin = 30.0f;
 float overlayTextWidth();
-// A rectangular button with a caption, centred at `position`; `onClick` runs on release inside it.
-ui::Button* addOverlayButton(Node* parent, const std::string& caption, const Size& size, const Vec2& position,
-                             std::function<void()> onClick);
+// A button of `size` centred at `position`, its face the image `face` of images/host/ (a plain light rectangle
+// when that cannot be read) with a white caption fitted inside; `onClick` runs on release inside it.
+ui::Button* addOverlayButton(Node* parent, const std::string& caption, const std::string& face, const Size& size,
+                             const Vec2& position, std::function<void()> onClick);
 
 // The visible area in design points.
 Rect visibleRect();
