@@ -273,9 +273,11 @@ int failed(Checker& checker, const std::string& why) {
 }
 
 int killLoop(const Options& o, const std::string& data, int kills, const Restriction& r, Checker& checker,
-             int lastStage, int* finished, int* rounds, int* maxStage) {
+             int lastStage, int* finished, int* rounds, int* maxStage, int* cleared) {
   std::mt19937 random(o.seed);
   std::uniform_int_distribution<int> delay(0, o.maxDelayMs * 1000);
+  int previous = 0;
+  if (!checker.check(&previous, false)) return 1;
   for (int kill = 0; kill < kills; ++kill) {
     Launch l = launch(o, data, lastStage, r);
     if (l.pid < 0) return failed(checker, "cannot start the game");
@@ -287,6 +289,9 @@ int killLoop(const Options& o, const std::string& data, int kills, const Restric
     ::waitpid(l.pid, &status, 0);
     drain.join();
     ::close(l.out);
+    if (WIFEXITED(status) && WEXITSTATUS(status) >= 126) {
+      return failed(checker, "launch " + std::to_string(kill) + " could not start the game: " + l.log());
+    }
     if (!WIFSIGNALED(status)) ++*finished;
     std::string log = l.log();
     if (countIn(log, "damaged") > 0) return failed(checker, "launch " + std::to_string(kill) + ": " + log);
@@ -296,8 +301,11 @@ int killLoop(const Options& o, const std::string& data, int kills, const Restric
       return 1;
     }
     *maxStage = std::max(*maxStage, stage);
+    *cleared += stage - previous;
+    previous = stage;
     if (o.mode == "kills") {
       const bool newRound = stage >= lastStage;
+      if (newRound) previous = 0;
       checker.rewrite(newRound, kill % 3 == 0);
       *rounds += newRound ? 1 : 0;
     }
@@ -441,7 +449,9 @@ int refusedWrites(const Options& o, const std::string& data, Refusal& refusal, C
   if (status != 0 || !checker.check(&stage) || stage != saved) {
     return failed(checker, "the first run did not save stage " + std::to_string(saved) + ": " + log);
   }
-  if (!refusal.lock()) return failed(checker, "cannot make the folder refuse writes: " + std::string(std::strerror(errno)));
+  if (!refusal.lock()) {
+    return failed(checker, "cannot make the folder refuse writes: " + std::string(std::strerror(errno)));
+  }
 
   // A whole run on the refusing folder: the saved stage is shown (play goes on after it), one line says so.
   out.clear();
@@ -456,8 +466,9 @@ int refusedWrites(const Options& o, const std::string& data, Refusal& refusal, C
   if (!checker.check(&stage)) return 1;
 
   // Kills on the refusing folder lose nothing.
-  int finished = 0, rounds = 0, maxStage = 0;
-  if (killLoop(o, data, o.kills, refusal.restriction, checker, lastStage, &finished, &rounds, &maxStage) != 0) {
+  int finished = 0, rounds = 0, maxStage = 0, cleared = 0;
+  if (killLoop(o, data, o.kills, refusal.restriction, checker, lastStage, &finished, &rounds, &maxStage,
+               &cleared) != 0) {
     return 1;
   }
 
@@ -526,12 +537,13 @@ int main(int argc, char** argv) {
 
   int status = 0;
   if (o.mode == "kills") {
-    int finished = 0, rounds = 0, maxStage = 0;
-    status = killLoop(o, data, o.kills, Restriction {}, checker, lastStage, &finished, &rounds, &maxStage);
+    int finished = 0, rounds = 0, maxStage = 0, cleared = 0;
+    status = killLoop(o, data, o.kills, Restriction {}, checker, lastStage, &finished, &rounds, &maxStage, &cleared);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (status == 0) {
       std::cout << "durability: " << o.kills << " kills (" << finished << " runs ended on their own), " << rounds
-                << " rounds to stage " << lastStage << ", highest stage " << maxStage << ", "
+                << " rounds to stage " << lastStage << ", " << cleared << " stages cleared and saved, highest stage "
+                << maxStage << ", "
                 << checker.temporaries << " temporary files seen right after a kill, none after the last launch, "
                 << seconds << " s" << std::endl;
     }

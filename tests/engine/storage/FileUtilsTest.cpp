@@ -122,7 +122,8 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFile) {
 // same file removes it, and only it.
 TEST_F(FileUtilsTest, WriteRemovesTemporariesOfKilledWriters) {
   const std::string target = outside.file("game_config.json");
-  const std::string stale[] = {outside.file(".game_config.json.tmp-a1B2c3"), outside.file(".game_config.json.tmp-zzzzzz")};
+  const std::string stale[] = {outside.file(".game_config.json.tmp-a1B2c3"),
+                               outside.file(".game_config.json.tmp-zzzzzz")};
   const std::string others[] = {outside.file(".other.json.tmp-a1B2c3"), outside.file(".game_config.json.tmp-seven77"),
                                 outside.file("game_config.json.bak")};
   for (const auto& path : stale) writeWhole(path, "half");

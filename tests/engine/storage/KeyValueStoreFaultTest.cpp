@@ -41,7 +41,9 @@ struct FaultFile {
 sqlite3_file* realOf(sqlite3_file* f) { return reinterpret_cast<FaultFile*>(f)->real; }
 
 int faultClose(sqlite3_file* f) { return realOf(f)->pMethods ? realOf(f)->pMethods->xClose(realOf(f)) : SQLITE_OK; }
-int faultRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) { return realOf(f)->pMethods->xRead(realOf(f), p, n, o); }
+int faultRead(sqlite3_file* f, void* p, int n, sqlite3_int64 o) {
+  return realOf(f)->pMethods->xRead(realOf(f), p, n, o);
+}
 int faultWrite(sqlite3_file* f, const void* p, int n, sqlite3_int64 o) {
   if (s_full) return SQLITE_FULL;
   return realOf(f)->pMethods->xWrite(realOf(f), p, n, o);
