@@ -198,7 +198,7 @@ int countIn(const std::string& text, const std::string& what) {
 
 class Checker {
 public:
-  Checker(const Options& o, std::string data) : _o(o), _data(std::move(data)), _reference(readWhole(o.reference)) {
+  Checker(const Options& o, std::string data) : _data(std::move(data)), _reference(readWhole(o.reference)) {
     _copy = o.work + "/copy/";
     ::mkdir(_copy.c_str(), 0755);
   }
@@ -260,7 +260,6 @@ public:
   int temporaries = 0;  // temporary files seen right after a kill
 
 private:
-  const Options& _o;
   std::string _data;
   std::string _copy;
   std::string _reference;
