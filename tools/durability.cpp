@@ -525,6 +525,8 @@ int main(int argc, char** argv) {
   if (readWhole(o.reference).empty()) usage("cannot read " + o.reference);
   engine::log::setSink([](engine::log::Level, const std::string&) {});  // the copies' opens are checked, not shown
 
+  // A run stopped from outside (a ctest time-out) may have left its folder mounted.
+  ::umount2((o.work + "/data").c_str(), MNT_DETACH);
   std::string rm = "rm -rf '" + o.work + "'";
   if (std::system(rm.c_str()) != 0 || ::mkdir(o.work.c_str(), 0755) != 0) usage("cannot make " + o.work);
   const std::string data = o.work + "/data/";
