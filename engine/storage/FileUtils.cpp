@@ -1,5 +1,6 @@
 #include "engine/storage/FileUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,6 +89,21 @@ bool writeAll(int fd, const void* data, size_t size) {
     size -= static_cast<size_t>(n);
   }
   return true;
+}
+
+// Removes the temporary files a writer of `folder + name` killed before its rename left behind (they are named
+// "." + name + ".tmp-XXXXXX" and never become the file).
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+  const std::string prefix = "." + name + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (dirent* entry = ::readdir(dir)) {
+    const std::string found = entry->d_name;
+    if (found.size() == prefix.size() + 6 && found.compare(0, prefix.size(), prefix) == 0) {
+      ::unlink((folder + found).c_str());
+    }
+  }
+  ::closedir(dir);
 }
 
 }  // namespace
@@ -278,6 +294,7 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
     log::error("FileUtils: cannot write %s: %s", absolutePath.c_str(), std::strerror(savedErrno));
     return false;
   }
+  removeStaleTemporaries(folder, absolutePath.substr(slash + 1));
   // The rename itself becomes durable once the folder's entry is on disk.
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {

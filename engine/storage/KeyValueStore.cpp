@@ -10,11 +10,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StoreTable.h"
 
 namespace engine {
+
+using store_table::columnText;
+using store_table::eachRow;
+using store_table::inspectTable;
+using store_table::kNoTable;
+using store_table::lower;
+using store_table::quickCheck;
 
 namespace {
 
@@ -55,27 +65,55 @@ int clampToInt(int64_t v) {
   return static_cast<int>(v);
 }
 
-// RAII for one prepared statement.
-class Statement {
+// Resets a statement and its bindings when the scope ends, so no read keeps a transaction open.
+class Use {
 public:
-  Statement(sqlite3* db, const char* sql) {
-    if (db && sqlite3_prepare_v2(db, sql, -1, &_stmt, nullptr) != SQLITE_OK) {
-      log::error("KeyValueStore: cannot prepare a statement: %s", sqlite3_errmsg(db));
-      _stmt = nullptr;
+  explicit Use(sqlite3_stmt* st) : _st(st) {}
+  ~Use() {
+    if (_st) {
+      sqlite3_reset(_st);
+      sqlite3_clear_bindings(_st);
     }
   }
-  ~Statement() { sqlite3_finalize(_stmt); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  explicit operator bool() const { return _stmt != nullptr; }
-  sqlite3_stmt* get() const { return _stmt; }
-  void bindText(int index, const std::string& s) {
-    sqlite3_bind_text(_stmt, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-  }
+  Use(const Use&) = delete;
+  Use& operator=(const Use&) = delete;
+  sqlite3_stmt* get() const { return _st; }
+  int step() const { return sqlite3_step(_st); }
 
 private:
-  sqlite3_stmt* _stmt = nullptr;
+  sqlite3_stmt* _st;
 };
+
+// The bytes outlive the step: every bound string stays alive until its statement is reset.
+void bindText(sqlite3_stmt* st, int index, const std::string& s) {
+  sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+}
+
+bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
+
+// Puts the file in WAL mode. A folder where the journal cannot be made (read-only, full) leaves the journal mode as
+// it was instead of failing, which counts as a file that cannot be opened for writing.
+int setJournal(sqlite3* db) {
+  std::string mode;
+  int rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = lower(columnText(st, 0)); });
+  if (rc != SQLITE_OK) return rc;
+  return mode == "wal" ? SQLITE_OK : SQLITE_CANTOPEN;
+}
+
+// A path as an SQLite file: URI (for the read-only and immutable flags).
+std::string fileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
+}
 
 }  // namespace
 
@@ -109,53 +147,134 @@ KeyValueStore::KeyValueStore(const std::string& path) { open(path); }
 KeyValueStore::~KeyValueStore() { close(); }
 
 void KeyValueStore::close() {
+  flush();
+  closeDatabase();
+}
+
+void KeyValueStore::closeDatabase() {
+  for (sqlite3_stmt* st : {_st.select, _st.upsert, _st.erase, _st.keys, _st.begin, _st.commit, _st.rollback}) {
+    sqlite3_finalize(st);
+  }
+  _st = Statements {};
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
 }
 
-bool KeyValueStore::exec(const char* sql) {
-  char* message = nullptr;
-  int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &message);
-  if (rc != SQLITE_OK) {
-    log::error("KeyValueStore: \"%s\" failed in %s: %s", sql, _path.c_str(), message ? message : sqlite3_errstr(rc));
-  }
-  sqlite3_free(message);
-  return rc == SQLITE_OK;
-}
-
-bool KeyValueStore::tryOpen(const std::string& path, int* code) {
+bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damaged) {
   *code = SQLITE_OK;
-  int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
-  if (rc != SQLITE_OK) {
+  *damaged = false;
+  _damage.clear();
+  sqlite3* db = nullptr;
+  auto fail = [&](int rc) {
     *code = rc;
-    close();
+    *damaged = *damaged || isDamage(rc);
+    sqlite3_close_v2(db);
     return false;
-  }
-  sqlite3_busy_timeout(_db, 2000);
-  // A garbage file is only noticed when the first page is read, so each step is checked.
-  const char* setup[] = {
-      "PRAGMA journal_mode=WAL",
-      "PRAGMA synchronous=FULL",
-      "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)",
   };
-  for (const char* sql : setup) {
-    rc = sqlite3_exec(_db, sql, nullptr, nullptr, nullptr);
+  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                           nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  // A file that only allows reading is opened read-only without an error.
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
+  sqlite3_busy_timeout(db, 2000);
+  // The file is checked before anything is written to it, so a damaged one is moved aside as it was found. A
+  // garbage file is only noticed when the first page is read, so each step is checked; a file with a sound header
+  // can still hold broken pages, and a sound file can hold a table of another shape, which would refuse or alter
+  // every write.
+  bool sound = false;
+  rc = quickCheck(db, &sound);
+  if (rc != SQLITE_OK) return fail(rc);
+  if (!sound) {
+    _damage = "broken pages";
+    *damaged = true;
+    return fail(SQLITE_CORRUPT);
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    bool ours = false;
+    rc = inspectTable(db, &ours, &_damage);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (ours) break;
+    // A file without the table (new, or emptied) gets it; any other difference is damage.
+    if (pass == 1 || _damage != kNoTable) {
+      *damaged = true;
+      return fail(SQLITE_CORRUPT);
+    }
+    _damage.clear();
+    rc = setJournal(db);
+    if (rc != SQLITE_OK) return fail(rc);
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr,
+                      nullptr);
+    if (rc != SQLITE_OK) return fail(rc);
+  }
+  rc = setJournal(db);
+  if (rc != SQLITE_OK) return fail(rc);
+  rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return fail(rc);
+  const std::pair<sqlite3_stmt**, const char*> statements[] = {
+      {&_st.select, "SELECT value FROM kv WHERE key = ?1"},
+      {&_st.upsert, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
+      {&_st.erase, "DELETE FROM kv WHERE key = ?1"},
+      {&_st.keys, "SELECT key FROM kv WHERE value IS NOT NULL"},
+      {&_st.begin, "BEGIN IMMEDIATE"},
+      {&_st.commit, "COMMIT"},
+      {&_st.rollback, "ROLLBACK"},
+  };
+  for (const auto& [st, sql] : statements) {
+    rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
     if (rc != SQLITE_OK) {
+      log::error("KeyValueStore: cannot prepare \"%s\" on %s: %s", sql, path.c_str(), sqlite3_errmsg(db));
+      _db = db;
+      closeDatabase();
       *code = rc;
-      close();
       return false;
     }
   }
-  // A file with a sound header can still hold broken pages.
-  Statement check(_db, "PRAGMA quick_check");
-  bool ok = check && sqlite3_step(check.get()) == SQLITE_ROW &&
-            std::strcmp(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)), "ok") == 0;
-  if (!ok) {
-    *code = SQLITE_CORRUPT;
-    return false;  // The caller closes after the statement is gone.
-  }
+  _db = db;
   return true;
+}
+
+bool KeyValueStore::openFile(int* code, bool* damaged) {
+  if (openWritable(_file, code, damaged)) return true;
+  if (!*damaged || !fileExists(_file)) return false;
+  moveAside(_file);
+  if (_movedAside.empty()) return false;
+  log::error("KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store", _file.c_str(),
+             _damage.empty() ? sqlite3_errstr(*code) : _damage.c_str(), _movedAside.c_str());
+  return openWritable(_file, code, damaged);
+}
+
+bool KeyValueStore::loadReadOnly(const std::string& path) {
+  if (!fileExists(path)) return false;
+  // "mode=ro" reads the journal as well; "immutable" does without the journal's shared index (which a read-only
+  // folder may not let SQLite create), so it is only used when there is no journal holding newer commits.
+  struct stat wal {};
+  const bool journal = ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (journal && std::strcmp(query, "immutable=1") == 0) break;
+    sqlite3* db = nullptr;
+    std::map<std::string, Value> values;
+    bool ok = sqlite3_open_v2(fileUri(path, query).c_str(), &db,
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
+    bool sound = false, ours = false;
+    std::string why;
+    ok = ok && quickCheck(db, &sound) == SQLITE_OK && sound && inspectTable(db, &ours, &why) == SQLITE_OK && ours;
+    ok = ok && eachRow(db, "SELECT key, value FROM kv", [&](sqlite3_stmt* st) {
+                 Value v;
+                 switch (sqlite3_column_type(st, 1)) {
+                   case SQLITE_INTEGER: v.kind = Kind::Integer; v.i = sqlite3_column_int64(st, 1); break;
+                   case SQLITE_FLOAT: v.kind = Kind::Real; v.d = sqlite3_column_double(st, 1); break;
+                   case SQLITE_NULL: return;
+                   default: v.kind = Kind::Text; v.s = columnText(st, 1); break;
+                 }
+                 values[columnText(st, 0)] = std::move(v);
+               }) == SQLITE_OK;
+    sqlite3_close_v2(db);
+    if (ok) {
+      _pending = std::move(values);
+      return true;
+    }
+  }
+  return false;
 }
 
 void KeyValueStore::moveAside(const std::string& path) {
@@ -179,33 +298,72 @@ void KeyValueStore::moveAside(const std::string& path) {
 }
 
 void KeyValueStore::open(const std::string& path) {
+  _file = path;
   _path = path;
   _movedAside.clear();
+  _pending.clear();
+  _unsavedReported = false;
   int code = SQLITE_OK;
-  if (tryOpen(path, &code)) return;
-  close();
-  if ((code == SQLITE_NOTADB || code == SQLITE_CORRUPT) && fileExists(path)) {
-    moveAside(path);
-    if (!_movedAside.empty()) {
-      log::error("KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store", path.c_str(),
-                 sqlite3_errstr(code), _movedAside.c_str());
-      if (tryOpen(path, &code)) return;
-      close();
-    }
-  }
-  log::error("KeyValueStore: cannot open %s (%s); settings are kept in memory for this session", path.c_str(),
-             sqlite3_errstr(code));
+  bool damaged = false;
+  if (openFile(&code, &damaged)) return;
+  // The values of a damaged file are not trusted; those of a sound one that cannot be written are kept readable.
+  if (!damaged) loadReadOnly(path);
   _path = kMemory;
-  if (sqlite3_open(kMemory, &_db) != SQLITE_OK || !exec("CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value)")) {
-    close();
+  reportUnsaved(sqlite3_errstr(code));
+}
+
+void KeyValueStore::reportUnsaved(const char* why) {
+  if (_unsavedReported) return;
+  _unsavedReported = true;
+  log::error("KeyValueStore: cannot write %s (%s); progress cannot be saved for now: the saved values and every "
+             "change are kept in memory and saved at the next flush that can write",
+             _file.c_str(), why);
+}
+
+bool KeyValueStore::commitPending(int* code) {
+  *code = SQLITE_OK;
+  auto run = [&](sqlite3_stmt* st) {
+    Use use(st);
+    int rc = use.step();
+    if (rc != SQLITE_DONE && *code == SQLITE_OK) *code = rc;
+    return rc == SQLITE_DONE;
+  };
+  bool ok = run(_st.begin);
+  for (auto it = _pending.begin(); ok && it != _pending.end(); ++it) {
+    const std::string& key = it->first;
+    const Value& v = it->second;
+    sqlite3_stmt* st = v.kind == Kind::Missing ? _st.erase : _st.upsert;
+    bindText(st, 1, key);
+    switch (v.kind) {
+      case Kind::Integer: sqlite3_bind_int64(st, 2, v.i); break;
+      case Kind::Real: sqlite3_bind_double(st, 2, v.d); break;
+      case Kind::Text: bindText(st, 2, v.s); break;
+      case Kind::Missing: break;
+    }
+    ok = run(st);
   }
+  ok = ok && run(_st.commit);
+  if (!ok) {
+    if (!sqlite3_get_autocommit(_db)) run(_st.rollback);
+    return false;
+  }
+  _pending.clear();
+  return true;
 }
 
 KeyValueStore::Kind KeyValueStore::lookup(const std::string& key, int64_t* i, double* d, std::string* s) {
-  Statement st(_db, "SELECT value FROM kv WHERE key = ?1");
-  if (!st) return Kind::Missing;
-  st.bindText(1, key);
-  int rc = sqlite3_step(st.get());
+  auto kept = _pending.find(key);
+  if (kept != _pending.end()) {
+    const Value& v = kept->second;
+    *i = v.i;
+    *d = v.d;
+    *s = v.s;
+    return v.kind;
+  }
+  if (!_st.select) return Kind::Missing;
+  Use st(_st.select);
+  bindText(st.get(), 1, key);
+  int rc = st.step();
   if (rc != SQLITE_ROW) {
     if (rc != SQLITE_DONE) log::error("KeyValueStore: reading \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(_db));
     return Kind::Missing;
@@ -219,12 +377,9 @@ KeyValueStore::Kind KeyValueStore::lookup(const std::string& key, int64_t* i, do
       return Kind::Real;
     case SQLITE_NULL:
       return Kind::Missing;
-    default: {
-      const unsigned char* text = sqlite3_column_text(st.get(), 0);
-      int n = sqlite3_column_bytes(st.get(), 0);
-      s->assign(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(n));
+    default:
+      *s = columnText(st.get(), 0);
       return Kind::Text;
-    }
   }
 }
 
@@ -259,10 +414,8 @@ int64_t KeyValueStore::getInt64(const std::string& key, int64_t def) {
   return def;
 }
 
-int KeyValueStore::getInt(const std::string& key, int def) {
-  if (!contains(key)) return def;
-  return clampToInt(getInt64(key, def));
-}
+// A missing or unreadable value gives `def` itself, which clamping leaves as it is.
+int KeyValueStore::getInt(const std::string& key, int def) { return clampToInt(getInt64(key, def)); }
 
 double KeyValueStore::getDouble(const std::string& key, double def) {
   int64_t i = 0;
@@ -298,78 +451,74 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
   return def;
 }
 
-void KeyValueStore::store(const std::string& key, int64_t i) {
-  Statement st(_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)");
-  if (!st) return;
-  st.bindText(1, key);
-  sqlite3_bind_int64(st.get(), 2, i);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) {
-    log::error("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(_db));
-  }
-}
+void KeyValueStore::put(const std::string& key, Value value) { _pending[key] = std::move(value); }
 
-void KeyValueStore::storeReal(const std::string& key, double d) {
-  Statement st(_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)");
-  if (!st) return;
-  st.bindText(1, key);
-  sqlite3_bind_double(st.get(), 2, d);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) {
-    log::error("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(_db));
-  }
+void KeyValueStore::setBool(const std::string& key, bool value) { setInt64(key, value ? 1 : 0); }
+void KeyValueStore::setInt(const std::string& key, int value) { setInt64(key, value); }
+void KeyValueStore::setInt64(const std::string& key, int64_t value) {
+  Value v;
+  v.kind = Kind::Integer;
+  v.i = value;
+  put(key, std::move(v));
 }
-
-void KeyValueStore::storeText(const std::string& key, const std::string& s) {
-  Statement st(_db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)");
-  if (!st) return;
-  st.bindText(1, key);
-  st.bindText(2, s);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) {
-    log::error("KeyValueStore: writing \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(_db));
-  }
+void KeyValueStore::setFloat(const std::string& key, float value) { setDouble(key, static_cast<double>(value)); }
+void KeyValueStore::setDouble(const std::string& key, double value) {
+  Value v;
+  v.kind = Kind::Real;
+  v.d = value;
+  put(key, std::move(v));
 }
-
-void KeyValueStore::setBool(const std::string& key, bool value) { store(key, value ? 1 : 0); }
-void KeyValueStore::setInt(const std::string& key, int value) { store(key, value); }
-void KeyValueStore::setInt64(const std::string& key, int64_t value) { store(key, value); }
-void KeyValueStore::setFloat(const std::string& key, float value) { storeReal(key, static_cast<double>(value)); }
-void KeyValueStore::setDouble(const std::string& key, double value) { storeReal(key, value); }
-void KeyValueStore::setString(const std::string& key, const std::string& value) { storeText(key, value); }
+void KeyValueStore::setString(const std::string& key, const std::string& value) {
+  Value v;
+  v.kind = Kind::Text;
+  v.s = value;
+  put(key, std::move(v));
+}
 
 bool KeyValueStore::contains(const std::string& key) {
-  Statement st(_db, "SELECT 1 FROM kv WHERE key = ?1 AND value IS NOT NULL");
-  if (!st) return false;
-  st.bindText(1, key);
-  return sqlite3_step(st.get()) == SQLITE_ROW;
+  int64_t i = 0;
+  double d = 0;
+  std::string s;
+  return lookup(key, &i, &d, &s) != Kind::Missing;
 }
 
-void KeyValueStore::remove(const std::string& key) {
-  Statement st(_db, "DELETE FROM kv WHERE key = ?1");
-  if (!st) return;
-  st.bindText(1, key);
-  if (sqlite3_step(st.get()) != SQLITE_DONE) {
-    log::error("KeyValueStore: removing \"%s\" failed: %s", key.c_str(), sqlite3_errmsg(_db));
-  }
-}
+void KeyValueStore::remove(const std::string& key) { put(key, Value {}); }
 
 void KeyValueStore::flush() {
-  if (!_db || _path == kMemory) return;
-  // Every set is already committed; folding the journal back keeps the next open quick.
-  int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-  if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
-    log::error("KeyValueStore: flushing %s failed: %s", _path.c_str(), sqlite3_errstr(rc));
+  if (_pending.empty()) return;
+  int code = SQLITE_OK;
+  if (!_db) {
+    bool damaged = false;
+    if (!openFile(&code, &damaged)) {
+      reportUnsaved(sqlite3_errstr(code));
+      return;
+    }
+    _path = _file;
+  }
+  if (!commitPending(&code)) {
+    reportUnsaved(sqlite3_errstr(code));
+    return;
+  }
+  if (_unsavedReported) {
+    _unsavedReported = false;
+    log::info("KeyValueStore: %s can be written again; the values kept in memory are saved", _file.c_str());
   }
 }
 
 std::vector<std::string> KeyValueStore::keys() {
-  std::vector<std::string> result;
-  Statement st(_db, "SELECT key FROM kv WHERE value IS NOT NULL ORDER BY key");
-  if (!st) return result;
-  while (sqlite3_step(st.get()) == SQLITE_ROW) {
-    const unsigned char* text = sqlite3_column_text(st.get(), 0);
-    int n = sqlite3_column_bytes(st.get(), 0);
-    result.emplace_back(text ? reinterpret_cast<const char*>(text) : "", static_cast<size_t>(n));
+  std::set<std::string> found;
+  if (_st.keys) {
+    Use st(_st.keys);
+    while (st.step() == SQLITE_ROW) found.insert(columnText(st.get(), 0));
   }
-  return result;
+  for (const auto& [key, value] : _pending) {
+    if (value.kind == Kind::Missing) {
+      found.erase(key);
+    } else {
+      found.insert(key);
+    }
+  }
+  return {found.begin(), found.end()};
 }
 
 }  // namespace engine

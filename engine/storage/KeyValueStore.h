@@ -1,22 +1,34 @@
 #pragma once
 // The key-value settings store: typed values in one SQLite file, "settings.sqlite" in the writable folder.
 //
-// Durability: every set is its own auto-committed statement on a WAL journal with synchronous=FULL, so a set
-// that has returned is already on disk. A process killed at any moment therefore loses at most the one write in
-// flight, and SQLite's journal guarantees that nothing committed before it is damaged. We chose this over one open
-// transaction per flush because the game flushes after every write anyway, and a forgotten flush must not lose a
-// batch of settings. flush() checkpoints the journal into the main file so the WAL stays short.
+// Durability: flush() is the durability point. Sets and removes since the last flush are kept in memory (reads see
+// them at once) and flush() writes them all in one transaction on a WAL journal with synchronous=FULL, so a flush
+// that has returned is on disk and a process killed at any moment loses at most what was set since the last flush;
+// SQLite's journal guarantees that nothing committed before is damaged. One transaction per flush instead of one
+// commit per set makes a batch of N writes cost one durable commit instead of N. Destroying the store (shutdown,
+// setPath) flushes first, so only a killed process can lose unflushed sets: an orderly exit never drops a setting
+// whose owner forgot the flush.
 //
-// Keys and values only ever reach SQLite as bound parameters. Reads never write (a default is returned, never
-// stored). A damaged database file is moved aside as "settings.sqlite.corrupt-YYYYMMDD-HHMMSS" (kept for
-// inspection), one error line is logged, and a fresh store starts. If the file cannot be opened at all, the store
-// keeps its values in memory for the session and says so once.
+// Keys and values only ever reach SQLite as bound parameters, through statements prepared once per open file.
+// Reads never write (a default is returned, never stored).
+//
+// Damage: a file that is not a database, has broken pages, or whose table is not the one this store writes (other
+// columns, another key type or collation, extra unique indexes or triggers) is moved aside as
+// "settings.sqlite.corrupt-YYYYMMDD-HHMMSS" (kept for inspection), one error line is logged, and a fresh store
+// starts.
+//
+// Unwritable folder (read-only, full disk, missing): the values already saved are read from the file (read-only)
+// and kept in memory with every later change, one error line says that progress cannot be saved, and each flush
+// tries again; the first flush that can write saves everything kept (one line says so). A commit that fails later
+// (the disk filling up during play) keeps its changes in memory the same way.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace engine {
 
@@ -27,7 +39,7 @@ public:
 
   // The folder of "settings.sqlite" for the next getInstance(); default FileUtils::getWritablePath().
   static void setStorageFolder(const std::string& folder);
-  // Closes the current file and opens this one (tests, tools). Creates the instance when needed.
+  // Flushes and closes the current file and opens this one (tests, tools). Creates the instance when needed.
   static void setPath(const std::string& path);
 
   bool getBool(const std::string& key, bool def = false);
@@ -46,12 +58,13 @@ public:
 
   bool contains(const std::string& key);
   void remove(const std::string& key);
-  // A durable commit of everything set so far (each set is already committed; this also checkpoints the WAL).
+  // One durable commit of every set and remove since the last flush. When the file cannot be written, the changes
+  // stay in memory (still read back) and the next flush tries again.
   void flush();
   // Every key, in byte order.
   std::vector<std::string> keys();
 
-  // The file in use; ":memory:" after a failed open.
+  // The file in use; ":memory:" while the file cannot be written and values are kept in memory.
   const std::string& getPath() const { return _path; }
   // The file a damaged store was moved to on the last open, or "" when none was.
   const std::string& getMovedAsidePath() const { return _movedAside; }
@@ -63,23 +76,52 @@ private:
   explicit KeyValueStore(const std::string& path);
   ~KeyValueStore();
 
-  void open(const std::string& path);
-  void close();
-  // Opens and checks the file; false (with the SQLite code in *code) when it is not a usable database.
-  bool tryOpen(const std::string& path, int* code);
-  void moveAside(const std::string& path);
-
   enum class Kind { Missing, Integer, Real, Text };
-  // Looks a key up; fills the value matching its stored kind.
+  struct Value {
+    Kind kind = Kind::Missing;  // Missing: removed since the last flush
+    int64_t i = 0;
+    double d = 0;
+    std::string s;
+  };
+  // Statements prepared once per open file.
+  struct Statements {
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* keys = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+  };
+
+  void open(const std::string& path);
+  // Flushes what is kept, then closes the file.
+  void close();
+  void closeDatabase();
+  // Opens, checks and prepares `path` for writing; false (with the SQLite code and whether the file is damaged)
+  // when it cannot be used.
+  bool openWritable(const std::string& path, int* code, bool* damaged);
+  // Opens _file for writing, moving a damaged file aside and starting afresh; false when it cannot be written.
+  bool openFile(int* code, bool* damaged);
+  // Reads every value of `path` into the kept changes without writing anything; false when none could be read.
+  bool loadReadOnly(const std::string& path);
+  void moveAside(const std::string& path);
+  // Writes the kept changes in one transaction; false (with the SQLite code) when it failed.
+  bool commitPending(int* code);
+  void reportUnsaved(const char* why);
+
+  // Looks a key up in the kept changes, then in the file.
   Kind lookup(const std::string& key, int64_t* i, double* d, std::string* s);
-  void store(const std::string& key, int64_t i);
-  void storeReal(const std::string& key, double d);
-  void storeText(const std::string& key, const std::string& s);
-  bool exec(const char* sql);
+  void put(const std::string& key, Value value);
 
   sqlite3* _db = nullptr;
-  std::string _path;
+  Statements _st;
+  std::string _file;  // the file this store belongs to
+  std::string _path;  // _file, or ":memory:" while it cannot be written
   std::string _movedAside;
+  std::string _damage;  // what the last open found wrong with the file, for the log line
+  std::map<std::string, Value> _pending;
+  bool _unsavedReported = false;
 };
 
 }  // namespace engine

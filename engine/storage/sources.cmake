@@ -2,4 +2,5 @@
 list(APPEND ENGINE_SOURCES
   storage/FileUtils.cpp
   storage/KeyValueStore.cpp
+  storage/StoreTable.cpp
 )

@@ -2,6 +2,7 @@
 tressmoor_add_test(engine_storage_test engine
   engine/storage/FileUtilsTest.cpp
   engine/storage/KeyValueStoreTest.cpp
+  engine/storage/KeyValueStoreFaultTest.cpp
 )
 
 tressmoor_add_test(engine_platform_test engine

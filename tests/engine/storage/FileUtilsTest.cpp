@@ -135,6 +135,22 @@ TEST_F(FileUtilsTest, FailedWritesKeepTheOldFile) {
   }
 }
 
+// A writer killed between its temporary file and the rename leaves the temporary behind; the next write of the
+// same file removes it, and only it.
+TEST_F(FileUtilsTest, WriteRemovesTemporariesOfKilledWriters) {
+  const std::string target = outside.file("game_config.json");
+  const std::string stale[] = {outside.file(".game_config.json.tmp-a1B2c3"),
+                               outside.file(".game_config.json.tmp-zzzzzz")};
+  const std::string others[] = {outside.file(".other.json.tmp-a1B2c3"), outside.file(".game_config.json.tmp-seven77"),
+                                outside.file("game_config.json.bak")};
+  for (const auto& path : stale) writeWhole(path, "half");
+  for (const auto& path : others) writeWhole(path, "keep");
+  ASSERT_TRUE(files()->writeStringToFile("whole", target));
+  EXPECT_EQ(files()->getStringFromFile(target), "whole");
+  for (const auto& path : stale) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+  for (const auto& path : others) EXPECT_TRUE(std::filesystem::exists(path)) << path;
+}
+
 TEST_F(FileUtilsTest, OversizedFilesAreNotRead) {
   const std::string big = outside.file("big.bin");
   {

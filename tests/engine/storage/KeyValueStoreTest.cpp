@@ -1,6 +1,7 @@
 #include "engine/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <climits>
 #include <filesystem>
@@ -184,6 +185,80 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
   }
 }
 
+// A sound SQLite file whose table is not the one the store writes: each shape would refuse or alter writes (every
+// write failing, a text value read back as a number, two keys differing in case overwriting each other, a second
+// key deleted by a write). Each is damage: moved aside, a fresh store, one line, and writes that work.
+TEST_F(KeyValueStoreTest, TableOfAnotherShapeIsMovedAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* name;
+    const char* sql;
+  };
+  const Case cases[] = {
+      {"other column names", "CREATE TABLE kv(name TEXT PRIMARY KEY, data)"},
+      {"an extra required column", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value, stamp INTEGER NOT NULL)"},
+      {"an integer key", "CREATE TABLE kv(key INTEGER PRIMARY KEY, value)"},
+      {"no primary key", "CREATE TABLE kv(key TEXT, value)"},
+      {"a key compared without case", "CREATE TABLE kv(key TEXT PRIMARY KEY COLLATE NOCASE, value)"},
+      {"a typed value", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value REAL)"},
+      {"a view", "CREATE TABLE t(key TEXT PRIMARY KEY, value); CREATE VIEW kv AS SELECT key, value FROM t"},
+      {"a unique value", "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value UNIQUE)"},
+      {"a trigger refusing writes",
+       "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value);"
+       "CREATE TRIGGER no BEFORE INSERT ON kv BEGIN SELECT RAISE(ABORT, 'read only'); END"},
+  };
+  KeyValueStore::destroyInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path() + suffix);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    const std::string bytes = readWhole(path());
+
+    LogCapture log;
+    KeyValueStore::setPath(path());
+    const std::string moved = store()->getMovedAsidePath();
+    ASSERT_TRUE(std::regex_match(moved, std::regex(".*/settings\\.sqlite\\.corrupt-\\d{8}-\\d{6}(-\\d+)?")))
+        << "accepted: " << moved;
+    EXPECT_TRUE(readWhole(moved) == bytes) << "the file is kept as it was";
+    EXPECT_EQ(store()->getPath(), path());
+    store()->setString("Key", "0.10");
+    store()->setString("key", "other");
+    store()->flush();
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(path());
+    EXPECT_EQ(store()->getString("Key"), "0.10");
+    EXPECT_EQ(store()->getString("key"), "other");
+    EXPECT_EQ(store()->getMovedAsidePath(), "");
+    EXPECT_EQ(log.lines.size(), 1u) << "one line, no failed reads or writes";
+    EXPECT_EQ(log.count("damaged"), 1);
+    KeyValueStore::destroyInstance();
+    std::filesystem::remove(moved);
+  }
+}
+
+// The same table written by another tool (another spelling, an extra plain index) is the store's own.
+TEST_F(KeyValueStoreTest, SameTableSpelledAnotherWayIsKept) {
+  KeyValueStore::destroyInstance();
+  for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path() + suffix);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db,
+                         "CREATE TABLE \"KV\" (Key varchar(64) NOT NULL, Value, PRIMARY KEY (Key));"
+                         "CREATE INDEX by_value ON KV(Value);"
+                         "INSERT INTO KV VALUES('USER_CLEAR_STAGE', 7)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  LogCapture log;
+  KeyValueStore::setPath(path());
+  EXPECT_EQ(store()->getMovedAsidePath(), "");
+  EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), 7);
+  EXPECT_TRUE(log.lines.empty());
+}
+
 TEST_F(KeyValueStoreTest, UnopenableFileKeepsValuesInMemory) {
   LogCapture log;
   KeyValueStore::setPath(folder.file("no/such/folder/settings.sqlite"));
@@ -192,6 +267,26 @@ TEST_F(KeyValueStoreTest, UnopenableFileKeepsValuesInMemory) {
   store()->setInt("session", 7);
   store()->flush();
   EXPECT_EQ(store()->getInt("session"), 7);
+  EXPECT_EQ(log.count("in memory"), 1) << "said once, not at every flush";
+}
+
+// Sets wait for the flush in memory; every read sees them at once, and closing the store saves them.
+TEST_F(KeyValueStoreTest, UnflushedChangesReadBackAndCloseSavesThem) {
+  store()->setInt("kept", 1);
+  store()->setInt("gone", 2);
+  store()->flush();
+  store()->setString("kept", "changed");
+  store()->remove("gone");
+  store()->setDouble("new", 0.5);
+  EXPECT_EQ(store()->getString("kept"), "changed");
+  EXPECT_FALSE(store()->contains("gone"));
+  EXPECT_EQ(store()->getInt("gone", -1), -1);
+  EXPECT_EQ(store()->getDouble("new"), 0.5);
+  EXPECT_EQ(store()->keys(), (std::vector<std::string>{"kept", "new"}));
+  reopen();  // no flush
+  EXPECT_EQ(store()->getString("kept"), "changed");
+  EXPECT_FALSE(store()->contains("gone"));
+  EXPECT_EQ(store()->getDouble("new"), 0.5);
 }
 
 TEST(KeyValueStoreFolder, FirstUseOpensSettingsInTheWritableFolder) {

@@ -1,0 +1,26 @@
+#pragma once
+// Inspection of the settings store's SQLite file: rows of a statement, the integrity check, and whether its table
+// is the one the store reads and writes.
+
+#include <functional>
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine::store_table {
+
+// What `inspectTable` says of a file without the table (a new or emptied store, not damage).
+inline constexpr const char* kNoTable = "it has no kv table";
+
+// The text of a column of the current row ("" for NULL), bytes as stored.
+std::string columnText(sqlite3_stmt* st, int column);
+std::string lower(std::string s);
+// Runs `sql` and hands every row to `row`; the SQLite code of the first failure, else SQLITE_OK.
+int eachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row);
+// SQLITE_OK and `ok` = whether PRAGMA quick_check finds the file sound.
+int quickCheck(sqlite3* db, bool* ok);
+// SQLITE_OK when the table could be inspected; `ours` says whether it is the store's, `why` what differs.
+int inspectTable(sqlite3* db, bool* ours, std::string* why);
+
+}  // namespace engine::store_table
