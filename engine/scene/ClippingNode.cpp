@@ -77,8 +77,23 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     Node::visit(renderer, parentTransform, parentFlags);
     return;
   }
+  if (renderer->isMeasuring()) {
+    // An enclosing clipping node is learning what its children draw: the stencil never shows, the children do.
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
   const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
-  renderer->beginStencil(_alphaThreshold);
+  // The children are visited once without drawing to learn their bounds, so the stencil is written, tested and
+  // cleared only where they draw: a window-sized stencil over a small child costs the child's pixels only.
+  renderer->beginMeasure();
+  Node::visit(renderer, parentTransform, parentFlags);
+  Rect bounds;
+  if (renderer->endMeasure(&bounds) == Renderer::Measured::Unbounded) {
+    renderer->beginStencil(_alphaThreshold);
+  } else {
+    // Children that draw nothing leave a box of a pixel or two: the stencil then costs next to nothing.
+    renderer->beginStencil(_alphaThreshold, bounds);
+  }
   _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
   renderer->useStencil(_inverted);
   Node::visit(renderer, parentTransform, parentFlags);
