@@ -83,6 +83,7 @@ Renderer::SurfaceFrame& Renderer::pushFrame(const Surface& surface) {
   frame.surface = surface;
   frame.stencil.clear();
   frame.ignoredStencilLevels = 0;
+  frame.drawnAny = false;
   // A render target keeps its stencil from earlier use; the window's is zeroed by the frame's first clear.
   if (surface.target) {
     markStencilUnknown(frame);
@@ -94,6 +95,7 @@ Renderer::SurfaceFrame& Renderer::pushFrame(const Surface& surface) {
 
 void Renderer::popAllTargets() {
   while (_depth > 0 && _surfaces[_depth - 1].surface.target) {
+    noteDrawnPixels(_surfaces[_depth - 1]);
     _surfaces[_depth - 1].surface.target->release();
     _surfaces[_depth - 1].surface.target = nullptr;
     --_depth;
@@ -226,6 +228,10 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n * 4);
+    if (_surfaces[_depth - 1].surface.target) {
+      SurfaceFrame& f = _surfaces[_depth - 1];
+      growBounds(&quads[first].bl, n * 4, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    }
     // Vertices in quad order bl, br, tl, tr; two triangles each.
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), quads + first, n * sizeof(V2F_C4B_T2F_Quad));
     quadIndexPattern(&_indices[_indexCount], n, uint16_t(_vertexCount));
@@ -250,6 +256,10 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n);
+    if (_surfaces[_depth - 1].surface.target) {
+      SurfaceFrame& f = _surfaces[_depth - 1];
+      growBounds(vertices + first, n, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    }
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), vertices + first, n * sizeof(V2F_C4B_T2F));
     const auto base = uint16_t(_vertexCount);
     for (size_t i = 0; i < n; ++i) _indices[_indexCount + i] = uint16_t(base + i);
@@ -305,13 +315,27 @@ Renderer::Measured Renderer::endMeasure(Rect* bounds) {
   return Measured::Bounded;
 }
 
-void Renderer::beginStencil(float alphaThreshold) { startStencilLevel(alphaThreshold, nullptr); }
-
-void Renderer::beginStencil(float alphaThreshold, const Rect& contentBounds) {
-  startStencilLevel(alphaThreshold, &contentBounds);
+void Renderer::noteDrawnPixels(SurfaceFrame& frame) {
+  if (!frame.surface.target || !frame.drawnAny) return;
+  const Rect world(frame.drawnMinX, frame.drawnMinY, frame.drawnMaxX - frame.drawnMinX,
+                   frame.drawnMaxY - frame.drawnMinY);
+  const PixelBox box = pixelBoxOf(frame.surface, world);
+  frame.surface.target->addDrawnPixels(
+      Rect(float(box.x0), float(box.y0), float(box.x1 - box.x0), float(box.y1 - box.y0)));
+  frame.drawnAny = false;
 }
 
-void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds) {
+void Renderer::beginStencil(float alphaThreshold) { startStencilLevel(alphaThreshold, nullptr, nullptr); }
+
+void Renderer::beginStencil(float alphaThreshold, const Rect& contentBounds) {
+  startStencilLevel(alphaThreshold, &contentBounds, nullptr);
+}
+
+void Renderer::beginStencil(float alphaThreshold, const Rect& contentBounds, const Rect& stencilBounds) {
+  startStencilLevel(alphaThreshold, &contentBounds, &stencilBounds);
+}
+
+void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds, const Rect* stencilBounds) {
   if (_measuring) return;
   flush();
   SurfaceFrame* frame = currentFrame();
@@ -341,13 +365,30 @@ void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds
   } else {
     level.box = all;
   }
-  if (frame->dirtyBits & bit) {
-    frame->dirtyBox[index] = PixelBox{std::min(dirty.x0, level.box.x0), std::min(dirty.y0, level.box.y0),
-                                      std::max(dirty.x1, level.box.x1), std::max(dirty.y1, level.box.y1)};
-  } else {
-    frame->dirtyBox[index] = level.box;
+  level.writeBox = level.box;
+  if (stencilBounds && _stencilBounds) {
+    if (stencilBounds->size.width > 0 && stencilBounds->size.height > 0) {
+      const PixelBox s = pixelBoxOf(frame->surface, *stencilBounds);
+      PixelBox& w = level.writeBox;
+      w.x0 = std::max(w.x0, s.x0);
+      w.y0 = std::max(w.y0, s.y0);
+      w.x1 = std::max(w.x0, std::min(w.x1, s.x1));
+      w.y1 = std::max(w.y0, std::min(w.y1, s.y1));
+    } else {
+      level.writeBox = PixelBox{level.box.x0, level.box.y0, level.box.x0, level.box.y0};
+    }
   }
-  frame->dirtyBits |= bit;
+  // The bit is set only where the content is written.
+  const PixelBox& written = level.writeBox;
+  if (written.x1 > written.x0 && written.y1 > written.y0) {
+    if (frame->dirtyBits & bit) {
+      frame->dirtyBox[index] = PixelBox{std::min(dirty.x0, written.x0), std::min(dirty.y0, written.y0),
+                                        std::max(dirty.x1, written.x1), std::max(dirty.y1, written.y1)};
+    } else {
+      frame->dirtyBox[index] = written;
+    }
+    frame->dirtyBits |= bit;
+  }
   frame->stencil.push_back(level);
   applyStencil(frame->stencil, clearBit);
 }
@@ -427,6 +468,7 @@ void Renderer::popRenderTarget() {
     return;
   }
   flush();
+  noteDrawnPixels(*frame);
   RenderTarget* target = frame->surface.target;
   frame->surface.target = nullptr;
   --_depth;
@@ -461,6 +503,10 @@ void Renderer::clear(const Color4F& color) {
     clearSurface(color, frame->stencil);
     // With no clipping in progress the stencil is cleared too.
     if (frame->stencil.empty()) markStencilClean(*frame);
+    if (frame->surface.target) {
+      frame->drawnAny = false;
+      frame->surface.target->noteCleared(color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0);
+    }
   }
 }
 

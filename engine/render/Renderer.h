@@ -117,8 +117,11 @@ public:
   // with alpha <= alphaThreshold do not count; a threshold >= 1 counts every drawn pixel.
   // contentBounds (world points of the current surface) holds everything the clipped content will draw; the level
   // then costs only those pixels. Without it the level covers the whole surface.
+  // stencilBounds (same points) holds every stencil pixel that can count (a zero size: none can), so the stencil
+  // is written only inside both.
   void beginStencil(float alphaThreshold);
   void beginStencil(float alphaThreshold, const Rect& contentBounds);
+  void beginStencil(float alphaThreshold, const Rect& contentBounds, const Rect& stencilBounds);
   void useStencil(bool inverted);
   void endStencil();
   int getStencilDepth() const;
@@ -200,8 +203,10 @@ protected:
     float alphaThreshold = 1;
     bool inverted = false;
     StencilPhase phase = StencilPhase::Write;
-    // The pixels this level writes, tests and clears, inside the surface's viewport (relative to its origin).
+    // The pixels this level tests and clears, inside the surface's viewport (relative to its origin), and the part
+    // of them its stencil content is written to.
     PixelBox box;
+    PixelBox writeBox;
   };
 
   // Backend hooks; the base class has already flushed.
@@ -229,10 +234,15 @@ private:
     // Stencil bits that may be non-zero, each within its box (a window frame starts with all of them zero).
     uint32_t dirtyBits = 0;
     PixelBox dirtyBox[MAX_STENCIL_LEVELS];
+    // On a render target: the bounds (world points) of what was drawn into it since it was pushed or cleared.
+    bool drawnAny = false;
+    float drawnMinX = 0, drawnMinY = 0, drawnMaxX = 0, drawnMaxY = 0;
   };
+  // Tells the frame's target where its drawing landed.
+  void noteDrawnPixels(SurfaceFrame& frame);
   PixelBox surfaceBox(const Surface& surface) const;
   PixelBox pixelBoxOf(const Surface& surface, const Rect& world) const;
-  void startStencilLevel(float alphaThreshold, const Rect* contentBounds);
+  void startStencilLevel(float alphaThreshold, const Rect* contentBounds, const Rect* stencilBounds);
   void markStencilClean(SurfaceFrame& frame);
   void markStencilUnknown(SurfaceFrame& frame);
   void startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount);

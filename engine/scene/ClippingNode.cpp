@@ -88,11 +88,23 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   renderer->beginMeasure();
   Node::visit(renderer, parentTransform, parentFlags);
   Rect bounds;
-  if (renderer->endMeasure(&bounds) == Renderer::Measured::Unbounded) {
+  const Renderer::Measured content = renderer->endMeasure(&bounds);
+  // Below a threshold of 1 transparent stencil pixels do not count, so the stencil is written only where it can
+  // be opaque (a render texture knows where it was drawn into).
+  Rect stencilBounds;
+  Renderer::Measured stencil = Renderer::Measured::Unbounded;
+  if (content != Renderer::Measured::Unbounded && _alphaThreshold < 1) {
+    renderer->beginMeasure();
+    _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    stencil = renderer->endMeasure(&stencilBounds);
+  }
+  if (content == Renderer::Measured::Unbounded) {
     renderer->beginStencil(_alphaThreshold);
-  } else {
+  } else if (stencil == Renderer::Measured::Unbounded) {
     // Children that draw nothing leave a box of a pixel or two: the stencil then costs next to nothing.
     renderer->beginStencil(_alphaThreshold, bounds);
+  } else {
+    renderer->beginStencil(_alphaThreshold, bounds, stencil == Renderer::Measured::Nothing ? Rect() : stencilBounds);
   }
   _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
   renderer->useStencil(_inverted);

@@ -83,6 +83,29 @@ std::vector<SceneCase> sceneCases() {
          root->addChild(clipping(mask, true, 0, hair));
          return root;
        }},
+      {"a stamped mask at threshold 1: its transparent pixels count too",
+       [](Renderer& r) {
+         Node* root = Node::create();
+         RenderTexture* mask = cutMask(r, {Vec2(30, 30)});
+         mask->setScale(0.5f);
+         mask->setPosition(60, 70);
+         Sprite* child = solidSprite(220, 220, GREEN);
+         child->setPosition(128, 128);
+         root->addChild(clipping(mask, false, 1, child));
+         return root;
+       }},
+      {"a mask cleared to a translucent colour, then stamped: all of it counts",
+       [](Renderer& r) {
+         Node* root = Node::create();
+         RenderTexture* mask = cutMask(r, {});
+         mask->clear(1, 1, 1, 0.5f);
+         mask->setScale(0.5f);
+         mask->setPosition(100, 40);
+         Sprite* hair = solidSprite(200, 200, BROWN);
+         hair->setPosition(128, 128);
+         root->addChild(clipping(mask, true, 0.2f, hair));
+         return root;
+       }},
       {"a normal clip of a turned sprite running off the surface",
        [](Renderer&) {
          Node* root = Node::create();

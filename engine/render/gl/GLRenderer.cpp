@@ -505,9 +505,9 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
   const size_t depth = levels.size();
   const GLuint bit = 1u << (depth - 1);
   const StencilLevel& top = levels.back();
-  // The level writes, tests and clears only inside its box.
-  const int box[4] = {GLint(_viewport.origin.x) + top.box.x0, GLint(_viewport.origin.y) + top.box.y0,
-                      top.box.x1 - top.box.x0, top.box.y1 - top.box.y0};
+  // The level tests and clears only inside its box, and writes inside the part of it where its content counts.
+  const GLint x = GLint(_viewport.origin.x), y = GLint(_viewport.origin.y);
+  const int box[4] = {x + top.box.x0, y + top.box.y0, top.box.x1 - top.box.x0, top.box.y1 - top.box.y0};
   setScissor(true, box);
   setStencilTest(true);
   if (top.phase == StencilPhase::Write) {
@@ -515,6 +515,9 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
       setStencilWriteMask(bit);
       glClear(GL_STENCIL_BUFFER_BIT);
     }
+    const int writeBox[4] = {x + top.writeBox.x0, y + top.writeBox.y0, top.writeBox.x1 - top.writeBox.x0,
+                             top.writeBox.y1 - top.writeBox.y0};
+    setScissor(true, writeBox);
     // Every fragment of the stencil's content fails the test and sets this level's bit; colour is untouched.
     setColorWrite(false);
     setStencilWriteMask(bit);
