@@ -135,8 +135,9 @@ public:
   Measured endMeasure(Rect* bounds);
   bool isMeasuring() const { return _measuring; }
 
-  // For benchmarks that compare with the plain path: false ignores content bounds and clears every stencil level
-  // over the whole surface when it begins. On by default.
+  // False ignores content bounds and clears every stencil level over the whole surface when it begins, and
+  // clipping nodes then do not measure their children: benchmarks compare with this plain path, and the null
+  // backend, which fills no pixels, takes it to spare the measuring. On by default.
   void setStencilBoundsEnabled(bool enabled) { _stencilBounds = enabled; }
   bool isStencilBoundsEnabled() const { return _stencilBounds; }
 

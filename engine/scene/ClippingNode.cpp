@@ -70,19 +70,8 @@ void ClippingNode::cleanup() {
   Node::cleanup();
 }
 
-void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
-  if (!_visible || !renderer) return;
-  if (!_stencil || !_stencil->isVisible()) {
-    // Nothing to clip against: the children are drawn as if there were no clipping.
-    Node::visit(renderer, parentTransform, parentFlags);
-    return;
-  }
-  if (renderer->isMeasuring()) {
-    // An enclosing clipping node is learning what its children draw: the stencil never shows, the children do.
-    Node::visit(renderer, parentTransform, parentFlags);
-    return;
-  }
-  const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+void ClippingNode::beginBoundedStencil(Renderer* renderer, const AffineTransform& world,
+                                       const AffineTransform& parentTransform, uint32_t parentFlags) {
   // The children are visited once without drawing to learn their bounds, so the stencil is written, tested and
   // cleared only where they draw: a window-sized stencil over a small child costs the child's pixels only.
   renderer->beginMeasure();
@@ -105,6 +94,26 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     renderer->beginStencil(_alphaThreshold, bounds);
   } else {
     renderer->beginStencil(_alphaThreshold, bounds, stencil == Renderer::Measured::Nothing ? Rect() : stencilBounds);
+  }
+}
+
+void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
+  if (!_visible || !renderer) return;
+  if (!_stencil || !_stencil->isVisible()) {
+    // Nothing to clip against: the children are drawn as if there were no clipping.
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  if (renderer->isMeasuring()) {
+    // An enclosing clipping node is learning what its children draw: the stencil never shows, the children do.
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+  if (renderer->isStencilBoundsEnabled()) {
+    beginBoundedStencil(renderer, world, parentTransform, parentFlags);
+  } else {
+    renderer->beginStencil(_alphaThreshold);
   }
   _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
   renderer->useStencil(_inverted);

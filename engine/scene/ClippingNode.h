@@ -40,6 +40,9 @@ protected:
   ~ClippingNode() override;
 
 private:
+  void beginBoundedStencil(Renderer* renderer, const AffineTransform& world, const AffineTransform& parentTransform,
+                           uint32_t parentFlags);
+
   RefPtr<Node> _stencil;
   float _alphaThreshold = 1;
   bool _inverted = false;
