@@ -16,7 +16,8 @@ public:
 };
 }  // namespace
 
-NullRenderer::NullRenderer() = default;
+// No pixels to spare: clipping nodes need not measure their children.
+NullRenderer::NullRenderer() { setStencilBoundsEnabled(false); }
 
 NullRenderer::~NullRenderer() = default;
 

@@ -45,6 +45,21 @@ bool RenderTarget::init(int pixelsWide, int pixelsHigh) {
   return true;
 }
 
+bool RenderTarget::getDrawnPixels(Rect* pixels) const {
+  if (_drawnAny && pixels) *pixels = _drawn;
+  return _drawnAny;
+}
+
+void RenderTarget::addDrawnPixels(const Rect& pixels) {
+  _drawn = _drawnAny ? _drawn.unionWithRect(pixels) : pixels;
+  _drawnAny = true;
+}
+
+void RenderTarget::noteCleared(bool transparent) {
+  _drawnAny = !transparent;
+  _drawn = Rect(0, 0, float(_pixelsWide), float(_pixelsHigh));
+}
+
 RenderHandle* RenderTarget::getHandle(Renderer* renderer) {
   if (!renderer) return nullptr;
   const auto& identity = renderer->getIdentity();

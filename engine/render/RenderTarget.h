@@ -24,6 +24,13 @@ public:
   // The backend object for `renderer`, made or re-made as needed.
   RenderHandle* getHandle(Renderer* renderer);
 
+  // Where anything was drawn since the target was last cleared to transparent black, in pixels (lower-left
+  // origin), kept by the renderer: outside it every texel is (0, 0, 0, 0). False when nothing was drawn.
+  bool getDrawnPixels(Rect* pixels) const;
+  void addDrawnPixels(const Rect& pixels);
+  // A clear to transparent black forgets what was drawn; a clear to any other colour counts as drawing it all.
+  void noteCleared(bool transparent);
+
 protected:
   RenderTarget() = default;
   ~RenderTarget() override;
@@ -35,6 +42,8 @@ private:
   RefPtr<Texture2D> _texture;
   std::unique_ptr<RenderHandle> _handle;
   std::weak_ptr<int> _handleOwner;
+  bool _drawnAny = false;
+  Rect _drawn;
 };
 
 }  // namespace engine

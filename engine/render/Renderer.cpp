@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -16,6 +17,19 @@ constexpr size_t MAX_BATCH_VERTICES = 65532;
 // Six indices per four quad vertices at most.
 constexpr size_t MAX_BATCH_INDICES = MAX_BATCH_VERTICES / 4 * 6;
 }  // namespace
+
+void Renderer::quadIndexPattern(uint16_t* idx, size_t quadCount, uint16_t firstVertex) {
+  static_assert(MAX_BATCH_QUADS * 4 == MAX_BATCH_VERTICES, "a batch holds whole quads");
+  auto base = firstVertex;
+  for (size_t i = 0; i < quadCount; ++i, base = uint16_t(base + 4), idx += 6) {
+    idx[0] = base;
+    idx[1] = uint16_t(base + 1);
+    idx[2] = uint16_t(base + 2);
+    idx[3] = uint16_t(base + 3);
+    idx[4] = uint16_t(base + 2);
+    idx[5] = uint16_t(base + 1);
+  }
+}
 
 const BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{BlendFunc::ONE, BlendFunc::ONE_MINUS_SRC_ALPHA};
 const BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{BlendFunc::SRC_ALPHA, BlendFunc::ONE_MINUS_SRC_ALPHA};
@@ -69,21 +83,69 @@ Renderer::SurfaceFrame& Renderer::pushFrame(const Surface& surface) {
   frame.surface = surface;
   frame.stencil.clear();
   frame.ignoredStencilLevels = 0;
+  frame.drawnAny = false;
+  // A render target keeps its stencil from earlier use; the window's is zeroed by the frame's first clear.
+  if (surface.target) {
+    markStencilUnknown(frame);
+  } else {
+    markStencilClean(frame);
+  }
   return frame;
 }
 
 void Renderer::popAllTargets() {
   while (_depth > 0 && _surfaces[_depth - 1].surface.target) {
+    noteDrawnPixels(_surfaces[_depth - 1]);
     _surfaces[_depth - 1].surface.target->release();
     _surfaces[_depth - 1].surface.target = nullptr;
     --_depth;
   }
 }
 
+void Renderer::markStencilClean(SurfaceFrame& frame) { frame.dirtyBits = 0; }
+
+void Renderer::markStencilUnknown(SurfaceFrame& frame) {
+  frame.dirtyBits = (1u << MAX_STENCIL_LEVELS) - 1;
+  const PixelBox all = surfaceBox(frame.surface);
+  for (PixelBox& box : frame.dirtyBox) box = all;
+}
+
+Renderer::PixelBox Renderer::surfaceBox(const Surface& surface) const {
+  // Truncated as the backends truncate the viewport they set.
+  return PixelBox{0, 0, int(surface.viewport.size.width), int(surface.viewport.size.height)};
+}
+
+Renderer::PixelBox Renderer::pixelBoxOf(const Surface& surface, const Rect& world) const {
+  const PixelBox all = surfaceBox(surface);
+  const Rect& w = surface.worldRect;
+  const Rect& v = surface.viewport;
+  if (!(w.size.width > 0) || !(w.size.height > 0)) return all;
+  const double sx = double(v.size.width) / double(w.size.width);
+  const double sy = double(v.size.height) / double(w.size.height);
+  // Rounded outwards with a pixel to spare: a pixel is drawn when its centre is covered, and the GPU's arithmetic
+  // may differ from this one in the last bit.
+  const double x0 = std::floor((double(world.getMinX()) - double(w.origin.x)) * sx) - 1;
+  const double y0 = std::floor((double(world.getMinY()) - double(w.origin.y)) * sy) - 1;
+  const double x1 = std::ceil((double(world.getMaxX()) - double(w.origin.x)) * sx) + 1;
+  const double y1 = std::ceil((double(world.getMaxY()) - double(w.origin.y)) * sy) + 1;
+  if (!std::isfinite(x0) || !std::isfinite(y0) || !std::isfinite(x1) || !std::isfinite(y1)) return all;
+  PixelBox box;
+  box.x0 = int(std::clamp(x0, double(all.x0), double(all.x1)));
+  box.y0 = int(std::clamp(y0, double(all.y0), double(all.y1)));
+  box.x1 = int(std::clamp(x1, double(box.x0), double(all.x1)));
+  box.y1 = int(std::clamp(y1, double(box.y0), double(all.y1)));
+  return box;
+}
+
 void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
   if (_inFrame) {
     log::warn("Renderer: beginFrame while a frame is open; closing the previous frame");
     endFrame();
+  }
+  if (_measuring) {
+    log::warn("Renderer: beginFrame while measuring; measuring ends");
+    _measuring = false;
+    _measurePushed = 0;
   }
   flush();
   if (_depth > 0) {
@@ -134,26 +196,45 @@ void Renderer::startBatch(Texture2D* texture, const BlendFunc& blend, size_t ver
   }
 }
 
+namespace {
+void growBounds(const V2F_C4B_T2F* v, size_t count, bool& any, float& minX, float& minY, float& maxX, float& maxY) {
+  for (size_t i = 0; i < count; ++i) {
+    const Vec2& p = v[i].vertices;
+    if (!any) {
+      minX = maxX = p.x;
+      minY = maxY = p.y;
+      any = true;
+      continue;
+    }
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+}
+}  // namespace
+
 void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend) {
   if (!quads || count == 0) return;
   static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "a quad is four packed vertices");
+  if (_measuring) {
+    if (_measurePushed == 0) {
+      growBounds(&quads[0].bl, count * 4, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+    }
+    return;
+  }
   // Split very long submissions so each batch fits the 16-bit index range.
   const size_t perBatch = MAX_BATCH_VERTICES / 4;
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n * 4);
+    if (_surfaces[_depth - 1].surface.target) {
+      SurfaceFrame& f = _surfaces[_depth - 1];
+      growBounds(&quads[first].bl, n * 4, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    }
     // Vertices in quad order bl, br, tl, tr; two triangles each.
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), quads + first, n * sizeof(V2F_C4B_T2F_Quad));
-    uint16_t* idx = &_indices[_indexCount];
-    auto base = uint16_t(_vertexCount);
-    for (size_t i = 0; i < n; ++i, base = uint16_t(base + 4), idx += 6) {
-      idx[0] = base;
-      idx[1] = uint16_t(base + 1);
-      idx[2] = uint16_t(base + 2);
-      idx[3] = uint16_t(base + 3);
-      idx[4] = uint16_t(base + 2);
-      idx[5] = uint16_t(base + 1);
-    }
+    quadIndexPattern(&_indices[_indexCount], n, uint16_t(_vertexCount));
     _vertexCount += n * 4;
     _indexCount += n * 6;
     _stats.quads += unsigned(n);
@@ -164,14 +245,25 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size
 void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t count, const BlendFunc& blend) {
   count -= count % 3;
   if (!vertices || count == 0) return;
+  if (_measuring) {
+    if (_measurePushed == 0) {
+      growBounds(vertices, count, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+    }
+    return;
+  }
   // Index room: a triangle list uses one index per vertex, under the quad bound of 1.5 per vertex.
   const size_t perBatch = MAX_BATCH_VERTICES - MAX_BATCH_VERTICES % 3;
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n);
+    if (_surfaces[_depth - 1].surface.target) {
+      SurfaceFrame& f = _surfaces[_depth - 1];
+      growBounds(vertices + first, n, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    }
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), vertices + first, n * sizeof(V2F_C4B_T2F));
     const auto base = uint16_t(_vertexCount);
     for (size_t i = 0; i < n; ++i) _indices[_indexCount + i] = uint16_t(base + i);
+    _batchQuadsOnly = false;
     _vertexCount += n;
     _indexCount += n;
     _stats.triangles += unsigned(n / 3);
@@ -181,7 +273,8 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
 void Renderer::flush() {
   if (_indexCount == 0) return;
   if (_depth > 0) {
-    Batch batch{_batchTexture, _batchBlend, _vertices.get(), _vertexCount, _indices.get(), _indexCount};
+    Batch batch{_batchTexture, _batchBlend, _vertices.get(), _vertexCount, _indices.get(), _indexCount,
+                _batchQuadsOnly};
     submitBatch(batch);
     ++_stats.drawCalls;
   } else {
@@ -190,9 +283,60 @@ void Renderer::flush() {
   }
   _vertexCount = 0;
   _indexCount = 0;
+  _batchQuadsOnly = true;
 }
 
-void Renderer::beginStencil(float alphaThreshold) {
+void Renderer::beginMeasure() {
+  if (_measuring) {
+    log::warn("Renderer: beginMeasure while measuring; ignored");
+    return;
+  }
+  // What is batched so far is drawn before; measuring never adds to the batch.
+  flush();
+  _measuring = true;
+  _measureAny = false;
+  _measureUnbounded = false;
+  _measurePushed = 0;
+}
+
+Renderer::Measured Renderer::endMeasure(Rect* bounds) {
+  if (!_measuring) {
+    log::warn("Renderer: endMeasure without beginMeasure");
+    return Measured::Unbounded;
+  }
+  _measuring = false;
+  if (_measurePushed != 0) {
+    log::warn("Renderer: %d render targets pushed while measuring were not popped", _measurePushed);
+    _measureUnbounded = true;
+  }
+  if (_measureUnbounded) return Measured::Unbounded;
+  if (!_measureAny) return Measured::Nothing;
+  if (bounds) *bounds = Rect(_measureMinX, _measureMinY, _measureMaxX - _measureMinX, _measureMaxY - _measureMinY);
+  return Measured::Bounded;
+}
+
+void Renderer::noteDrawnPixels(SurfaceFrame& frame) {
+  if (!frame.surface.target || !frame.drawnAny) return;
+  const Rect world(frame.drawnMinX, frame.drawnMinY, frame.drawnMaxX - frame.drawnMinX,
+                   frame.drawnMaxY - frame.drawnMinY);
+  const PixelBox box = pixelBoxOf(frame.surface, world);
+  frame.surface.target->addDrawnPixels(
+      Rect(float(box.x0), float(box.y0), float(box.x1 - box.x0), float(box.y1 - box.y0)));
+  frame.drawnAny = false;
+}
+
+void Renderer::beginStencil(float alphaThreshold) { startStencilLevel(alphaThreshold, nullptr, nullptr); }
+
+void Renderer::beginStencil(float alphaThreshold, const Rect& contentBounds) {
+  startStencilLevel(alphaThreshold, &contentBounds, nullptr);
+}
+
+void Renderer::beginStencil(float alphaThreshold, const Rect& contentBounds, const Rect& stencilBounds) {
+  startStencilLevel(alphaThreshold, &contentBounds, &stencilBounds);
+}
+
+void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds, const Rect* stencilBounds) {
+  if (_measuring) return;
   flush();
   SurfaceFrame* frame = currentFrame();
   if (!frame) {
@@ -208,11 +352,49 @@ void Renderer::beginStencil(float alphaThreshold) {
   StencilLevel level;
   level.alphaThreshold = alphaThreshold;
   level.phase = StencilPhase::Write;
+  const PixelBox all = surfaceBox(frame->surface);
+  level.box = contentBounds && _stencilBounds ? pixelBoxOf(frame->surface, *contentBounds) : all;
+  const size_t index = frame->stencil.size();
+  const uint32_t bit = 1u << index;
+  const PixelBox& dirty = frame->dirtyBox[index];
+  bool clearBit = true;
+  if (_stencilBounds) {
+    // Only a bit an earlier level left set inside this box needs clearing.
+    clearBit = (frame->dirtyBits & bit) != 0 && dirty.x0 < level.box.x1 && level.box.x0 < dirty.x1 &&
+               dirty.y0 < level.box.y1 && level.box.y0 < dirty.y1;
+  } else {
+    level.box = all;
+  }
+  level.writeBox = level.box;
+  if (stencilBounds && _stencilBounds) {
+    if (stencilBounds->size.width > 0 && stencilBounds->size.height > 0) {
+      const PixelBox s = pixelBoxOf(frame->surface, *stencilBounds);
+      PixelBox& w = level.writeBox;
+      w.x0 = std::max(w.x0, s.x0);
+      w.y0 = std::max(w.y0, s.y0);
+      w.x1 = std::max(w.x0, std::min(w.x1, s.x1));
+      w.y1 = std::max(w.y0, std::min(w.y1, s.y1));
+    } else {
+      level.writeBox = PixelBox{level.box.x0, level.box.y0, level.box.x0, level.box.y0};
+    }
+  }
+  // The bit is set only where the content is written.
+  const PixelBox& written = level.writeBox;
+  if (written.x1 > written.x0 && written.y1 > written.y0) {
+    if (frame->dirtyBits & bit) {
+      frame->dirtyBox[index] = PixelBox{std::min(dirty.x0, written.x0), std::min(dirty.y0, written.y0),
+                                        std::max(dirty.x1, written.x1), std::max(dirty.y1, written.y1)};
+    } else {
+      frame->dirtyBox[index] = written;
+    }
+    frame->dirtyBits |= bit;
+  }
   frame->stencil.push_back(level);
-  applyStencil(frame->stencil, true);
+  applyStencil(frame->stencil, clearBit);
 }
 
 void Renderer::useStencil(bool inverted) {
+  if (_measuring) return;
   flush();
   SurfaceFrame* frame = currentFrame();
   if (frame && frame->ignoredStencilLevels > 0) return;
@@ -226,6 +408,7 @@ void Renderer::useStencil(bool inverted) {
 }
 
 void Renderer::endStencil() {
+  if (_measuring) return;
   flush();
   SurfaceFrame* frame = currentFrame();
   if (frame && frame->ignoredStencilLevels > 0) {
@@ -258,6 +441,11 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& worldRect) {
     log::warn("Renderer: pushRenderTarget(nullptr) ignored");
     return;
   }
+  if (_measuring) {
+    ++_measurePushed;
+    _measureUnbounded = true;
+    return;
+  }
   flush();
   target->retain();
   Surface surface;
@@ -270,12 +458,17 @@ void Renderer::pushRenderTarget(RenderTarget* target, const Rect& worldRect) {
 }
 
 void Renderer::popRenderTarget() {
+  if (_measuring && _measurePushed > 0) {
+    --_measurePushed;
+    return;
+  }
   SurfaceFrame* frame = currentFrame();
   if (!frame || !frame->surface.target) {
     log::warn("Renderer: popRenderTarget without a pushed target");
     return;
   }
   flush();
+  noteDrawnPixels(*frame);
   RenderTarget* target = frame->surface.target;
   frame->surface.target = nullptr;
   --_depth;
@@ -301,13 +494,29 @@ Size Renderer::getSurfaceSize() const {
 }
 
 void Renderer::clear(const Color4F& color) {
+  if (_measuring) {
+    _measureUnbounded = true;
+    return;
+  }
   flush();
-  if (SurfaceFrame* frame = currentFrame()) clearSurface(color, frame->stencil);
+  if (SurfaceFrame* frame = currentFrame()) {
+    clearSurface(color, frame->stencil);
+    // With no clipping in progress the stencil is cleared too.
+    if (frame->stencil.empty()) markStencilClean(*frame);
+    if (frame->surface.target) {
+      frame->drawnAny = false;
+      frame->surface.target->noteCleared(color.r == 0 && color.g == 0 && color.b == 0 && color.a == 0);
+    }
+  }
 }
 
 bool Renderer::readPixels(const Rect& pixels, Image& out) {
-  flush();
   out.clear();
+  if (_measuring) {
+    _measureUnbounded = true;
+    return false;
+  }
+  flush();
   const SurfaceFrame* frame = currentFrame();
   if (!frame) {
     log::warn("Renderer: readPixels outside a frame and outside any render target");

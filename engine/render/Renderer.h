@@ -10,6 +10,10 @@
 // Batching: consecutive draws with the same texture, blend function, stencil state and render target are one
 // draw call (one vertex upload, indexed triangles). Quads and triangle lists share batches. Every state change
 // (texture, blend, stencil, render target, clear, readPixels, endFrame) flushes the batch first.
+//
+// Fill: a stencil level given the bounds of its clipped content is written, tested and cleared only inside those
+// bounds (the backend scissors to them), and its stencil bit is cleared only where an earlier level may have left
+// it set (the frame's first clear zeroes the whole window).
 
 #include <cstddef>
 #include <cstdint>
@@ -111,10 +115,31 @@ public:
   // draw the stencil's content; useStencil(inverted) then limits drawing to where that content was drawn (or,
   // inverted, was not); draw the clipped content; endStencil() returns to the enclosing level. Stencil texels
   // with alpha <= alphaThreshold do not count; a threshold >= 1 counts every drawn pixel.
+  // contentBounds (world points of the current surface) holds everything the clipped content will draw; the level
+  // then costs only those pixels. Without it the level covers the whole surface.
+  // stencilBounds (same points) holds every stencil pixel that can count (a zero size: none can), so the stencil
+  // is written only inside both.
   void beginStencil(float alphaThreshold);
+  void beginStencil(float alphaThreshold, const Rect& contentBounds);
+  void beginStencil(float alphaThreshold, const Rect& contentBounds, const Rect& stencilBounds);
   void useStencil(bool inverted);
   void endStencil();
   int getStencilDepth() const;
+
+  // Measuring: between beginMeasure() and endMeasure() nothing is drawn; quads and triangles only grow a bounding
+  // box in world points of the current surface, which endMeasure() returns. A clipping node visits its children
+  // this way to learn the bounds to give beginStencil. Stencil calls are ignored while measuring; a render target
+  // pushed, a clear or a read while measuring makes the result unbounded (they do nothing then either).
+  enum class Measured { Nothing, Bounded, Unbounded };
+  void beginMeasure();
+  Measured endMeasure(Rect* bounds);
+  bool isMeasuring() const { return _measuring; }
+
+  // False ignores content bounds and clears every stencil level over the whole surface when it begins, and
+  // clipping nodes then do not measure their children: benchmarks compare with this plain path, and the null
+  // backend, which fills no pixels, takes it to spare the measuring. On by default.
+  void setStencilBoundsEnabled(bool enabled) { _stencilBounds = enabled; }
+  bool isStencilBoundsEnabled() const { return _stencilBounds; }
 
   // Drawing goes into the target until popRenderTarget(). The target's pixels show worldRect (design points);
   // by default the rectangle (0, 0) to the target's size. Works inside and outside a frame; the enclosing target
@@ -156,7 +181,18 @@ protected:
     size_t vertexCount;
     const uint16_t* indices;
     size_t indexCount;
+    // Only quads: indices follow quadIndexPattern() from vertex 0, so a backend may draw them from a static copy.
+    bool quadsOnly;
   };
+  // Pixels of a surface counted from its viewport's lower-left corner, x0 <= x < x1 and y0 <= y < y1.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+    bool operator!=(const PixelBox& o) const { return !(*this == o); }
+  };
+  // The indices of quad i (vertices 4i .. 4i + 3 in the order bl, br, tl, tr): two triangles.
+  static void quadIndexPattern(uint16_t* out, size_t quadCount, uint16_t firstVertex = 0);
+  static constexpr size_t MAX_BATCH_QUADS = 65532 / 4;
   // How world points map onto the surface: worldRect fills the viewport (pixels, lower-left origin).
   struct Surface {
     RenderTarget* target = nullptr;  // null = the window
@@ -168,6 +204,10 @@ protected:
     float alphaThreshold = 1;
     bool inverted = false;
     StencilPhase phase = StencilPhase::Write;
+    // The pixels this level tests and clears, inside the surface's viewport (relative to its origin), and the part
+    // of them its stencil content is written to.
+    PixelBox box;
+    PixelBox writeBox;
   };
 
   // Backend hooks; the base class has already flushed.
@@ -175,9 +215,9 @@ protected:
   virtual void onEndFrame() = 0;
   virtual void submitBatch(const Batch& batch) = 0;
   virtual void applySurface(const Surface& surface) = 0;
-  // The stencil levels of the current surface changed (empty = stencil off). startLevel: the top level was just
-  // begun and its stencil bit must be cleared before writing.
-  virtual void applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) = 0;
+  // The stencil levels of the current surface changed (empty = stencil off). clearTopBit: the top level was just
+  // begun and its stencil bit must be cleared inside its box before writing.
+  virtual void applyStencil(const std::vector<StencilLevel>& levels, bool clearTopBit) = 0;
   virtual void clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) = 0;
   virtual bool readSurface(const Surface& surface, const Rect& pixels, Image& out) = 0;
   // What solid-colour batches are drawn with: a 2 × 2 white texture, made on first use and kept until the renderer
@@ -192,7 +232,20 @@ private:
     Surface surface;
     std::vector<StencilLevel> stencil;
     size_t ignoredStencilLevels = 0;  // levels begun past MAX_STENCIL_LEVELS
+    // Stencil bits that may be non-zero, each within its box (a window frame starts with all of them zero).
+    uint32_t dirtyBits = 0;
+    PixelBox dirtyBox[MAX_STENCIL_LEVELS];
+    // On a render target: the bounds (world points) of what was drawn into it since it was pushed or cleared.
+    bool drawnAny = false;
+    float drawnMinX = 0, drawnMinY = 0, drawnMaxX = 0, drawnMaxY = 0;
   };
+  // Tells the frame's target where its drawing landed.
+  void noteDrawnPixels(SurfaceFrame& frame);
+  PixelBox surfaceBox(const Surface& surface) const;
+  PixelBox pixelBoxOf(const Surface& surface, const Rect& world) const;
+  void startStencilLevel(float alphaThreshold, const Rect* contentBounds, const Rect* stencilBounds);
+  void markStencilClean(SurfaceFrame& frame);
+  void markStencilUnknown(SurfaceFrame& frame);
   void startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount);
   SurfaceFrame* currentFrame();
   const SurfaceFrame* currentFrame() const;
@@ -212,6 +265,13 @@ private:
   Texture2D* _batchTexture = nullptr;
   Texture2D* _white = nullptr;
   BlendFunc _batchBlend;
+  bool _batchQuadsOnly = true;
+  bool _stencilBounds = true;
+  bool _measuring = false;
+  bool _measureUnbounded = false;
+  int _measurePushed = 0;  // targets pushed while measuring (not applied)
+  float _measureMinX = 0, _measureMinY = 0, _measureMaxX = 0, _measureMaxY = 0;
+  bool _measureAny = false;
   Stats _stats;
   Stats _frameStats;
 };

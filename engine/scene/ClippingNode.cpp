@@ -70,6 +70,33 @@ void ClippingNode::cleanup() {
   Node::cleanup();
 }
 
+void ClippingNode::beginBoundedStencil(Renderer* renderer, const AffineTransform& world,
+                                       const AffineTransform& parentTransform, uint32_t parentFlags) {
+  // The children are visited once without drawing to learn their bounds, so the stencil is written, tested and
+  // cleared only where they draw: a window-sized stencil over a small child costs the child's pixels only.
+  renderer->beginMeasure();
+  Node::visit(renderer, parentTransform, parentFlags);
+  Rect bounds;
+  const Renderer::Measured content = renderer->endMeasure(&bounds);
+  // Below a threshold of 1 transparent stencil pixels do not count, so the stencil is written only where it can
+  // be opaque (a render texture knows where it was drawn into).
+  Rect stencilBounds;
+  Renderer::Measured stencil = Renderer::Measured::Unbounded;
+  if (content != Renderer::Measured::Unbounded && _alphaThreshold < 1) {
+    renderer->beginMeasure();
+    _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    stencil = renderer->endMeasure(&stencilBounds);
+  }
+  if (content == Renderer::Measured::Unbounded) {
+    renderer->beginStencil(_alphaThreshold);
+  } else if (stencil == Renderer::Measured::Unbounded) {
+    // Children that draw nothing leave a box of a pixel or two: the stencil then costs next to nothing.
+    renderer->beginStencil(_alphaThreshold, bounds);
+  } else {
+    renderer->beginStencil(_alphaThreshold, bounds, stencil == Renderer::Measured::Nothing ? Rect() : stencilBounds);
+  }
+}
+
 void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
   if (!_visible || !renderer) return;
   if (!_stencil || !_stencil->isVisible()) {
@@ -77,8 +104,17 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
     Node::visit(renderer, parentTransform, parentFlags);
     return;
   }
+  if (renderer->isMeasuring()) {
+    // An enclosing clipping node is learning what its children draw: the stencil never shows, the children do.
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
   const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
-  renderer->beginStencil(_alphaThreshold);
+  if (renderer->isStencilBoundsEnabled()) {
+    beginBoundedStencil(renderer, world, parentTransform, parentFlags);
+  } else {
+    renderer->beginStencil(_alphaThreshold);
+  }
   _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
   renderer->useStencil(_inverted);
   Node::visit(renderer, parentTransform, parentFlags);

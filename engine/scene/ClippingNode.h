@@ -4,6 +4,9 @@
 // or below the alpha threshold do not count; the default threshold 1 counts every pixel the stencil draws
 // (threshold 0: only fully transparent pixels are left out). A missing or hidden stencil clips nothing.
 // The stencil receives the clipping node's enter and exit moments, so its actions and schedules run.
+// Each visit first walks the children with the renderer measuring (nothing drawn) to learn the bounds they draw,
+// and the stencil is written and tested only inside them; the children's draw() therefore runs twice a frame and
+// must not change state (the drawing nodes only read theirs).
 
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Node.h"
@@ -37,6 +40,9 @@ protected:
   ~ClippingNode() override;
 
 private:
+  void beginBoundedStencil(Renderer* renderer, const AffineTransform& world, const AffineTransform& parentTransform,
+                           uint32_t parentFlags);
+
   RefPtr<Node> _stencil;
   float _alphaThreshold = 1;
   bool _inverted = false;

@@ -121,6 +121,23 @@ void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, u
   if (!renderer || !_target || _drawing) return;
   const float w = _contentSize.width;
   const float h = _contentSize.height;
+  if (renderer->isMeasuring() && (_blend.dst == BlendFunc::ONE || _blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA)) {
+    // Transparent texels leave the surface as it is under this blend (and never count in a stencil with an
+    // alpha threshold below 1): what can show is only the part of the target that was drawn into.
+    Rect drawn;
+    if (!_target->getDrawnPixels(&drawn)) return;
+    const float sx = w / float(_target->getPixelsWide());
+    const float sy = h / float(_target->getPixelsHigh());
+    const float x0 = drawn.getMinX() * sx, y0 = drawn.getMinY() * sy;
+    const float x1 = drawn.getMaxX() * sx, y1 = drawn.getMaxY() * sy;
+    V2F_C4B_T2F_Quad part;
+    part.bl = {transform.apply(Vec2(x0, y0)), Color4B(), {0, 0}};
+    part.br = {transform.apply(Vec2(x1, y0)), Color4B(), {1, 0}};
+    part.tl = {transform.apply(Vec2(x0, y1)), Color4B(), {0, 1}};
+    part.tr = {transform.apply(Vec2(x1, y1)), Color4B(), {1, 1}};
+    renderer->drawQuads(nullptr, &part, 1);
+    return;
+  }
   const Color4B color = premultipliedColor(_displayedColor, _displayedOpacity);
   // The target's texture keeps its bottom row at v = 0, so v runs up with y.
   V2F_C4B_T2F_Quad quad;

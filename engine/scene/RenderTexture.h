@@ -4,7 +4,9 @@
 // flags)); what is drawn uses world (design) points, with (0, 0) at the target's lower-left pixel and one point
 // per pixel. begin()/end() work inside a frame (the frame's batch is flushed and its surface restored by end())
 // and outside one (as on a touch move). As a node it draws its picture upright, so it can be a child or the
-// stencil of a ClippingNode.
+// stencil of a ClippingNode. While the renderer measures, it reports only the part of the target drawn into since
+// its last clear to transparent (the rest is transparent and changes nothing under its blend), so a clipping node
+// writes a window-sized mask's stencil only where the mask was drawn.
 
 #include <string>
 

@@ -4,6 +4,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -148,9 +149,16 @@ GLRenderer::GLRenderer() {
   if (!buildProgram(_normal, false) || !buildProgram(_alphaTest, true)) return;
   glGenBuffers(1, &_vertexBuffer);
   glGenBuffers(1, &_indexBuffer);
+  glGenBuffers(1, &_quadIndexBuffer);
+  {
+    std::vector<uint16_t> pattern(MAX_BATCH_QUADS * 6);
+    quadIndexPattern(pattern.data(), MAX_BATCH_QUADS);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(uint16_t)), pattern.data(),
+                 GL_STATIC_DRAW);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   _valid = true;
 }
 
@@ -158,6 +166,7 @@ GLRenderer::~GLRenderer() {
   if (_valid && contextCurrent()) {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
+    glDeleteBuffers(1, &_quadIndexBuffer);
     glDeleteProgram(_normal.id);
     glDeleteProgram(_alphaTest.id);
   }
@@ -195,16 +204,129 @@ bool GLRenderer::buildProgram(Program& program, bool alphaTest) {
   program.alphaThreshold = glGetUniformLocation(id, "u_alphaThreshold");
   glUseProgram(id);
   glUniform1i(program.texture, 0);
+  _current = nullptr;
   return true;
 }
 
-void GLRenderer::useProgram(const Program& program) {
+void GLRenderer::useProgram(Program& program) {
   if (_current != &program) {
     glUseProgram(program.id);
     _current = &program;
   }
-  glUniform4fv(program.projection, 1, _projection);
-  if (program.alphaThreshold >= 0) glUniform1f(program.alphaThreshold, _alphaThreshold);
+  // Uniforms stay with their program: each is sent when the program does not hold the current value yet.
+  if (program.projectionSerial != _projectionSerial) {
+    glUniform4fv(program.projection, 1, _projection);
+    program.projectionSerial = _projectionSerial;
+  }
+  if (program.alphaThreshold >= 0 && program.threshold != _alphaThreshold) {
+    glUniform1f(program.alphaThreshold, _alphaThreshold);
+    program.threshold = _alphaThreshold;
+  }
+}
+
+void GLRenderer::resetState() {
+  _stateKnown = true;
+  // The vertex layout never changes: one buffer, three attributes, set up once per frame.
+  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+  const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
+  glEnableVertexAttribArray(ATTRIB_POSITION);
+  glEnableVertexAttribArray(ATTRIB_COLOR);
+  glEnableVertexAttribArray(ATTRIB_TEXCOORD);
+  glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertices)));
+  glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                        reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, colors)));
+  glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
+  glActiveTexture(GL_TEXTURE0);
+  glEnable(GL_BLEND);
+  glClearStencil(0);
+  _current = nullptr;
+  _normal.projectionSerial = _alphaTest.projectionSerial = 0;
+  _normal.threshold = _alphaTest.threshold = -1;
+  _blend = BlendFunc{UNKNOWN, UNKNOWN};
+  _framebuffer = _texture = _elementBuffer = _stencilWriteMask = UNKNOWN;
+  for (int i = 0; i < 4; ++i) {
+    _viewportBox[i] = -1;
+    _scissorBox[i] = -1;
+    _clearColor[i] = -1;
+  }
+  _scissorOn = _colorWrite = _stencilTest = -1;
+}
+
+void GLRenderer::bindFramebuffer(uint32_t framebuffer) {
+  if (_framebuffer == framebuffer) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  _framebuffer = framebuffer;
+}
+
+void GLRenderer::bindTexture(uint32_t texture) {
+  if (_texture == texture) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  _texture = texture;
+}
+
+void GLRenderer::bindElementBuffer(uint32_t buffer) {
+  if (_elementBuffer == buffer) return;
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffer);
+  _elementBuffer = buffer;
+}
+
+void GLRenderer::setViewport(const int box[4]) {
+  if (std::equal(box, box + 4, _viewportBox)) return;
+  glViewport(box[0], box[1], box[2], box[3]);
+  std::copy(box, box + 4, _viewportBox);
+}
+
+void GLRenderer::setScissor(bool enabled, const int box[4]) {
+  if (_scissorOn != int(enabled)) {
+    if (enabled) {
+      glEnable(GL_SCISSOR_TEST);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    _scissorOn = int(enabled);
+  }
+  if (enabled && !std::equal(box, box + 4, _scissorBox)) {
+    glScissor(box[0], box[1], box[2], box[3]);
+    std::copy(box, box + 4, _scissorBox);
+  }
+}
+
+void GLRenderer::applySurfaceScissor() {
+  const int box[4] = {GLint(_viewport.origin.x), GLint(_viewport.origin.y), GLsizei(_viewport.size.width),
+                      GLsizei(_viewport.size.height)};
+  setScissor(_windowSurface, box);
+}
+
+void GLRenderer::setColorWrite(bool enabled) {
+  if (_colorWrite == int(enabled)) return;
+  const GLboolean on = enabled ? GL_TRUE : GL_FALSE;
+  glColorMask(on, on, on, on);
+  _colorWrite = int(enabled);
+}
+
+void GLRenderer::setStencilWriteMask(uint32_t mask) {
+  if (_stencilWriteMask == mask) return;
+  glStencilMask(mask);
+  _stencilWriteMask = mask;
+}
+
+void GLRenderer::setStencilTest(bool enabled) {
+  if (_stencilTest == int(enabled)) return;
+  if (enabled) {
+    glEnable(GL_STENCIL_TEST);
+  } else {
+    glDisable(GL_STENCIL_TEST);
+  }
+  _stencilTest = int(enabled);
+}
+
+void GLRenderer::setClearColor(const Color4F& color) {
+  const float c[4] = {color.r, color.g, color.b, color.a};
+  if (std::equal(c, c + 4, _clearColor)) return;
+  glClearColor(c[0], c[1], c[2], c[3]);
+  std::copy(c, c + 4, _clearColor);
 }
 
 std::unique_ptr<RenderHandle> GLRenderer::createTextureHandle(const Image& image) {
@@ -214,6 +336,7 @@ std::unique_ptr<RenderHandle> GLRenderer::createTextureHandle(const Image& image
     glActiveTexture(GL_TEXTURE0);
     uploadImage(texture, image);
     setTextureParameters();
+    _texture = UNKNOWN;
   }
   return std::make_unique<GLTextureHandle>(texture, getIdentity());
 }
@@ -223,6 +346,7 @@ void GLRenderer::updateTextureHandle(RenderHandle* handle, const Image& image) {
   if (!_valid || !gl || !gl->id) return;
   glActiveTexture(GL_TEXTURE0);
   uploadImage(gl->id, image);
+  _texture = UNKNOWN;
 }
 
 std::unique_ptr<RenderHandle> GLRenderer::createRenderTargetHandle(RenderTarget* target) {
@@ -294,6 +418,10 @@ std::unique_ptr<RenderHandle> GLRenderer::createRenderTargetHandle(RenderTarget*
   if (scissor) glEnable(GL_SCISSOR_TEST);
   if (stencilTest) glEnable(GL_STENCIL_TEST);
 
+  // Everything above was put back as it was, but for the texture binding and the clear values.
+  _texture = UNKNOWN;
+  for (float& c : _clearColor) c = -1;
+
   target->getTexture()->setHandle(std::make_unique<GLTextureHandle>(texture, getIdentity()), getIdentity());
   return std::make_unique<GLTargetHandle>(fbo, stencil, depth, getIdentity());
 }
@@ -305,83 +433,94 @@ void GLRenderer::bindSurface(const Surface& surface) {
     auto* handle = static_cast<GLTargetHandle*>(surface.target->getHandle(this));
     framebuffer = handle ? handle->framebuffer : 0;
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  bindFramebuffer(framebuffer);
   _viewport = surface.viewport;
-  glViewport(GLint(_viewport.origin.x), GLint(_viewport.origin.y), GLsizei(_viewport.size.width),
-             GLsizei(_viewport.size.height));
-  // The window's viewport may be letterboxed: clears stay inside it.
-  if (_windowSurface) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(GLint(_viewport.origin.x), GLint(_viewport.origin.y), GLsizei(_viewport.size.width),
-              GLsizei(_viewport.size.height));
-  } else {
-    glDisable(GL_SCISSOR_TEST);
-  }
+  const int viewport[4] = {GLint(_viewport.origin.x), GLint(_viewport.origin.y), GLsizei(_viewport.size.width),
+                           GLsizei(_viewport.size.height)};
+  setViewport(viewport);
+  applySurfaceScissor();
   const Rect& world = surface.worldRect;
   const float w = world.size.width > 0 ? world.size.width : 1;
   const float h = world.size.height > 0 ? world.size.height : 1;
-  _projection[0] = 2 / w;
-  _projection[1] = 2 / h;
-  _projection[2] = -1 - world.origin.x * _projection[0];
-  _projection[3] = -1 - world.origin.y * _projection[1];
+  const float projection[4] = {2 / w, 2 / h, -1 - world.origin.x * (2 / w), -1 - world.origin.y * (2 / h)};
+  if (!std::equal(projection, projection + 4, _projection)) {
+    std::copy(projection, projection + 4, _projection);
+    ++_projectionSerial;
+  }
 }
 
 void GLRenderer::onBeginFrame(const Surface& window) {
   if (!_valid) return;
+  // Another user of the context may have changed anything since the last frame.
+  resetState();
   // One clear of the whole window (letterbox bars included) to transparent black.
-  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_windowFramebuffer));
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glStencilMask(0xff);
-  glClearColor(0, 0, 0, 0);
-  glClearStencil(0);
+  bindFramebuffer(GLuint(_windowFramebuffer));
+  setScissor(false, nullptr);
+  setColorWrite(true);
+  setStencilWriteMask(0xff);
+  setClearColor(Color4F(0, 0, 0, 0));
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  glDisable(GL_STENCIL_TEST);
-  glEnable(GL_BLEND);
-  _blend = BlendFunc{0xffffffffu, 0xffffffffu};
-  _current = nullptr;
+  setStencilTest(false);
+  _alphaTesting = false;
   bindSurface(window);
 }
 
 void GLRenderer::onEndFrame() {
   if (!_valid) return;
-  glDisable(GL_SCISSOR_TEST);
+  setScissor(false, nullptr);
+  _stateKnown = false;
 }
 
 void GLRenderer::applySurface(const Surface& surface) {
   if (!_valid) return;
+  ensureState();
   if (!surface.target && surface.viewport.size.width <= 0) {
-    // Back to no surface (outside a frame): bind the window without touching its contents.
-    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(_windowFramebuffer));
-    glDisable(GL_SCISSOR_TEST);
+    // Back to no surface (outside a frame): bind the window without touching its contents, leave the context
+    // plain for whoever uses it next, and set everything again on the next use.
+    bindFramebuffer(GLuint(_windowFramebuffer));
+    setScissor(false, nullptr);
+    setStencilTest(false);
+    setColorWrite(true);
+    setStencilWriteMask(0xff);
+    _alphaTesting = false;
+    _stateKnown = false;
     return;
   }
-  glEnable(GL_BLEND);
   bindSurface(surface);
 }
 
-void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool startLevel) {
+void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clearTopBit) {
   if (!_valid) return;
   if (levels.empty()) {
-    glDisable(GL_STENCIL_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xff);
+    // Right after the surface was let go (see applySurface) there is nothing to turn off.
+    if (!_stateKnown) return;
+    setStencilTest(false);
+    setColorWrite(true);
+    setStencilWriteMask(0xff);
+    applySurfaceScissor();
     _alphaTesting = false;
     return;
   }
-  glEnable(GL_STENCIL_TEST);
+  ensureState();
   const size_t depth = levels.size();
   const GLuint bit = 1u << (depth - 1);
   const StencilLevel& top = levels.back();
+  // The level tests and clears only inside its box, and writes inside the part of it where its content counts.
+  const GLint x = GLint(_viewport.origin.x), y = GLint(_viewport.origin.y);
+  const int box[4] = {x + top.box.x0, y + top.box.y0, top.box.x1 - top.box.x0, top.box.y1 - top.box.y0};
+  setScissor(true, box);
+  setStencilTest(true);
   if (top.phase == StencilPhase::Write) {
-    if (startLevel) {
-      glStencilMask(bit);
-      glClearStencil(0);
+    if (clearTopBit) {
+      setStencilWriteMask(bit);
       glClear(GL_STENCIL_BUFFER_BIT);
     }
+    const int writeBox[4] = {x + top.writeBox.x0, y + top.writeBox.y0, top.writeBox.x1 - top.writeBox.x0,
+                             top.writeBox.y1 - top.writeBox.y0};
+    setScissor(true, writeBox);
     // Every fragment of the stencil's content fails the test and sets this level's bit; colour is untouched.
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    glStencilMask(bit);
+    setColorWrite(false);
+    setStencilWriteMask(bit);
     glStencilFunc(GL_NEVER, GLint(bit), bit);
     glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
     _alphaTesting = top.alphaThreshold < 1;
@@ -393,8 +532,8 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool star
       if (!levels[i].inverted) ref |= 1u << i;
     }
     const GLuint mask = (1u << depth) - 1;
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0);
+    setColorWrite(true);
+    setStencilWriteMask(0);
     glStencilFunc(GL_EQUAL, GLint(ref), mask);
     glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
     _alphaTesting = false;
@@ -403,51 +542,43 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool star
 
 void GLRenderer::clearSurface(const Color4F& color, const std::vector<StencilLevel>& levels) {
   if (!_valid) return;
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(color.r, color.g, color.b, color.a);
+  ensureState();
+  setColorWrite(true);
+  setClearColor(color);
   GLbitfield bits = GL_COLOR_BUFFER_BIT;
   if (levels.empty()) {
     // Stencil is only reset when no clipping is in progress on this surface.
-    glStencilMask(0xff);
-    glClearStencil(0);
+    setStencilWriteMask(0xff);
     bits |= GL_STENCIL_BUFFER_BIT;
   }
-  glDisable(GL_STENCIL_TEST);
+  // The whole surface, not the top stencil level's box.
+  applySurfaceScissor();
   glClear(bits);
-  applyStencil(levels, false);
+  if (!levels.empty()) applyStencil(levels, false);
 }
 
 void GLRenderer::submitBatch(const Batch& batch) {
   if (!_valid) return;
+  ensureState();
   auto* handle = static_cast<GLTextureHandle*>(batch.texture ? batch.texture->getHandle(this) : nullptr);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, handle ? handle->id : 0);
+  bindTexture(handle ? handle->id : 0);
 
-  const Program& program = _alphaTesting ? _alphaTest : _normal;
-  useProgram(program);
+  useProgram(_alphaTesting ? _alphaTest : _normal);
 
   if (batch.blend != _blend) {
     glBlendFunc(batch.blend.src, batch.blend.dst);
     _blend = batch.blend;
   }
 
-  glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertexCount * sizeof(V2F_C4B_T2F)), batch.vertices,
                GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indexCount * sizeof(uint16_t)), batch.indices,
-               GL_STREAM_DRAW);
-
-  const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
-  glEnableVertexAttribArray(ATTRIB_POSITION);
-  glEnableVertexAttribArray(ATTRIB_COLOR);
-  glEnableVertexAttribArray(ATTRIB_TEXCOORD);
-  glVertexAttribPointer(ATTRIB_POSITION, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertices)));
-  glVertexAttribPointer(ATTRIB_COLOR, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                        reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, colors)));
-  glVertexAttribPointer(ATTRIB_TEXCOORD, 2, GL_FLOAT, GL_FALSE, stride,
-                        reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
+  if (batch.quadsOnly) {
+    bindElementBuffer(_quadIndexBuffer);
+  } else {
+    bindElementBuffer(_indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indexCount * sizeof(uint16_t)), batch.indices,
+                 GL_STREAM_DRAW);
+  }
   glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_SHORT, nullptr);
 }
 

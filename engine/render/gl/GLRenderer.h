@@ -4,6 +4,10 @@
 // One shader pair draws everything: texture × premultiplied vertex colour; a second one discards texels at or
 // below an alpha threshold while stencils are written. Render targets are framebuffers with a colour texture and
 // an 8-bit stencil renderbuffer.
+//
+// GL state is sent only when it changes: the renderer keeps what it last set (framebuffer, viewport, scissor,
+// masks, blend, bound texture and buffers, the projection each program holds) from the start of a frame, when it
+// sets everything once, to its end. Quad batches draw from one static index buffer holding the quad pattern.
 
 #include <cstdint>
 
@@ -39,24 +43,58 @@ private:
     int projection = -1;
     int texture = -1;
     int alphaThreshold = -1;
+    uint32_t projectionSerial = 0;  // the projection it holds (0: none known)
+    float threshold = -1;           // the alpha threshold it holds (-1: none known)
   };
+  static constexpr uint32_t UNKNOWN = 0xffffffffu;
   bool buildProgram(Program& program, bool alphaTest);
-  void useProgram(const Program& program);
+  void useProgram(Program& program);
   void bindSurface(const Surface& surface);
+  // Sets the state every draw relies on and forgets the rest, so the next use of each piece sends it.
+  void resetState();
+  void ensureState() {
+    if (!_stateKnown) resetState();
+  }
+  void bindFramebuffer(uint32_t framebuffer);
+  void bindTexture(uint32_t texture);
+  void bindElementBuffer(uint32_t buffer);
+  void setViewport(const int box[4]);
+  // Off on a render target, the viewport on the window (clears stay out of the letterbox bars).
+  void applySurfaceScissor();
+  void setScissor(bool enabled, const int box[4]);
+  void setColorWrite(bool enabled);
+  void setStencilWriteMask(uint32_t mask);
+  void setStencilTest(bool enabled);
+  void setClearColor(const Color4F& color);
 
   bool _valid = false;
   Program _normal;
   Program _alphaTest;
-  const Program* _current = nullptr;
+  Program* _current = nullptr;
   bool _alphaTesting = false;
   float _alphaThreshold = 1;
   uint32_t _vertexBuffer = 0;
-  uint32_t _indexBuffer = 0;
+  uint32_t _indexBuffer = 0;      // indices of batches with triangle lists, uploaded per batch
+  uint32_t _quadIndexBuffer = 0;  // the quad pattern for a whole batch, uploaded once
   int32_t _windowFramebuffer = 0;
   float _projection[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
+  uint32_t _projectionSerial = 1;       // changes whenever _projection does
   Rect _viewport;
   bool _windowSurface = true;
-  BlendFunc _blend{0xffffffffu, 0xffffffffu};
+
+  // What was last sent (UNKNOWN / -1: send before use).
+  bool _stateKnown = false;
+  BlendFunc _blend{UNKNOWN, UNKNOWN};
+  uint32_t _framebuffer = UNKNOWN;
+  uint32_t _texture = UNKNOWN;
+  uint32_t _elementBuffer = UNKNOWN;
+  int _viewportBox[4] = {-1, -1, -1, -1};
+  int _scissorBox[4] = {-1, -1, -1, -1};
+  int _scissorOn = -1;
+  int _colorWrite = -1;
+  uint32_t _stencilWriteMask = UNKNOWN;
+  int _stencilTest = -1;
+  float _clearColor[4] = {-1, -1, -1, -1};
 };
 
 }  // namespace engine
