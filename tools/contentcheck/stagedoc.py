@@ -96,7 +96,8 @@ def write_doc(path, rows, by_customer=None, hair_colors=None):
     def xy(stage, share):
         return pad + (w - 2 * pad) * (stage - 1) / max(1, n - 1), h - pad - (h - 2 * pad) * share / 0.6
     share = " ".join("%.1f,%.1f" % xy(r[0], r[4] / (r[3] - fade)) for r in rows)
-    times = " ".join("%.1f,%.1f" % xy(r[0], 0.6 * r[3] / 60.0) for r in rows)
+    top = 30.0 if max(r[3] for r in rows) <= 30 else 60.0     # seconds at the top of the plot
+    times = " ".join("%.1f,%.1f" % xy(r[0], 0.6 * r[3] / top) for r in rows)
     grid = "".join('<line x1="%d" x2="%d" y1="%.1f" y2="%.1f" stroke="#ddd"/><text x="4" y="%.1f" font-size="11">%d %%</text>'
                    % (pad, w - pad, xy(1, v)[1], xy(1, v)[1], xy(1, v)[1] + 4, v * 100) for v in (0, 0.15, 0.3, 0.45, 0.6))
     with open(plot, "w", encoding="utf-8") as f:
@@ -105,6 +106,6 @@ def write_doc(path, rows, by_customer=None, hair_colors=None):
                 '<polyline points="%s" fill="none" stroke="#c01248" stroke-width="2.5"/>'
                 '<polyline points="%s" fill="none" stroke="#3fb8af" stroke-width="1.5" stroke-dasharray="5 4"/>'
                 '<text x="%d" y="20" font-size="13" fill="#c01248">tracer time / stage time after the fade-in</text>'
-                '<text x="%d" y="20" font-size="13" fill="#3fb8af">stage time (0 to 60 s on the same scale)</text>'
+                '<text x="%d" y="20" font-size="13" fill="#3fb8af">stage time (0 to %d s on the same scale)</text>'
                 '<text x="%d" y="%d" font-size="11">stage 1</text><text x="%d" y="%d" font-size="11">stage %d</text></svg>'
-                % (w, h, grid, share, times, pad, pad + 260, pad, h - 10, w - pad - 50, h - 10, n))
+                % (w, h, grid, share, times, pad, pad + 340, top, pad, h - 10, w - pad - 50, h - 10, n))
