@@ -8,19 +8,21 @@ from layout import (BODY_SIZE, FACE_BG_OUCH_OFFSET, FACE_BG_OUCH_SIZE, FACE_BG_O
 from svgkit import (BERRY, CORAL, CORAL_DARK, G_LIGHT, G_MID, G_SHADE, INK, SKY, WHITE, doc, pts)
 import hairshape
 
-# id, hair colour, particle colour, skin, skin shade, eye style, extras
+# id, hair colour, particle colour, skin, skin shade, eye style, extras.  The haircut line is crimson at
+# most (its tint multiplies a white image) with a black outline, so every hair colour keeps a relative
+# luminance of 0.13 or more: the outline then stands out by at least 3 : 1 even over the hair's light strands.
 CUSTOMERS = [
-    ("mina", (58, 40, 34), (96, 70, 58), "#ffdcc4", "#f2b99b", "round", ["blush", "lashes"]),
+    ("mina", (146, 92, 76), (186, 132, 114), "#ffdcc4", "#f2b99b", "round", ["blush", "lashes"]),
     ("otto", (230, 190, 96), (246, 214, 140), "#f6c9a4", "#e3a47f", "dot", ["moustache"]),
     ("rosa", (196, 84, 48), (226, 126, 88), "#ffe1cf", "#f0b9a0", "round", ["freckles", "lipstick"]),
-    ("kofi", (34, 28, 30), (84, 74, 78), "#9a6444", "#7c4c32", "oval", ["beard"]),
+    ("kofi", (140, 140, 150), (184, 184, 192), "#9a6444", "#7c4c32", "oval", ["beard"]),
     ("hana", (240, 132, 176), (250, 180, 208), "#fbd8bd", "#eeb693", "round", ["blush", "lashes"]),
     ("leo", (92, 132, 220), (140, 174, 238), "#e8b48c", "#cf926c", "dot", ["glasses"]),
-    ("ines", (126, 70, 40), (168, 110, 76), "#c48a62", "#a56c48", "oval", ["lipstick", "lashes"]),
+    ("ines", (150, 104, 70), (192, 146, 110), "#c48a62", "#a56c48", "oval", ["lipstick", "lashes"]),
     ("bruno", (168, 168, 176), (210, 210, 216), "#f3c7a6", "#dea383", "dot", ["moustache", "glasses"]),
-    ("yuki", (120, 80, 170), (168, 130, 210), "#ffe4cc", "#f1c2a2", "oval", ["blush"]),
+    ("yuki", (136, 96, 190), (178, 144, 222), "#ffe4cc", "#f1c2a2", "oval", ["blush"]),
     ("sami", (40, 120, 110), (90, 170, 160), "#7b4f36", "#623c27", "round", ["freckles"]),
-    ("tomo", (34, 44, 78), (80, 96, 140), "#f9d2b0", "#e9ad88", "oval", ["glasses", "blush"]),
+    ("tomo", (96, 108, 140), (140, 152, 184), "#f9d2b0", "#e9ad88", "oval", ["glasses", "blush"]),
     ("zara", (238, 224, 192), (250, 242, 220), "#5e3b29", "#4a2d1f", "round", ["lashes", "lipstick"]),
 ]
 BODY_COLORS = [(63, 184, 175), (255, 139, 106), (126, 200, 227), (255, 210, 63), (184, 156, 217),
@@ -91,13 +93,13 @@ def _fringe():
     return fill, edge
 
 
-def _hair_mask():
+def _hair_mask(mid="hm"):
     fx, fy, frx, fry = hairshape.OPENING
-    return ('<mask id="hm" maskUnits="userSpaceOnUse" x="0" y="0" width="600" height="500">'
+    return ('<mask id="%s" maskUnits="userSpaceOnUse" x="0" y="0" width="600" height="500">'
             '<path d="%s" fill="white"/>'
             '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="black"/>'
             '<rect x="0" y="%g" width="600" height="100" fill="black"/></mask>'
-            % (_crown_outline(), fx, fy, frx, fry, hairshape.BOTTOM))
+            % (mid, _crown_outline(), fx, fy, frx, fry, hairshape.BOTTOM))
 
 
 def hair_svg():
@@ -108,9 +110,10 @@ def hair_svg():
         x_end = 300 + i * 29
         strands.append('<path d="M %g 40 Q %g %g %g 470" fill="none" stroke="%s" stroke-width="4" '
                        'stroke-linecap="round"/>' % (300 + i * 4, 300 + i * 16, 150, x_end, G_LIGHT))
-    parting = ('<path d="M 250 26 Q 240 110 200 170" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % G_MID)
+    # parting and shade stay light: the haircut line's dark outline must stand out from them too
+    parting = ('<path d="M 250 26 Q 240 110 200 170" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % G_LIGHT)
     shade = ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="30"/>'
-             % (fx, fy, frx + 14, fry + 14, G_MID))
+             % (fx, fy, frx + 14, fry + 14, G_LIGHT))
     shine = ('<path d="M 330 70 Q 420 80 470 150" fill="none" stroke="%s" stroke-width="18" stroke-linecap="round"/>'
              '<path d="M 490 180 Q 505 200 510 225" fill="none" stroke="%s" stroke-width="18" stroke-linecap="round"/>'
              % (WHITE, WHITE))
@@ -137,9 +140,6 @@ def face_bg_svg(c):
     nr, nb = _head_px(428, 250)
     el, ey = _head_px(112, 640)
     er, _ = _head_px(608, 640)
-    fx, fy, frx, fry = hairshape.OPENING
-    ox_, oy_ = _head_px(*world_of_canvas_px(PHONE, HAIR_SIZE, HAIR_OFFSET, fx, fy))
-    opening = (ox_, oy_, frx + 2, fry + 2)     # the scalp ends where the face opening of the hair begins
     body = (
         # neck with a soft shadow under the jaw
         '<path d="M %g %g L %g %g Q %g %g %g %g L %g %g Z" fill="%s" stroke="%s" stroke-width="6"/>'
@@ -149,23 +149,29 @@ def face_bg_svg(c):
         # ears
         + '<ellipse cx="%g" cy="%g" rx="34" ry="50" fill="%s" stroke="%s" stroke-width="6"/>' % (el, ey, skin, INK)
         + '<ellipse cx="%g" cy="%g" rx="34" ry="50" fill="%s" stroke="%s" stroke-width="6"/>' % (er, ey, skin, INK)
-        # head (also the scalp the clipper uncovers)
+        # head
         + '<ellipse cx="%g" cy="%g" rx="255" ry="335" fill="%s" stroke="%s" stroke-width="6"/>' % (hx, hy, skin, INK)
-        # a slightly darker scalp so that cuts read clearly
-        + '<clipPath id="hc"><ellipse cx="%g" cy="%g" rx="252" ry="332"/></clipPath>' % (hx, hy)
-        + '<ellipse clip-path="url(#hc)" cx="%g" cy="%g" rx="250" ry="200" fill="%s" opacity="0.55"/>'
-        % (hx, hy - 170, shade)
-        # freshly shaved scalp: a cool tint and stubble dots, so cuts read on every hair colour
-        + '<pattern id="stub" width="14" height="14" patternUnits="userSpaceOnUse">'
-          '<circle cx="3" cy="4" r="1.7" fill="%s" opacity="0.45"/><circle cx="10" cy="11" r="1.7" fill="%s" '
-          'opacity="0.45"/></pattern>' % (INK, INK)
-        + '<mask id="scalp" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
-          '<ellipse cx="%g" cy="%g" rx="252" ry="332" fill="white"/>'
-          '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="black"/>'
-          '<rect x="0" y="%g" width="%d" height="%d" fill="black"/></mask>' % ((w, h, hx, hy) + opening + (opening[1], w, h))
-        + '<g mask="url(#scalp)"><rect width="%d" height="%d" fill="#6c7fa6" opacity="0.28"/>'
-          '<rect width="%d" height="%d" fill="url(#stub)"/></g>' % (w, h, w, h))
+        # the scalp under the whole crown, in the hair's own shape: wherever the clipper can take hair away,
+        # the head shows (freshly shaved: a cool tint and stubble dots, so cuts read on every hair colour)
+        + _scalp(skin, shade))
     return doc(w, h, body)
+
+
+def _scalp(skin, shade):
+    fx, fy, frx, fry = hairshape.OPENING
+    dx, dy = _head_px(*world_of_canvas_px(PHONE, HAIR_SIZE, HAIR_OFFSET, 0, 0))
+    crown = _crown_outline()
+    return ('<g transform="translate(%g %g)"><defs>%s'
+            '<pattern id="stub" width="14" height="14" patternUnits="userSpaceOnUse">'
+            '<circle cx="3" cy="4" r="1.7" fill="%s" opacity="0.45"/><circle cx="10" cy="11" r="1.7" fill="%s" '
+            'opacity="0.45"/></pattern></defs>'
+            '<g mask="url(#scalp)"><rect width="600" height="500" fill="%s"/>'
+            '<ellipse cx="300" cy="120" rx="290" ry="200" fill="%s" opacity="0.55"/>'
+            '<rect width="600" height="500" fill="#6c7fa6" opacity="0.28"/><rect width="600" height="500" fill="url(#stub)"/></g>'
+            # the outline in a second masked layer, as the hair's, so the scalp's rim is exactly as opaque
+            '<g mask="url(#scalp)"><path d="%s" fill="none" stroke="%s" stroke-width="12"/>'
+            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="8"/></g></g>'
+            % (dx, dy, _hair_mask("scalp"), INK, INK, skin, shade, crown, INK, fx, fy, frx, fry, INK))
 
 
 def _eyes(style, px, ouch_shift, mood):

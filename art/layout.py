@@ -11,7 +11,7 @@ TABLET = (960, 1280)
 # (width, height) of each canvas and its centre offset from C.
 BODY_SIZE = (720, 720)
 BODY_OFFSET = (0, -640)
-FACE_BG_SIZE = (560, 880)
+FACE_BG_SIZE = (620, 880)    # wide enough for the scalp under the whole crown
 FACE_BG_OFFSET = (0, 33)
 HAIR_SIZE = (600, 500)
 HAIR_OFFSET = (0, 180)
@@ -29,8 +29,10 @@ STAMP = 35.0                   # side of the clipper's cutting square
 STAMP_STEP = 4.0               # distance between stamps along a drag
 MISSION_SIZE_EARLY = 50.0      # stages 1..10
 MISSION_SIZE_LATE = 45.0       # stage 11 on
-LINE_WIDTH = 14.0              # stroke width of the line images, pixels
+LINE_WIDTH = 14.0              # full width of the line images (outline included), pixels
+LINE_OUTLINE = 3.0             # the dark outline on each side of the white core, pixels
 LINE_COLOR = (192, 18, 72)     # the game's tint of the line
+LINE_FADE_IN = 0.5             # seconds the new line fades in with touches locked while the clock runs
 
 
 def centre(window):
@@ -46,6 +48,12 @@ def world_of_canvas_px(window, size, offset, px, py):
 def canvas_px_of_world(window, size, offset, wx, wy):
     cx, cy = centre(window)
     return (wx - (cx + offset[0] - size[0] / 2.0), (cy + offset[1] + size[1] / 2.0) - wy)
+
+
+def canvas_origin(window, size, offset):
+    """World position (x, y up) of a canvas's top-left corner when it is placed by its centre."""
+    cx, cy = centre(window)
+    return (cx + offset[0] - size[0] / 2.0, cy + offset[1] + size[1] / 2.0)
 
 
 def phone_px(size, offset, wx, wy):

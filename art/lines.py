@@ -1,14 +1,16 @@
 """Haircut line images: each stage's path from the catalog drawn as one
-round-capped white stroke on a transparent canvas of the hair's size."""
+round-capped stroke on a transparent canvas of the hair's size: a white core
+(the game tints it crimson) inside a black outline, so that the line's edge
+stands out from every hair colour, light or dark."""
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "stages"))
 
 from catalog import STAGES  # noqa: E402
-from layout import HAIR_SIZE, LINE_WIDTH  # noqa: E402
+from layout import HAIR_SIZE, LINE_OUTLINE, LINE_WIDTH  # noqa: E402
 from paths import dense  # noqa: E402
-from svgkit import G_LIGHT, WHITE, doc, pts  # noqa: E402
+from svgkit import WHITE, doc, pts  # noqa: E402
 
 
 def stage_paths():
@@ -18,8 +20,7 @@ def stage_paths():
 
 def line_svg(points):
     w, h = HAIR_SIZE
-    body = ('<polyline points="%s" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" '
-            'stroke-linejoin="round"/>' % (pts(points), WHITE, LINE_WIDTH)
-            + '<polyline points="%s" fill="none" stroke="%s" stroke-width="%g" stroke-linecap="round" '
-              'stroke-linejoin="round" stroke-dasharray="10 14"/>' % (pts(points), G_LIGHT, LINE_WIDTH * 0.3))
+    stroke = ('<polyline points="%s" fill="none" stroke="%%s" stroke-width="%%g" stroke-linecap="round" '
+              'stroke-linejoin="round"/>' % pts(points))
+    body = stroke % ("#000000", LINE_WIDTH) + stroke % (WHITE, LINE_WIDTH - 2 * LINE_OUTLINE)
     return doc(w, h, body)

@@ -167,16 +167,20 @@ def clipper_horizontal(w=220, h=110):
 
 # ---------------------------------------------------------------- clock and gauge
 def clock_bg(d=150):
+    # The game centres the clock 79 points above the window's bottom edge, so the bezel and its lip stay
+    # well inside the canvas (8 px to spare) instead of running into the edge.
     c = d / 2.0
-    ticks = "".join('<rect x="%g" y="%g" width="6" height="14" rx="3" fill="%s" transform="rotate(%d %g %g)"/>'
-                    % (c - 3, 16, INK, a, c, c) for a in range(0, 360, 30))
-    return doc(d, d, '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="6"/>' % (c, c + 4, c - 5, CORAL_DARK, INK)
-               + '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="6"/>' % (c, c, c - 5, CORAL, INK)
-               + '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="4"/>' % (c, c, c - 16, CREAM, INK)
-               + ticks + '<rect x="%g" y="0" width="30" height="16" rx="6" fill="%s" stroke="%s" stroke-width="5"/>' % (c - 15, SUN, INK))
+    r = c - 14
+    ticks = "".join('<rect x="%g" y="%g" width="6" height="12" rx="3" fill="%s" transform="rotate(%d %g %g)"/>'
+                    % (c - 3, c - r + 10, INK, a, c, c) for a in range(0, 360, 30))
+    return doc(d, d, '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="6"/>' % (c, c + 4, r, CORAL_DARK, INK)
+               + '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="6"/>' % (c, c, r, CORAL, INK)
+               + '<circle cx="%g" cy="%g" r="%g" fill="%s" stroke="%s" stroke-width="4"/>' % (c, c, r - 6, CREAM, INK)
+               + ticks + '<rect x="%g" y="%g" width="30" height="16" rx="6" fill="%s" stroke="%s" stroke-width="5"/>'
+               % (c - 15, c - r - 14, SUN, INK))
 
 
-def clock_fill(d=112):
+def clock_fill(d=104):
     c = d / 2.0
     return doc(d, d, '<circle cx="%g" cy="%g" r="%g" fill="%s" opacity="0.85"/>' % (c, c, c - 1, SKY))
 
@@ -185,7 +189,7 @@ def clock_dot(d=26):
     return doc(d, d, '<circle cx="13" cy="13" r="10" fill="%s" stroke="%s" stroke-width="4"/>' % (BERRY, INK))
 
 
-def clock_hand(w=14, h=58):
+def clock_hand(w=14, h=50):
     return doc(w, h, '<rect x="2" y="2" width="10" height="%g" rx="5" fill="%s" stroke="%s" stroke-width="3"/>' % (h - 4, BERRY, INK))
 
 
@@ -216,9 +220,9 @@ def jobs(assets):
     add(g, "tress_baricang.png", 210, 420, clipper_vertical())
     add(m, "tress_baricang_main.png", 220, 110, clipper_horizontal())
     add(g, "tress_clock_bg.png", 150, 150, clock_bg())
-    add(g, "tress_clock.png", 112, 112, clock_fill())
+    add(g, "tress_clock.png", 104, 104, clock_fill())
     add(g, "tress_clock_dot.png", 26, 26, clock_dot())
-    add(g, "tress_clock_hand.png", 14, 58, clock_hand())
+    add(g, "tress_clock_hand.png", 14, 50, clock_hand())
     add(g, "tress_stage_gage_bg.png", 490, 84, gauge_bg())
     add(g, "tress_stage_gage.png", 316, 24, gauge_fill())
     add(g, "tress_btn_next.png", 280, 128, pill(280, 128, TEAL, TEAL_DARK, ic_arrow(1.3)))
@@ -346,13 +350,13 @@ def member_icon(bg, prop):
 
 def update_picture():
     out = panel(600, 620, border=SKY, inner_fill=CREAM)
-    # a salon chair waiting for the next customers, with a calendar and sparkles
-    out += ('<rect x="180" y="300" width="240" height="40" rx="14" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
-            + '<rect x="200" y="150" width="200" height="160" rx="40" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
-            + '<rect x="286" y="340" width="28" height="110" fill="#9aa5b1" stroke="%s" stroke-width="6"/>' % INK
-            + '<rect x="210" y="446" width="180" height="26" rx="13" fill="#9aa5b1" stroke="%s" stroke-width="6"/>' % INK
-            + '<g transform="translate(470 150) rotate(15)">%s</g>' % ic_star(34)
-            + '<g transform="translate(120 230) rotate(-10)">%s</g>' % ic_star(26, MINT)
-            + text(300, 500, "MORE STAGES", 60, TEAL, stroke=INK, sw=10)
-            + text(300, 560, "COMING SOON!", 60, CORAL, stroke=INK, sw=10))
+    # a salon chair waiting for the next customers, with sparkles; the caption keeps clear of the panel's edge
+    out += ('<rect x="180" y="250" width="240" height="40" rx="14" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
+            + '<rect x="200" y="100" width="200" height="160" rx="40" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
+            + '<rect x="286" y="290" width="28" height="90" fill="#9aa5b1" stroke="%s" stroke-width="6"/>' % INK
+            + '<rect x="210" y="376" width="180" height="26" rx="13" fill="#9aa5b1" stroke="%s" stroke-width="6"/>' % INK
+            + '<g transform="translate(470 110) rotate(15)">%s</g>' % ic_star(34)
+            + '<g transform="translate(120 190) rotate(-10)">%s</g>' % ic_star(26, MINT)
+            + text(300, 456, "MORE STAGES", 58, TEAL, stroke=INK, sw=10)
+            + text(300, 522, "COMING SOON!", 58, CORAL, stroke=INK, sw=10))
     return out

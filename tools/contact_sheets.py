@@ -4,6 +4,7 @@
   docs/contact-customers.png  every customer composed as in play, in its three moods
   docs/contact-stages.png     every stage's line over the hair
   docs/contact-ui.png         every other image the game loads
+  docs/contact-cuts.png       every stage cut by the validator's tracer, line faded out
 
 The sheets are SVG documents that place the committed PNGs, rendered with
 rsvg-convert.
@@ -488,16 +489,66 @@ def cutting_screen(cust, body_rgb, idx, stage=9, share=0.55):
     return d + mask, b
 
 
+def cuts_sheet(scale=0.4):
+    """Every stage as the player leaves it: the hair cut by the tracer's stamps along the stage's path, the
+    line faded out as on a clear, over a different customer each time."""
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    import lines
+    import pngio
+    from contentcheck import tracer
+    with open(os.path.join(ASSETS, "content", "data", "customer.json")) as f:
+        data = json.load(f)
+    custs = data["customers"]
+    bgs = sorted(n for n in os.listdir(os.path.join(ASSETS, "content")) if n.startswith("tress_game_bg_"))
+    W, H = layout.PHONE
+    hw, hh = layout.HAIR_SIZE
+    ox, oy = tracer.hair_origin(layout.PHONE)
+    view = (W / 2.0 - 330, H - (oy + hh) - 20, 660, hh + 70)     # the crown and a little of the room around it
+    cell_w, cell_h = view[2] * scale + 12, view[3] * scale + 34
+    cols = 8
+    defs, body = [], []
+    stages = lines.stage_paths()
+    for i, (n, _, path_px) in enumerate(stages):
+        with open(os.path.join(ASSETS, "content", "tress_stage_%03d_line_front.png" % n), "rb") as f:
+            lw, lh, alpha = pngio.alpha_rows(f.read())
+        world = [(ox + x, oy + y) for x, y in tracer.sample_line(lw, lh, alpha)]
+        path = [(ox + x, oy + hh - y) for x, y in path_px]
+        stamps = []
+        tracer.trace(world, path, layout.mission_limit(n), (ox, oy, ox + hw, oy + hh), stamps)
+        idx = 300 + i
+        cust = custs[i % len(custs)]
+        d, b = compose_customer(cust, rgb_of(data["body_colors"][i % len(data["body_colors"])]), "thank",
+                                os.path.join(ASSETS, "content", bgs[i % len(bgs)]), None, idx)
+        squares = "".join('<rect x="%.1f" y="%.1f" width="35" height="35" fill="black"/>' % (x - 17.5, H - y - 17.5)
+                          for x, y in stamps)
+        mask = ('<mask id="cut%d" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
+                '<rect width="%d" height="%d" fill="white"/>%s</mask>' % (idx, W, H, W, H, squares))
+        hair = centred(os.path.join(ASSETS, "content", "tress_hair_01.png"), W / 2.0, H / 2.0 + layout.HAIR_OFFSET[1],
+                       H, 'filter="url(#hair%d)"' % idx)
+        b = b.replace(hair, '<g mask="url(#cut%d)">%s</g>' % (idx, hair))
+        defs.append(d + mask)
+        x, y = 8 + (i % cols) * cell_w, 30 + (i // cols) * cell_h
+        body.append('<g transform="translate(%g %g) scale(%g)"><svg width="%g" height="%g" viewBox="%g %g %g %g" '
+                    'overflow="hidden">%s</svg></g>' % (x, y, scale, view[2], view[3], view[0], view[1], view[2],
+                                                        view[3], b))
+        body.append(label(x + view[2] * scale / 2, y - 6, "stage %d" % n, 20))
+    w = int(cols * cell_w + 16)
+    h = int(((len(stages) + cols - 1) // cols) * cell_h + 40)
+    render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-cuts.png"), w, h)
+
+
 def label_top(x, y, s):
     return label(x, y, s, 22)
 
 
 def main():
-    which = sys.argv[1:] or ["customers", "stages", "ui", "screens", "animations"]
+    which = sys.argv[1:] or ["customers", "stages", "cuts", "ui", "screens", "animations"]
     if "customers" in which:
         customers_sheet()
     if "stages" in which:
         stages_sheet()
+    if "cuts" in which:
+        cuts_sheet()
     if "ui" in which:
         ui_sheet()
     if "screens" in which:

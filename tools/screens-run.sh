@@ -9,5 +9,5 @@ mkdir -p "$out"
 run() {  # run NAME DEVICE [OPTIONS...]: the script comes on standard input
   name=$1 device=$2
   shift 2
-  "$exe" --headless --render --device "$device" --seed 1 --data-dir "$work/$name" "$@" >/dev/null
+  "$exe" --headless --render --device "$device" --seed 1 --data-dir "$work/$name" ${SCREENS_ASSETS:+--assets "$SCREENS_ASSETS"} "$@" >/dev/null
 }

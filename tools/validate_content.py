@@ -10,8 +10,10 @@ is then sampled exactly as the game samples it and traced along its own path
 from art/: the tracer drags at the hand speed the curve allows, stamps
 35 x 35 squares every 4 points, must cut every point, must never leave the
 line, and must finish within 60 % of the stage's time, on the phone and the
-tablet window.  Prints one line per stage; exits 1 with the reasons if
-anything fails.
+tablet window.  The looks are checked too: the line's outer edge against
+every customer's hair (contrast), the head under every place a cut can reach,
+and the room between parts of a line that are not neighbours along it.
+Prints one line per stage; exits 1 with the reasons if anything fails.
 """
 import argparse
 import os
@@ -24,8 +26,9 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 import layout  # noqa: E402
 import pngio  # noqa: E402
+from contentcheck import looks  # noqa: E402
 from contentcheck.files import (check_customers, check_font, check_plist, check_png, check_sound,  # noqa: E402
-                                read_stages)
+                                load_json, parse_rgb, read_stages)
 from contentcheck.report import Report  # noqa: E402
 from contentcheck.skeleton import check_skeleton, check_tutorial  # noqa: E402
 from contentcheck.stagedoc import write_doc  # noqa: E402
@@ -75,6 +78,60 @@ def stage_paths():
     return {n: p for n, _, p in lines.stage_paths()}, None
 
 
+def customer_looks(assets, ids):
+    """[(id, hair colour)] and {id: head image alpha rows} of the customers, as far as they can be read."""
+    data = load_json(os.path.join(assets, "content", "data", "customer.json"), Report()) or {}
+    colors = []
+    for c in data.get("customers", []) if isinstance(data, dict) else []:
+        rgb = parse_rgb(c.get("hair_color", "")) if isinstance(c, dict) else None
+        if rgb is not None and c.get("customer_id") in ids:
+            colors.append((c["customer_id"], rgb))
+    heads = {}
+    for cid in ids:
+        try:
+            with open(os.path.join(assets, "content", "tress_%s_face_bg.png" % cid), "rb") as f:
+                heads[cid] = pngio.alpha_rows(f.read())
+        except (OSError, pngio.PngError):
+            pass   # reported by the file checks
+    return colors, heads
+
+
+def check_looks(stage, image, line_nodes, path_px, hair_rgba, hair_alpha, hair_colors, heads, report):
+    """Contrast, scalp under every reachable cut and the gap between parts of the line; returns
+    (contrast, gap) for the stage table, None where a check could not run."""
+    where = "stage %d" % stage
+    contrast = None
+    if hair_rgba is not None and hair_colors:
+        with open(image, "rb") as f:
+            w, h, rgba = pngio.decode(f.read())
+        by_customer = looks.edge_contrast(looks.LineEdge(w, h, rgba), hair_rgba, hair_colors)
+        for c, value in by_customer.items():
+            report.contrast[c] = min(value, report.contrast.get(c, value))
+        cid = min(by_customer, key=by_customer.get)
+        contrast = by_customer[cid]
+        if contrast < looks.MIN_CONTRAST:
+            report.fail(where, "the line's edge stands out from %s's hair by %.2f : 1 only (at least %g : 1)"
+                        % (cid, contrast, looks.MIN_CONTRAST))
+    if hair_alpha is not None:
+        hw, hh = layout.HAIR_SIZE
+        rows = looks.reach_rows([(x, hh - y) for x, y in line_nodes], looks.stamp_reach(stage), hw, hh)
+        for name, window in (("phone", layout.PHONE), ("tablet", layout.TABLET)):
+            hair_left, hair_top = layout.canvas_origin(window, layout.HAIR_SIZE, layout.HAIR_OFFSET)
+            for cid, (fw, fh, alpha) in sorted(heads.items()):
+                head_left, head_top = layout.canvas_origin(window, (fw, fh), layout.FACE_BG_OFFSET)
+                bare = looks.bare_pixels(rows, hair_alpha, alpha, int(round(head_left - hair_left)),
+                                         int(round(hair_top - head_top)))
+                if bare:
+                    report.fail(where, "%s: a cut within %.1f pt of the line shows no head under %s's hair at "
+                                "hair pixel %s" % (name, looks.stamp_reach(stage), cid, bare[0]))
+                    break
+    gap = looks.smallest_gap(path_px)[0]
+    if gap < looks.MIN_GAP:
+        report.fail(where, "two parts of the line come %.0f pt close (at least %g pt between parts more than %g pt "
+                    "apart along it)" % (gap, looks.MIN_GAP, looks.NEIGHBOURS))
+    return contrast, gap
+
+
 def dir_size(path):
     total = 0
     for base, _, files in os.walk(path):
@@ -114,20 +171,22 @@ def validate(assets, quiet=False):
     if err:
         report.fail("art/stages", err)
         paths = {}
-    hair_alpha = None
+    hair_alpha = hair_rgba = None
     try:
         with open(os.path.join(assets, "content", "tress_hair_01.png"), "rb") as f:
-            hw, hh, hair_alpha = pngio.alpha_rows(f.read())
+            hw, hh, hair_rgba = pngio.decode(f.read())
+        hair_alpha = [bytes(r[3::4]) for r in hair_rgba]
         if (hw, hh) != tuple(layout.HAIR_SIZE):
             report.fail("tress_hair_01.png", "is %dx%d, expected %dx%d" % (hw, hh, *layout.HAIR_SIZE))
-            hair_alpha = None
+            hair_alpha = hair_rgba = None
     except (OSError, pngio.PngError):
         pass   # already reported above
+    hair_colors, heads = customer_looks(assets, ids)
     all_points = []
     for stage, time in stages:
         where = "stage %d" % stage
-        line = check_line_image(os.path.join(assets, "content", "tress_stage_%03d_line_front.png" % stage),
-                                hair_alpha, report, where)
+        image = os.path.join(assets, "content", "tress_stage_%03d_line_front.png" % stage)
+        line = check_line_image(image, hair_alpha, report, where)
         if line is None:
             continue
         hx, hy = hair_origin(layout.PHONE)
@@ -135,7 +194,8 @@ def validate(assets, quiet=False):
         if stage not in paths:
             report.fail(where, "has no path in art/stages/catalog.py")
             continue
-        check_stage(stage, time, line, paths[stage], report, quiet)
+        looks_row = check_looks(stage, image, line, paths[stage], hair_rgba, hair_alpha, hair_colors, heads, report)
+        check_stage(stage, time, line, paths[stage], report, quiet, looks_row)
         if stage == 1:
             # the tutorial skeleton sits at the window centre; the hair's node origin is offset from it
             ox = layout.HAIR_OFFSET[0] - layout.HAIR_SIZE[0] / 2.0
@@ -159,7 +219,7 @@ def main():
     report = validate(args.assets, args.quiet)
     errors = report.errors
     if args.doc and report.rows:
-        write_doc(args.doc, report.rows)
+        write_doc(args.doc, report.rows, report.contrast, dict(customer_looks(args.assets, list(report.contrast))[0]))
     for e in errors:
         print("FAIL " + e)
     if errors:

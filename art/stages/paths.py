@@ -51,15 +51,6 @@ def curls(u0, u1, v, du, dv, count):
     return _sample(at, 1500)
 
 
-def loops(u0, u1, v, radius, count):
-    """Along the crown with `count` small round loops that cross themselves."""
-    def at(t):
-        x, y = band(u0 + (u1 - u0) * t, v)
-        a = TAU * count * t
-        return (x + radius * math.sin(a), y - radius * (1.0 - math.cos(a)) + radius * 0.0)
-    return _sample(at, 2400)
-
-
 def steps(u0, u1, v0, v1, count):
     """A square wave across the crown: up, along, down, along."""
     pts = []

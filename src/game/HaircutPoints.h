@@ -53,6 +53,8 @@ public:
   // The remaining points in sampling order (built on demand; not for the hot path).
   std::vector<engine::Vec2> getMissionPoints() const;
   size_t getMissionPointCount() const { return linePoints.size() - clearedPoints.size(); }
+  // Line point i (in sampling order) is cut.
+  bool isCut(size_t i) const { return i < cut.size() && cut[i] != 0; }
   // The first remaining point in sampling order; false when none remains.
   bool getFirstMissionPoint(engine::Vec2& out) const;
 

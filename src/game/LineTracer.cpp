@@ -18,6 +18,7 @@ struct CellKey {
 
 void LineTracer::build(const std::vector<engine::Vec2>& points) {
   path.clear();
+  pathPoint.clear();
   segment = 0;
   along = 0;
   finished = points.empty();
@@ -63,6 +64,7 @@ void LineTracer::build(const std::vector<engine::Vec2>& points) {
     visited[start] = true;
     --remaining;
     path.push_back(points[start]);
+    pathPoint.push_back(start);
     while (!stack.empty()) {
       const size_t top = stack.back();
       size_t next = n;
@@ -81,10 +83,14 @@ void LineTracer::build(const std::vector<engine::Vec2>& points) {
         --remaining;
         stack.push_back(next);
         path.push_back(points[next]);
+        pathPoint.push_back(next);
         continue;
       }
       stack.pop_back();
-      if (!stack.empty() && remaining > 0) path.push_back(points[stack.back()]);
+      if (!stack.empty() && remaining > 0) {
+        path.push_back(points[stack.back()]);
+        pathPoint.push_back(stack.back());
+      }
     }
     if (remaining == 0) break;
     // Hop to the nearest point of another piece of line.
@@ -101,6 +107,7 @@ void LineTracer::build(const std::vector<engine::Vec2>& points) {
     }
     start = best;
   }
+  cursor = path.front();
 }
 
 bool LineTracer::advance(float distance, engine::Vec2& position) {
@@ -115,14 +122,31 @@ bool LineTracer::advance(float distance, engine::Vec2& position) {
     if (along <= length) {
       const float t = length > 0 ? along / length : 1.0f;
       position = path[segment] + (path[segment + 1] - path[segment]) * t;
+      cursor = position;
       return true;
     }
     along -= length;
     ++segment;
   }
   position = path.back();
+  cursor = position;
   finished = true;
   return true;
+}
+
+void LineTracer::skipCut(const std::function<bool(size_t)>& isCut) {
+  if (finished || segment + 2 >= path.size()) return;
+  // The farthest waypoint in reach among the cut ones ahead and the first one not cut.
+  size_t target = segment + 1;
+  for (size_t k = segment + 1; k < path.size(); ++k) {
+    if (cursor.distance(path[k]) <= SHORTCUT_DISTANCE) target = k;
+    if (!isCut(pathPoint[k])) break;
+  }
+  if (target <= segment + 1) return;
+  // The waypoint before the target becomes the cursor, so the next move runs straight to the target.
+  segment = target - 1;
+  path[segment] = cursor;
+  along = 0;
 }
 
 float LineTracer::getLength() const {

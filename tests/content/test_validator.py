@@ -1,6 +1,7 @@
 """Cases for tools/validate_content.py: each feeds a small fixture with one
 known fault (or none) and checks that the validator sees exactly that."""
 import json
+import math
 import os
 import shutil
 import struct
@@ -13,9 +14,10 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 sys.path.insert(0, os.path.join(ROOT, "art"))
 
+import hand  # noqa: E402
 import layout  # noqa: E402
 import pngio  # noqa: E402
-from contentcheck import files, skeleton, tracer  # noqa: E402
+from contentcheck import files, looks, skeleton, tracer  # noqa: E402
 from contentcheck.report import Report  # noqa: E402
 
 
@@ -105,6 +107,10 @@ def straight(x0, x1, y, step=5.0):
     return [(x0 + i * step, y) for i in range(n + 1)]
 
 
+def tracer_length(path):
+    return sum(math.dist(a, b) for a, b in zip(path, path[1:]))
+
+
 class TraceCases(unittest.TestCase):
     box = (0.0, 0.0, 1000.0, 1000.0)
 
@@ -114,7 +120,7 @@ class TraceCases(unittest.TestCase):
         self.assertIsNone(r.miss)
         self.assertEqual(r.remaining, 0)
         self.assertAlmostEqual(r.length, 300.0)
-        self.assertAlmostEqual(r.seconds, 300.0 / tracer.SPEED_STRAIGHT, delta=2 * tracer.FRAME)
+        self.assertAlmostEqual(r.seconds, 300.0 / hand.SPEED_STRAIGHT, delta=2 * tracer.FRAME)
 
     def test_a_path_that_stops_early_leaves_points(self):
         line = straight(100, 400, 500)
@@ -142,9 +148,81 @@ class TraceCases(unittest.TestCase):
         self.assertIsNotNone(r.outside)
 
     def test_tight_turns_are_traced_slower(self):
-        self.assertEqual(tracer.hand_speed(10.0), tracer.SPEED_TIGHT)
-        self.assertEqual(tracer.hand_speed(1e9), tracer.SPEED_STRAIGHT)
-        self.assertTrue(tracer.SPEED_TIGHT < tracer.hand_speed((tracer.RADIUS_TIGHT + tracer.RADIUS_STRAIGHT) / 2) < tracer.SPEED_STRAIGHT)
+        self.assertEqual(hand.hand_speed(10.0), hand.SPEED_TIGHT)
+        self.assertEqual(hand.hand_speed(1e9), hand.SPEED_STRAIGHT)
+        self.assertTrue(hand.SPEED_TIGHT < hand.hand_speed((hand.RADIUS_TIGHT + hand.RADIUS_STRAIGHT) / 2) < hand.SPEED_STRAIGHT)
+        # the stage times use the same model: a tight circle takes longer per point than a straight line
+        circle = [(100 + 40 * math.cos(t / 100.0 * 2 * math.pi), 100 + 40 * math.sin(t / 100.0 * 2 * math.pi))
+                  for t in range(101)]
+        self.assertAlmostEqual(hand.hand_time(circle), tracer_length(circle) / hand.SPEED_TIGHT, delta=0.01)
+        self.assertAlmostEqual(hand.hand_time(straight(0, 400, 0)), 1.0, delta=0.01)
+
+
+def rgba_rows(w, h, pixel):
+    """RGBA rows with pixel(x, y) -> (r, g, b, a)."""
+    return [bytearray(c for x in range(w) for c in pixel(x, y)) for y in range(h)]
+
+
+class LooksCases(unittest.TestCase):
+    def line_image(self, edge_grey):
+        # a horizontal stroke over rows 8..12 of a 30 x 20 image: a white core with edges of the given grey
+        def pixel(x, y):
+            if not 5 <= x < 25 or not 8 <= y <= 12:
+                return (0, 0, 0, 0)
+            g = 255 if 9 <= y <= 11 and 6 <= x < 24 else edge_grey
+            return (g, g, g, 255)
+        return rgba_rows(30, 20, pixel)
+
+    def test_the_edge_is_measured_against_every_hair_colour(self):
+        hair = rgba_rows(30, 20, lambda x, y: (255, 255, 255, 255))
+        dark, light, auburn = (34, 28, 30), (238, 224, 192), (190, 81, 46)
+        cases = [  # (edge grey, hair colour, passes 3 : 1)
+            (0, light, True), (0, auburn, True), (0, dark, False),
+            (255, auburn, False), (255, light, True), (255, dark, False)]
+        for grey, tint, ok in cases:
+            with self.subTest(edge=grey, hair=tint):
+                edge = looks.LineEdge(30, 20, self.line_image(grey))
+                got = looks.edge_contrast(edge, hair, [("c", tint)])["c"]
+                self.assertEqual(got >= looks.MIN_CONTRAST, ok, got)
+
+    def test_the_darkest_hair_around_the_line_counts(self):
+        # light strands are fine, but a mid-grey band next to the line darkens the hair there
+        edge = looks.LineEdge(30, 20, self.line_image(0))
+        plain = rgba_rows(30, 20, lambda x, y: (255, 255, 255, 255))
+        banded = rgba_rows(30, 20, lambda x, y: (140, 140, 140, 255) if y == 7 else (255, 255, 255, 255))
+        tint = [("c", (150, 104, 70))]
+        self.assertGreater(looks.edge_contrast(edge, plain, tint)["c"], 3.0)
+        self.assertLess(looks.edge_contrast(edge, banded, tint)["c"], 3.0)
+
+    def test_a_cut_must_find_the_head_beneath(self):
+        hair = [bytes([255] * 40) for _ in range(40)]
+        hair[0] = bytes([200] * 40)                       # the antialiased rim does not count
+        full = [bytes([255] * 60) for _ in range(60)]
+        holed = [bytes([255] * 60) for _ in range(60)]
+        holed[30] = bytes([255] * 5 + [0] + [255] * 54)   # head pixel (5, 30): hair pixel (0, 20) with the offset below
+        narrow = [bytes([255] * 40) for _ in range(60)]   # ends at hair column 35
+        rows = looks.reach_rows([(20.0, 20.0)], 12.0, 40, 40)
+        far = looks.reach_rows([(35.0, 20.0)], 12.0, 40, 40)
+        cases = [(rows, full, []), (looks.reach_rows([(8.0, 20.0)], 12.0, 40, 40), holed, [(0, 20)]),
+                 (rows, holed, []), (far, narrow, [(35, 8)]), (rows, narrow, [])]
+        for reach, head, want in cases:
+            with self.subTest(want=want):
+                self.assertEqual(looks.bare_pixels(reach, hair, head, -5, -10)[:1], want)
+
+    def test_parts_of_a_line_keep_their_gap(self):
+        def hairpin(width):
+            # along x for 200, a half turn, back for 200: the legs are `width` apart
+            out = [(float(x), 0.0) for x in range(0, 201, 2)]
+            out += [(200 + width / 2.0 * math.sin(a / 40.0 * math.pi), width / 2.0 * (1 - math.cos(a / 40.0 * math.pi)))
+                    for a in range(1, 41)]
+            return out + [(float(x), float(width)) for x in range(198, -1, -2)]
+        circle = [(100 + 80 * math.cos(t / 200.0 * 2 * math.pi), 100 + 80 * math.sin(t / 200.0 * 2 * math.pi))
+                  for t in range(201)]
+        crossing = [(float(x), 100.0) for x in range(0, 201, 2)] + [(100.0, float(y)) for y in range(0, 201, 2)]
+        cases = [(hairpin(30), False), (hairpin(80), True), (circle, True), (crossing, False)]
+        for path, ok in cases:
+            with self.subTest(points=len(path), ok=ok):
+                self.assertEqual(looks.smallest_gap(path)[0] >= looks.MIN_GAP, ok)
 
 
 class StageCases(unittest.TestCase):
@@ -157,7 +235,8 @@ class StageCases(unittest.TestCase):
         return [(100.0, hh - 252.0), (500.0, hh - 252.0)]
 
     def test_a_good_stage_passes_and_a_short_time_fails(self):
-        for time, ok in ((30.0, True), (1.0, False)):
+        # the path takes the tracer 1 s; 2 s would leave room for it at 60 % but for the line's 0.5 s fade-in
+        for time, ok in ((30.0, True), (2.5, True), (2.0, False), (1.0, False)):
             with self.subTest(time=time):
                 report = Report()
                 self.assertEqual(tracer.check_stage(12, time, self.line_nodes(), self.path_px(), report, quiet=True), ok)

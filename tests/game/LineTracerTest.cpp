@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -73,4 +74,37 @@ TEST(LineTracerTest, AdvanceWalksTheSegmentsAndStopsAtTheEnd) {
   empty.build({});
   EXPECT_TRUE(empty.isEmpty());
   EXPECT_FALSE(empty.advance(1, at));
+}
+
+// A peak of grid points, (0,0) up to (4,4) and down to (8,0): the path climbs and descends it. With the waypoints
+// ahead cut the cursor goes straight towards the farthest one within reach, but never past one still to cut.
+TEST(LineTracerTest, SkipCutShortensOnlyOverCutWaypointsWithinReach) {
+  std::vector<std::pair<int, int>> peak;
+  for (int i = 0; i <= 8; ++i) peak.push_back({i, i <= 4 ? i : 8 - i});
+  struct Case {
+    const char* name;
+    int uncut;        // index of the one point still to cut (in build order); -2: none, -1: all
+    Vec2 expected;    // the position after skipping and moving 10 points
+  };
+  const float s = 10.0f / std::sqrt(2.0f);
+  const std::vector<Case> cases = {
+      // the whole peak is cut: straight towards (25, 15), the farthest waypoint within 30 points (the foot at
+      // (40, 0) is too far)
+      {"all cut", -2, Vec2(25, 15).getNormalized() * 10.0f},
+      // the top is still to cut: straight towards it, which is the path itself
+      {"top to cut", 4, Vec2(s, s)},
+      // nothing cut yet: the path as built
+      {"none cut", -1, Vec2(s, s)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineTracer tracer;
+    tracer.build(grid(peak));
+    ASSERT_EQ(tracer.getStart().x, 0.0f);
+    tracer.skipCut([&c](size_t i) { return c.uncut != -1 && static_cast<int>(i) != c.uncut; });
+    Vec2 at;
+    ASSERT_TRUE(tracer.advance(10, at));
+    EXPECT_NEAR(at.x, c.expected.x, 1e-3);
+    EXPECT_NEAR(at.y, c.expected.y, 1e-3);
+  }
 }

@@ -8,13 +8,10 @@ sys.path.insert(0, os.path.join(ROOT, "art"))
 
 import layout  # noqa: E402
 import pngio  # noqa: E402
+from hand import hand_speed, turning_radius  # noqa: E402
 
 MIN_POINTS, MAX_POINTS = 60, 800
 TIME_SHARE = 0.6
-# Hand speeds of the tracer, points per second: straight stretches and the
-# tightest turns; the speed falls linearly between the two radii.
-SPEED_STRAIGHT, SPEED_TIGHT = 400.0, 250.0
-RADIUS_TIGHT, RADIUS_STRAIGHT = 60.0, 160.0
 FRAME = 1.0 / 60.0
 
 
@@ -51,25 +48,6 @@ class Grid:
                     yield i
 
 
-def turning_radius(path, i, reach=6):
-    """Radius of the turn at path point i, measured over `reach` points on each side."""
-    a, b, c = path[max(0, i - reach)], path[i], path[min(len(path) - 1, i + reach)]
-    ab, bc, ac = math.dist(a, b), math.dist(b, c), math.dist(a, c)
-    cross = abs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]))
-    if cross < 1e-9:
-        return float("inf")
-    return ab * bc * ac / (2.0 * cross)
-
-
-def hand_speed(radius):
-    if radius <= RADIUS_TIGHT:
-        return SPEED_TIGHT
-    if radius >= RADIUS_STRAIGHT:
-        return SPEED_STRAIGHT
-    f = (radius - RADIUS_TIGHT) / (RADIUS_STRAIGHT - RADIUS_TIGHT)
-    return SPEED_TIGHT + f * (SPEED_STRAIGHT - SPEED_TIGHT)
-
-
 class Trace:
     def __init__(self):
         self.seconds = 0.0
@@ -79,14 +57,15 @@ class Trace:
         self.outside = None       # (x, y) where the finger left the hair's box
 
 
-def trace(line_pts, path, limit, box):
+def trace(line_pts, path, limit, box, stamps=None):
     """Drags a finger along `path` (world points) the way a careful player would.
 
     Moves one frame at a time at the speed the local curve allows; each move
     first asks whether the finger is still on the line (some line point within
     `limit` on each axis), then stamps from the new position back towards the
     previous one every 4 points, cutting every line point whose 35 x 35 square
-    meets the stamp's.  Returns a Trace.
+    meets the stamp's.  Returns a Trace; the stamps' centres are appended to
+    `stamps` when it is a list.
     """
     result = Trace()
     reach = layout.STAMP
@@ -107,6 +86,8 @@ def trace(line_pts, path, limit, box):
         return False
 
     def stamp(x, y):
+        if stamps is not None:
+            stamps.append((x, y))
         for i in grid.near(x, y, reach):
             if alive[i]:
                 px, py = line_pts[i]
@@ -177,7 +158,7 @@ def check_line_image(path, hair_alpha, report, where):
     return sample_line(width, height, alpha)
 
 
-def check_stage(stage, time, line_nodes, path_px, report, quiet=False):
+def check_stage(stage, time, line_nodes, path_px, report, quiet=False, looks_row=(None, None)):
     where = "stage %d" % stage
     n = len(line_nodes)
     if not MIN_POINTS <= n <= MAX_POINTS:
@@ -202,15 +183,19 @@ def check_stage(stage, time, line_nodes, path_px, report, quiet=False):
             ok = report.fail(where, "%s: the finger leaves the line at (%.0f, %.0f) (limit %.1f pt)" % (name, *r.miss, limit))
         elif r.remaining:
             ok = report.fail(where, "%s: %d of %d points stay uncut after tracing the path" % (name, r.remaining, n))
-        elif r.seconds > TIME_SHARE * time:
-            ok = report.fail(where, "%s: tracing takes %.2f s, more than %d %% of %g s" % (name, r.seconds, TIME_SHARE * 100, time))
+        elif r.seconds > TIME_SHARE * (time - layout.LINE_FADE_IN):
+            ok = report.fail(where, "%s: tracing takes %.2f s, more than %d %% of the %g s left after the line's "
+                             "%g s fade-in" % (name, r.seconds, TIME_SHARE * 100, time - layout.LINE_FADE_IN,
+                                               layout.LINE_FADE_IN))
         summary = r
     if summary and ok:
-        report.rows.append((stage, n, summary.length, time, summary.seconds))
+        report.rows.append((stage, n, summary.length, time, summary.seconds) + tuple(looks_row))
     if summary and not quiet:
-        print("stage %3d: %3d points, path %5.0f pt, time %4.1f s, trace %4.2f s (%2.0f %%), needs %3.0f pt/s"
+        contrast, gap = looks_row
+        print("stage %3d: %3d points, path %5.0f pt, time %4.1f s, trace %4.2f s (%2.0f %%), needs %3.0f pt/s, "
+              "contrast %s, gap %.0f pt"
               % (stage, n, summary.length, time, summary.seconds, 100 * summary.seconds / time,
-                 summary.length / (TIME_SHARE * time)))
+                 summary.length / (TIME_SHARE * time), "%.2f" % contrast if contrast else "-", gap or 0))
     return ok
 
 
