@@ -16,6 +16,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
+  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)
