@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (tests/fuzz/targets.txt) with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-fuzz/, and runs each for SECONDS (default 60), FUZZ_JOBS (default 6) at a time. Each target grows its
-# corpus in build-fuzz/fuzz-corpus/NAME (kept between runs, started from its seeds); a crash, hang or memory
-# blow-up stops that target, its input is minimized and written to tests/fuzz/NAME/repro/. Ends with a table of
-# CPU seconds, executions and new reproducers per target, and exits 1 when any target found one.
+# corpus in build-fuzz/fuzz-corpus/NAME (kept between runs, started from its seeds). A crash, a hang, or memory
+# beyond 2 GB (or one allocation beyond 1 GB: no reader needs that much at once) stops that target; its input is
+# minimized and written to tests/fuzz/NAME/repro/. Ends with a table of CPU seconds, executions and new reproducers
+# per target, and exits 1 when any target found one.
 #
 # Usage: scripts/fuzz.sh [SECONDS] [NAME...]      SECONDS 0 = build, then replay every seed and reproducer once
 # Environment: FUZZ_JOBS, FUZZ_BUILD (build folder, default build-fuzz), FUZZ_BUILD_JOBS (default 6)
@@ -43,13 +44,19 @@ fi
 out=$build/fuzz-runs
 rm -rf "$out"
 mkdir -p "$out"
+# The readers that take a file (the store syncs every write) run much faster on a memory file system.
+scratch_root=$out
+if [[ -d /dev/shm && -w /dev/shm ]]; then
+  scratch_root=$(mktemp -d /dev/shm/tressmoor-fuzz-XXXXXX)
+  trap 'rm -rf "$scratch_root"' EXIT
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 run_one() {
   local name=$1
   local binary=$build/fuzz/fuzz_$name corpus=$build/fuzz-corpus/$name repro=tests/fuzz/$name/repro
-  local scratch=$out/$name.tmp fields dict=() pattern file
+  local scratch=$scratch_root/$name.tmp fields dict=() pattern file
   mkdir -p "$corpus" "$repro" "$scratch" "$out/$name.new"
   read -r -a fields <<<"$(grep -E "^$name[[:space:]]" tests/fuzz/targets.txt)"
   [[ ${fields[1]} != - ]] && dict=(-dict="tests/fuzz/${fields[1]}")
@@ -59,13 +66,14 @@ run_one() {
   done
   for file in "tests/fuzz/$name/seeds"/*; do cp "$file" "$corpus/"; done
   TMPDIR=$scratch /usr/bin/time -o "$out/$name.time" -f '%U %S %M' \
-    "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1 \
+    "$binary" -max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=1024 -print_final_stats=1 \
     -artifact_prefix="$out/$name.new/" "${dict[@]}" "$corpus" >"$out/$name.log" 2>&1 || true
   # Each new crash, hang or out-of-memory input: minimized (bounded in time) into the reproducer folder.
   for file in "$out/$name.new"/*; do
     local base
     base=$(basename "$file")
     TMPDIR=$scratch "$binary" -minimize_crash=1 -max_total_time=60 -timeout=5 -rss_limit_mb=2048 \
+      -malloc_limit_mb=1024 \
       -exact_artifact_path="$out/$name.min" "$file" >>"$out/$name.minimize.log" 2>&1 || true
     if [[ -s $out/$name.min ]]; then mv "$out/$name.min" "$repro/$base"; else cp "$file" "$repro/$base"; fi
   done
@@ -84,7 +92,9 @@ wait
 found=0
 printf '%-16s %10s %12s %8s %10s  %s\n' target cpu-s execs corpus max-rss-MB "new reproducers"
 for name in "${names[@]}"; do
-  read -r user system rss <"$out/$name.time" || { user=0 system=0 rss=0; }
+  # time(1) puts "Command exited with non-zero status N" first when the target stopped on a fault.
+  read -r user system rss < <(tail -n 1 "$out/$name.time" 2>/dev/null) || true
+  [[ ${rss:-} =~ ^[0-9]+$ ]] || { user=0 system=0 rss=0; }
   execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$out/$name.log" | awk '{print $2}' | tail -1)
   corpus=$(ls "$build/fuzz-corpus/$name" | wc -l)
   new=$(ls "$out/$name.new" | tr '\n' ' ')

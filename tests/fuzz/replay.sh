@@ -25,4 +25,4 @@ export TMPDIR=$scratch
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 echo "replay: $name on ${#inputs[@]} inputs"
-exec "$binary" -timeout=5 -rss_limit_mb=2048 "${inputs[@]}"
+exec "$binary" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=1024 "${inputs[@]}"
