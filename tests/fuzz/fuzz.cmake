@@ -46,6 +46,7 @@ if(TRESSMOOR_FUZZ)
   endif()
 
   file(STRINGS ${fuzz_dir}/targets.txt fuzz_lines REGEX "^[a-z]")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fuzz_dir}/targets.txt)
   # Builds only the fuzz targets (and what they link), not the rest of the tree.
   add_custom_target(fuzz_targets)
   foreach(line ${fuzz_lines})
