@@ -20,6 +20,8 @@ packages=(
   openjdk-17-jdk-headless
   # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
+  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+  clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)

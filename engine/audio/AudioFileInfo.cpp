@@ -1,5 +1,6 @@
 #include "engine/audio/AudioFileInfo.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -20,8 +21,12 @@ AudioFileInfo inspectWav(const uint8_t* data, size_t size) {
     const uint8_t* chunk = data + pos;
     uint32_t length = le32(chunk + 4);
     if (std::memcmp(chunk, "fmt ", 4) == 0 && length >= 16 && pos + 8 + 16 <= size) {
-      info.channels = le16(chunk + 10);
-      info.sampleRate = static_cast<int>(le32(chunk + 12));
+      const uint16_t channels = le16(chunk + 10);
+      const uint32_t sampleRate = le32(chunk + 12);
+      // No channel, or a rate of 0 or beyond an int (it would read as negative), is no sound format.
+      if (channels == 0 || sampleRate == 0 || sampleRate > uint32_t(INT32_MAX)) return AudioFileInfo{};
+      info.channels = channels;
+      info.sampleRate = static_cast<int>(sampleRate);
       byteRate = le32(chunk + 16);
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {

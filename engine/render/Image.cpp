@@ -3,15 +3,40 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "engine/base/Log.h"
 #include "engine/render/ImageFiles.h"
 
 namespace engine {
+
+namespace {
+
+// The chunks of a PNG after its signature each fit in the data (up to IEND; what follows IEND is ignored). libpng
+// allocates a chunk's declared length before reading it, so a file of a hundred bytes could make it reserve
+// gigabytes. Returns "" when they fit, else the reason.
+std::string checkChunkLengths(const uint8_t* data, size_t size) {
+  size_t pos = 8;
+  while (pos + 8 <= size) {
+    const uint32_t length = (uint32_t(data[pos]) << 24) | (uint32_t(data[pos + 1]) << 16) |
+                            (uint32_t(data[pos + 2]) << 8) | uint32_t(data[pos + 3]);
+    const std::string type(reinterpret_cast<const char*>(data + pos + 4), 4);
+    // Length, type, data and CRC.
+    if (uint64_t(length) + 12 > size - pos) {
+      return "PNG chunk \"" + type + "\" of " + std::to_string(length) + " bytes runs past the end of the data";
+    }
+    pos += size_t(length) + 12;
+    if (type == "IEND") break;
+  }
+  return {};
+}
+
+}  // namespace
 
 bool Image::validDimensions(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;
@@ -52,6 +77,8 @@ bool Image::decodePng(const uint8_t* data, size_t size, std::string& reason) {
     reason = "not a PNG file";
     return false;
   }
+  reason = checkChunkLengths(data, size);
+  if (!reason.empty()) return false;
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

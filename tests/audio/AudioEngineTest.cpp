@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 
 #include "audio/AudioTestSupport.h"
 #include "engine/audio/AudioFileInfo.h"
@@ -76,6 +79,13 @@ TEST(AudioFileInfo, DurationsFromHeaders) {
   };
   std::string unsized = makeWav(8000, 2, 0.5);
   std::memset(&unsized[unsized.size() - 16000 - 4], 0, 4);  // a "data" size never filled in
+  // A WAV whose format chunk has one field replaced (the offset within makeWav's layout).
+  auto formatField = [](size_t offset, std::initializer_list<uint8_t> bytes) {
+    std::string w = makeWav(8000, 1, 0.5);
+    std::copy(bytes.begin(), bytes.end(), w.begin() + static_cast<std::ptrdiff_t>(offset));
+    return w;
+  };
+  constexpr size_t kChannels = 32, kSampleRate = 34;
   const Case cases[] = {
       {"cbr mp3 with Info frame", fixture("tone-0.5s-cbr.mp3"), engine::AudioFormat::Mp3, 0.5f},
       {"vbr mp3 with Xing frame", fixture("tone-0.5s-vbr.mp3"), engine::AudioFormat::Mp3, 0.5f},
@@ -84,6 +94,10 @@ TEST(AudioFileInfo, DurationsFromHeaders) {
                                         fixture("tone-0.5s-vbr.mp3"), engine::AudioFormat::Mp3, 0.5f},
       {"stereo wav", makeWav(44100, 2, 1.5), engine::AudioFormat::Wav, 1.5f},
       {"wav without a data size", unsized, engine::AudioFormat::Wav, 0.5f},
+      {"wav of no channel", formatField(kChannels, {0, 0}), engine::AudioFormat::Unknown, -1},
+      {"wav of rate 0", formatField(kSampleRate, {0, 0, 0, 0}), engine::AudioFormat::Unknown, -1},
+      {"wav of a rate beyond an int", formatField(kSampleRate, {0xbb, 0x53, 0xff, 0xff}), engine::AudioFormat::Unknown,
+       -1},
       {"text", std::string(500, 'a'), engine::AudioFormat::Unknown, -1},
       {"truncated riff", "RIFF\x10\x00\x00\x00WAVEfmt ", engine::AudioFormat::Unknown, -1},
       {"empty", "", engine::AudioFormat::Unknown, -1},

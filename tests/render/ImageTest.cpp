@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,29 @@ TEST(ImagePng, BadDataIsRejectedWithALogLine) {
   EXPECT_TRUE(Image::validDimensions(8192, 8192));
   EXPECT_FALSE(Image::validDimensions(8192, 8193));
   EXPECT_FALSE(Image::validDimensions(0, 10));
+}
+
+// libpng reserves a chunk's declared length before it reads the chunk: a chunk longer than the file is refused
+// first, so a file of a hundred bytes cannot make it reserve gigabytes. Bytes after IEND are no chunk.
+TEST(ImagePng, ChunkLengthsAreCheckedAgainstTheData) {
+  const auto valid = makePattern(4, 4).encodePng();
+  ASSERT_GT(valid.size(), 33u);
+  // After the signature (8) and IHDR (25): a zTXt chunk declaring 1,940,252,688 bytes, with 12 of them present.
+  std::vector<uint8_t> longChunk(valid.begin(), valid.begin() + 33);
+  const uint8_t header[] = {0x73, 0xa5, 0xe8, 0x10, 'z', 'T', 'X', 't'};
+  longChunk.insert(longChunk.end(), std::begin(header), std::end(header));
+  longChunk.insert(longChunk.end(), 12, 0x41);
+  std::vector<uint8_t> trailing = valid;
+  trailing.insert(trailing.end(), {0xff, 0xff, 0xff, 0xff, 'j', 'u', 'n', 'k', 1, 2, 3});
+
+  Image image;
+  std::string reason;
+  EXPECT_FALSE(image.decodePng(longChunk.data(), longChunk.size(), reason));
+  EXPECT_EQ(reason, "PNG chunk \"zTXt\" of 1940252688 bytes runs past the end of the data");
+  EXPECT_TRUE(image.isEmpty());
+  ASSERT_TRUE(image.decodePng(trailing.data(), trailing.size(), reason)) << reason;
+  EXPECT_EQ(image.getWidth(), 4);
+  EXPECT_EQ(image.getPixel(3, 3), makePattern(4, 4).getPixel(3, 3));
 }
 
 TEST(ImagePng, OversizedHeaderLogsTheReason) {
