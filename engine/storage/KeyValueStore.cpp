@@ -24,7 +24,7 @@ using store_table::eachRow;
 using store_table::inspectTable;
 using store_table::kNoTable;
 using store_table::lower;
-using store_table::quickCheck;
+using store_table::integrityCheck;
 
 namespace {
 
@@ -182,7 +182,7 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   // can still hold broken pages, and a sound file can hold a table of another shape, which would refuse or alter
   // every write.
   bool sound = false;
-  rc = quickCheck(db, &sound);
+  rc = integrityCheck(db, &sound);
   if (rc != SQLITE_OK) return fail(rc);
   if (!sound) {
     _damage = "broken pages";
@@ -257,7 +257,7 @@ bool KeyValueStore::loadReadOnly(const std::string& path) {
                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     bool sound = false, ours = false;
     std::string why;
-    ok = ok && quickCheck(db, &sound) == SQLITE_OK && sound && inspectTable(db, &ours, &why) == SQLITE_OK && ours;
+    ok = ok && integrityCheck(db, &sound) == SQLITE_OK && sound && inspectTable(db, &ours, &why) == SQLITE_OK && ours;
     ok = ok && eachRow(db, "SELECT key, value FROM kv", [&](sqlite3_stmt* st) {
                  Value v;
                  switch (sqlite3_column_type(st, 1)) {

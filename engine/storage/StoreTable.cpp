@@ -104,9 +104,9 @@ int inspectTable(sqlite3* db, bool* ours, std::string* why) {
   return SQLITE_OK;
 }
 
-int quickCheck(sqlite3* db, bool* ok) {
+int integrityCheck(sqlite3* db, bool* ok) {
   std::vector<std::string> lines;
-  int rc = eachRow(db, "PRAGMA quick_check", [&](sqlite3_stmt* st) { lines.push_back(columnText(st, 0)); });
+  int rc = eachRow(db, "PRAGMA integrity_check", [&](sqlite3_stmt* st) { lines.push_back(columnText(st, 0)); });
   *ok = rc == SQLITE_OK && lines.size() == 1 && lines[0] == "ok";
   return rc;
 }

@@ -18,8 +18,10 @@ std::string columnText(sqlite3_stmt* st, int column);
 std::string lower(std::string s);
 // Runs `sql` and hands every row to `row`; the SQLite code of the first failure, else SQLITE_OK.
 int eachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*)>& row);
-// SQLITE_OK and `ok` = whether PRAGMA quick_check finds the file sound.
-int quickCheck(sqlite3* db, bool* ok);
+// SQLITE_OK and `ok` = whether PRAGMA integrity_check finds the file sound. The full check, not the quick one:
+// only it compares each index with its table, and a key index out of step with the table loses writes silently.
+// The store holds a few hundred bytes of settings, so the check costs well under a millisecond.
+int integrityCheck(sqlite3* db, bool* ok);
 // SQLITE_OK when the table could be inspected; `ours` says whether it is the store's, `why` what differs.
 int inspectTable(sqlite3* db, bool* ours, std::string* why);
 

@@ -239,6 +239,30 @@ TEST_F(KeyValueStoreTest, TableOfAnotherShapeIsMovedAsideAndAFreshStoreStarts) {
 }
 
 // The same table written by another tool (another spelling, an extra plain index) is the store's own.
+// Files whose damage the quick check does not see: a primary-key index out of step with its table (a listed key
+// is then not found, a write reads back as the default), and pages that only a write trips over.
+TEST_F(KeyValueStoreTest, DamageOnlyAFullCheckFindsIsMovedAside) {
+  const char* files[] = {"damaged_index.sqlite", "damaged_index_lost_write.sqlite", "malformed_on_write.sqlite"};
+  KeyValueStore::destroyInstance();
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path() + suffix);
+    std::filesystem::copy_file(std::string(TRESSMOOR_SOURCE_DIR) + "/tests/fuzz/store/repro/" + file, path());
+    LogCapture log;
+    KeyValueStore::setPath(path());
+    const std::string moved = store()->getMovedAsidePath();
+    ASSERT_FALSE(moved.empty()) << "accepted";
+    store()->setInt("CLEAR_STAGE", 5);
+    store()->flush();
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(path());
+    EXPECT_EQ(store()->getInt("CLEAR_STAGE"), 5);
+    EXPECT_EQ(log.count("damaged"), 1);
+    KeyValueStore::destroyInstance();
+    std::filesystem::remove(moved);
+  }
+}
+
 TEST_F(KeyValueStoreTest, SameTableSpelledAnotherWayIsKept) {
   KeyValueStore::destroyInstance();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path() + suffix);
