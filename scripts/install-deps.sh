@@ -14,6 +14,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # The sanitizer build (scripts/test.sh --sanitize): clang and its shared sanitizer runtime
+  clang libclang-rt-14-dev
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
 )
