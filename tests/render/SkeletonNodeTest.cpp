@@ -205,6 +205,4 @@ TEST_F(SkeletonNode, TheDirectorDrivesARunningNode) {
   EXPECT_GE(completes, 1);
   EXPECT_LE(completes, 2);
   EXPECT_GT(node->getCurrent()->getTrackTime(), 0.9f);
-  Director::destroyInstance();
-  AutoreleasePool::getInstance()->clear();
 }
