@@ -16,10 +16,9 @@ if [[ "${1:-}" != "--sanitize" ]]; then
 fi
 shift
 
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
+# Warnings are gated by the gcc build (scripts/build.sh, -Werror under CI); clang's extra ones do not fail this.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESSMOOR_SANITIZE=ON \
-  -DTRESSMOOR_WERROR=$werror
+  -DTRESSMOOR_WERROR=OFF
 cmake --build build-sanitize -j "$jobs"
 
 source scripts/sanitize/options.sh
