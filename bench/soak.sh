@@ -2,7 +2,7 @@
 # Soak: plays the shipped content round and round (the headless driver's `soak` command: autoplay that starts
 # again from the first stage after the last) for a set time, and samples the process's resident memory (VmRSS)
 # every 30 s. Prints one table row per sample and a summary: RSS after the first minute, at the end, the growth
-# per hour from the first minute on, the stages played, and the sanitizer reports (with --sanitize).
+# per hour from the first minute on (slope of the samples), the stages played, and the sanitizer reports.
 #
 #   bash bench/soak.sh [--minutes M] [--sanitize] [--build DIR] [--interval S] [--no-render]
 #
@@ -71,6 +71,7 @@ while kill -0 "$pid" 2>/dev/null; do
   last_kb=$kb
   last_seconds=$now
   if [[ -z "$first_minute_kb" && $now -ge 60 ]]; then first_minute_kb=$kb; fi
+  [[ $now -ge 60 ]] && echo "$now $kb" >> "$work/samples"
   since="-"
   [[ -n "$first_minute_kb" ]] && since=$(awk -v a="$kb" -v b="$first_minute_kb" 'BEGIN { printf "%+.1f", (a - b) / 1024 }')
   printf '%8d  %8d  %10.1f  %12s\n' "$now" "$(stages)" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" "$since"
@@ -86,9 +87,14 @@ not_cleared=$(grep -c '"result":"' "$work/stages.jsonl" | awk '{print $1}')
 not_cleared=$(( not_cleared - $(grep -c '"result":"clear"' "$work/stages.jsonl" || true) ))
 echo "soak: exit status $status, $played stages played ($not_cleared not cleared), sanitizer reports: $reports"
 if [[ -n "$first_minute_kb" && -n "$last_kb" && $last_seconds -gt 60 ]]; then
-  awk -v a="$first_minute_kb" -v b="$last_kb" -v t="$last_seconds" 'BEGIN {
-    printf "soak: RSS %.1f MB after the first minute, %.1f MB at %d s: %+.2f MB per hour\n",
-      a / 1024, b / 1024, t, (b - a) / 1024 / ((t - 60) / 3600) }'
+  # The growth is the least-squares slope of the samples from the first minute on (the allocator's own ups and
+  # downs, large under the sanitizer, do not decide it as a first-to-last difference would).
+  awk -v a="$first_minute_kb" -v b="$last_kb" -v t="$last_seconds" '
+    { n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; if (min == "" || $2 < min) min = $2; if ($2 > max) max = $2 }
+    END {
+      slope = (n > 1 && n * sxx != sx * sx) ? (n * sxy - sx * sy) / (n * sxx - sx * sx) : 0
+      printf "soak: RSS %.1f MB after the first minute, %.1f MB at %d s (%.1f to %.1f MB): %+.2f MB per hour\n",
+        a / 1024, b / 1024, t, min / 1024, max / 1024, slope * 3600 / 1024 }' "$work/samples"
 fi
 if [[ $status -ne 0 || $reports -ne 0 ]]; then
   echo "soak: the last lines of the game's standard error:" >&2
