@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 werror=OFF
 [[ -n "${CI:-}" ]] && werror=ON
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESSMOOR_WERROR=$werror
-cmake --build build -j "$(nproc)"
+cmake --build build -j "${JOBS:-$(nproc)}"

@@ -20,7 +20,8 @@ packages=(
   openjdk-17-jdk-headless
   # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
-  # The fuzz targets (scripts/fuzz.sh): clang with libFuzzer and the sanitizer runtimes
+  # The sanitizer suite (scripts/test.sh --sanitize) and the fuzz targets (scripts/fuzz.sh): clang with libFuzzer
+  # and the sanitizer runtimes
   clang libclang-rt-14-dev
 )
 if [[ "${1:-}" == "--art" ]]; then

@@ -1,8 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (ctest prints the summary).
+#   bash scripts/test.sh [CTEST ARGS]          gcc build in build/
+#   bash scripts/test.sh --sanitize [ARGS]     clang build in build-sanitize/ with AddressSanitizer, LeakSanitizer
+#                                              and UndefinedBehaviorSanitizer; any report fails its test
+# JOBS=N limits the parallel compile and test jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs="${JOBS:-$(nproc)}"
 bash scripts/install-deps.sh
-bash scripts/build.sh
-cd build
-ctest --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+if [[ "${1:-}" != "--sanitize" ]]; then
+  bash scripts/build.sh
+  cd build
+  ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
+  exit
+fi
+shift
+
+# Warnings are gated by the gcc build (scripts/build.sh, -Werror under CI); clang's extra ones do not fail this.
+CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESSMOOR_SANITIZE=ON \
+  -DTRESSMOOR_WERROR=OFF
+cmake --build build-sanitize -j "$jobs"
+
+source scripts/sanitize/options.sh
+cd build-sanitize
+status=0
+# Everything but the tests inside a real JVM.
+ctest --output-on-failure -j "$jobs" --timeout 900 -E '^Jvm\.' "$@" || status=1
+# The tests inside a real JVM: the JVM's own allocations, which it keeps until exit, are not reported (only the
+# innermost frames of each allocation are kept, so a block our library allocates is still reported).
+ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=4" \
+LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$PWD/../scripts/sanitize/lsan-jvm.supp" \
+  ctest --output-on-failure -j "$jobs" --timeout 900 -R '^Jvm\.' "$@" || status=1
+exit $status

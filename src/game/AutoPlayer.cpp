@@ -5,6 +5,7 @@
 #include "app/BaseScene.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
+#include "data/User.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/java/host/ConsentHost.h"
 #include "engine/scene/Director.h"
@@ -159,6 +160,13 @@ void AutoPlayer::update() {
       }
       // After the content's last stage the game shows a notice and goes back to the title; no stage is left.
       const bool contentEnds = lastCleared && stage == Database::getInstance()->getLastStage().stage;
+      if (contentEnds && looping && played < target) {
+        // The next visit to the play screen starts the content again.
+        User::resetClearStage();
+        phase = Phase::WAIT_TITLE;
+        waitFrames = 0;
+        return;
+      }
       if (played >= target || contentEnds) {
         if (played < target) {
           std::fprintf(stderr, "autoplay: stage %d is the last one; %d of %d stages played\n", stage, played, target);
@@ -175,5 +183,18 @@ void AutoPlayer::update() {
     case Phase::WAIT_POPUP:
       tapResultButton();
       return;
+    case Phase::WAIT_TITLE: {
+      // The last-stage notice closes on a tap anywhere but its button (below the middle); then the title shows.
+      if (SceneManager::getSceneType() != SceneType::GAME) {
+        phase = Phase::WAIT_PLAY;
+        waitFrames = 0;
+      } else if (++waitFrames % TITLE_TAP_FRAMES == 0) {
+        const engine::Size win = director->getWinSize();
+        const engine::Vec2 at(win.width * 0.5f, win.height * 0.9f);
+        director->queueTouch(engine::Director::TouchPhase::Began, 0, at);
+        director->queueTouch(engine::Director::TouchPhase::Ended, 0, at);
+      }
+      return;
+    }
   }
 }

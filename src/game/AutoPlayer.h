@@ -2,7 +2,9 @@
 // Plays stages by itself as a player would (--autoplay N): waits until the play field takes touches, drags one
 // finger along the line, waits for the result, takes the next-stage button (or retry after a failure), and
 // prints one JSON line per stage played: {"stage":n,"result":"clear"|"draw_miss"|"timeout","seconds":s}.
-// It stops early after the content's last stage, which has no next one.
+// It stops early after the content's last stage, which has no next one, unless it loops (a soak run): then the
+// saved progress goes back to a fresh install's, the last-stage notice is tapped away, and play starts again from
+// the title.
 // Touches go through the Director's input queue like the platform's, one move per frame.
 
 #include <string>
@@ -23,6 +25,8 @@ public:
   // Starts playing `stages` stages; the result lines go to stdout.
   void start(int stages, float speed = DEFAULT_SPEED);
   void stop();
+  // After the content's last stage, start again from its first instead of stopping.
+  void setLooping(bool loop) { looping = loop; }
   bool isRunning() const { return running; }
   bool isDone() const { return done; }
   int getPlayed() const { return played; }
@@ -37,7 +41,7 @@ public:
   static GameView* currentView();
 
 private:
-  enum class Phase { WAIT_PLAY, TRACING, WAIT_RESULT, WAIT_POPUP };
+  enum class Phase { WAIT_PLAY, TRACING, WAIT_RESULT, WAIT_POPUP, WAIT_TITLE };
 
   AutoPlayer() = default;
   void update();
@@ -45,6 +49,7 @@ private:
   void tapResultButton();
 
   bool running = false;
+  bool looping = false;
   bool done = false;
   int target = 0;
   int played = 0;

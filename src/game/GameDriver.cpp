@@ -1,5 +1,6 @@
 #include "game/GameDriver.h"
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -232,6 +233,46 @@ bool autoplayCommand(engine::HeadlessDriver& driver, const std::vector<std::stri
   return true;
 }
 
+// A soak run: autoplay that starts the content again after its last stage, for MINUTES of wall-clock time, so a
+// long run's memory and sanitizer reports can be watched from outside (bench/soak.sh). Fails when a stage is not
+// cleared or no stage ends within the bound of one stage's clock.
+bool soakCommand(engine::HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error) {
+  double minutes = 0;
+  if (args.size() != 1 || !engine::ScenarioScript::parseNumber(args[0], &minutes) || !(minutes > 0) ||
+      minutes > 60 * 24 * 30) {
+    *error = "soak takes a number of minutes above 0 (at most 30 days)";
+    return false;
+  }
+  AutoPlayer* player = AutoPlayer::getInstance();
+  player->setLooping(true);
+  player->start(std::numeric_limits<int>::max());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::ratio<60>>(minutes);
+  constexpr long STALL_FRAMES = 60L * 180;
+  long framesSinceStage = 0;
+  int played = 0;
+  while (std::chrono::steady_clock::now() < end && player->isRunning() && framesSinceStage < STALL_FRAMES) {
+    driver.advanceFrames(1);
+    if (player->getPlayed() != played) {
+      played = player->getPlayed();
+      framesSinceStage = 0;
+    } else {
+      ++framesSinceStage;
+    }
+  }
+  player->stop();
+  player->setLooping(false);
+  if (framesSinceStage >= STALL_FRAMES) {
+    *error = "soak: no stage ended within 180 s of play after " + std::to_string(played) + " stages";
+    return false;
+  }
+  if (player->getCleared() != player->getPlayed()) {
+    *error = "soak: " + std::to_string(player->getPlayed() - player->getCleared()) + " of " +
+             std::to_string(player->getPlayed()) + " stages not cleared";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void registerGameDriverExtensions() {
@@ -244,6 +285,7 @@ void registerGameDriverExtensions() {
     engine::HeadlessDriver::addCommand("trace", "trace [SPEED] [FRACTION]", traceCommand);
     engine::HeadlessDriver::addCommand("autoplay", "autoplay [N]", autoplayCommand);
     engine::HeadlessDriver::addCommand("startgame", "startgame", startGameCommand);
+    engine::HeadlessDriver::addCommand("soak", "soak MINUTES", soakCommand);
   }
   const int stages = engine::launchOptions().autoplay;
   if (stages > 0 && !AutoPlayer::getInstance()->isRunning()) AutoPlayer::getInstance()->start(stages);

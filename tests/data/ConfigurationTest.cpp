@@ -129,7 +129,9 @@ TEST_F(PatchManagerTest, PatchDeciphersThePackagedFileWithTheBuildKey) {
   }
 }
 
-TEST(GameConfigurationParse, MembersAndTheirDefaults) {
+class GameConfigurationParse : public testing_support::TestBase {};
+
+TEST_F(GameConfigurationParse, MembersAndTheirDefaults) {
   struct Case {
     const char* json;
     const char* store;
@@ -160,7 +162,6 @@ TEST(GameConfigurationParse, MembersAndTheirDefaults) {
     EXPECT_EQ(config->getFirstCoin(), c.firstCoin);
     EXPECT_EQ(config->getMaxScore(), c.maxScore);
   }
-  GameConfiguration::destroyInstance();
 }
 
 TEST(QMJSONTest, ToJSONOfVariants) {

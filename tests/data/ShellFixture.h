@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "../TestBase.h"
 #include "../engine/storage/TempFolder.h"
 #include "app/AppHooks.h"
 #include "app/SceneManager.h"
@@ -42,7 +43,7 @@ inline double utc(int year, int month, int day, int hour = 12, int minute = 0, i
   return static_cast<double>(timegm(&t));
 }
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public testing_support::TestBase {
 protected:
   void SetUp() override {
     setenv("TZ", "UTC", 1);
@@ -55,26 +56,16 @@ protected:
   }
 
   void TearDown() override {
-    destroySingletons();
-    AppHooks::clearAll();
-    quelmar::AdsHelper::setJavaCallerForTesting({});
+    releaseAll();
     QMSystemUtils::setClockForTesting({});
-    engine::Director::destroyInstance();
-    engine::KeyValueStore::destroyInstance();
   }
 
   // What a restart of the application clears; the store on disk stays.
   void destroySingletons() {
-    SceneManager::destroyInstance();
-    User::destroyInstance();
-    GameConfiguration::destroyInstance();
-    RankingManager::destroyInstance();
-    PatchManager::destroyInstance();
+    shutDownApplication();
     quelmar::ReviewHelper::destroyInstance();
     quelmar::AdsHelper::destroyInstance();
     quelmar::PluginManager::destroyInstance();
-    if (QMDirector::hasInstance()) QMDirector::end();
-    QMAudioEngine::destroyInstance();
   }
 
   // Runs frames of 1/60 s until `seconds` have passed.

@@ -60,12 +60,26 @@ int64_t drainReports(int fd, int64_t last, int* reports) {
   return last;
 }
 
+// Under AddressSanitizer every write of the child is several times slower; the kill window widens with it, so
+// that kills still land all through a run and not only before its first flush.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr int kSlowdown = 4;
+#else
+constexpr int kSlowdown = 1;
+#endif
+#else
+constexpr int kSlowdown = 1;
+#endif
+
 TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
   testing_support::TempFolder folder;
   const std::string path = folder.file("settings.sqlite");
   KeyValueStore::destroyInstance();
   std::mt19937 random(20261223);
-  std::uniform_int_distribution<int> delayMicros(0, 25000);
+  std::uniform_int_distribution<int> delayMicros(0, 25000 * kSlowdown);
 
   int64_t flushed = -1;   // the last value the children reported
   int64_t known = -1;     // the last value known to be committed: reported, or read back after a kill

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestBase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
@@ -112,10 +113,7 @@ TEST(LogTest, RecordsCarryLevelAndFormattedMessage) {
   EXPECT_EQ(quelmar::Log::i("%s", huge.c_str()).getMessage().size(), 16383u);
 }
 
-class NodeUtilsTest : public ::testing::Test {
-protected:
-  void TearDown() override { engine::Director::destroyInstance(); }
-};
+class NodeUtilsTest : public testing_support::TestBase {};
 
 TEST_F(NodeUtilsTest, BoundingBoxInWorld) {
   auto* parent = engine::Node::create();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Director.h"
@@ -17,7 +18,7 @@ namespace enginetest {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class EngineFixture : public ::testing::Test {
+class EngineFixture : public testing_support::TestBase {
 protected:
   void SetUp() override {
     engine::AutoreleasePool::getInstance()->clear();
@@ -28,7 +29,7 @@ protected:
   }
 
   void TearDown() override {
-    engine::Director::destroyInstance();
+    releaseAll();
     EXPECT_EQ(engine::Ref::liveCount(), _baseline) << "Ref objects leaked";
   }
 

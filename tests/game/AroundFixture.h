@@ -58,10 +58,6 @@ protected:
   void TearDown() override {
     if (engine::Director::getInstance()->getRunningScene())
       engine::Director::getInstance()->getRunningScene()->removeAllChildren();
-    GiftManager::destroyInstance();
-    quelmar::ReviewHelper::destroyInstance();
-    engine::java::host::ConsentHost::destroyInstance();
-    engine::HeadlessDriver::clearExtensions();
     GameTest::TearDown();
     engine::AudioEngine::setBackend(std::make_unique<engine::NullAudioBackend>());
   }

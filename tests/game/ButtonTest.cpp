@@ -11,6 +11,8 @@ using engine::Vec2;
 using game_test::GameTest;
 
 class ButtonTest : public GameTest {};
+// Released after the test: the nodes it creates.
+class QMUIInfoTest : public testing_support::TestBase {};
 
 TEST_F(ButtonTest, SizeFromTheConfigOrTheImage) {
   QMButton::_Config empty;
@@ -73,7 +75,7 @@ TEST_F(ButtonTest, AToggleRefusedByItsListenerKeepsItsState) {
   EXPECT_EQ(asked.size(), 2u) << "setSelected does not ask";
 }
 
-TEST(QMUIInfoTest, ApplyLeavesTagAndZOrderAtTheirDefaults) {
+TEST_F(QMUIInfoTest, ApplyLeavesTagAndZOrderAtTheirDefaults) {
   auto* node = engine::Node::create();
   node->setTag(7);
   node->setLocalZOrder(3);

@@ -1,5 +1,5 @@
 // The headless driver's game commands: the bounds of trace's speed and fraction, autoplay's stage count, and an
-// autoplay run that reaches the content's last stage.
+// autoplay run that reaches the content's last stage, and one that loops past it.
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,31 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
   EXPECT_TRUE(AutoPlayer::getInstance()->isDone());
   EXPECT_FALSE(AutoPlayer::getInstance()->allCleared());
   EXPECT_LT(driver->getFrame(), 60 * 60) << "the run ends with the last stage, not at the frame limit";
+}
+
+TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
+  registerShellSceneHooks();  // the title, between the last stage and the first
+  files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  loadContent();
+  User::setClearStage(63);
+  SceneManager::getInstance()->replace(SceneType::GAME);
+  advance(1.0f);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
+
+  AutoPlayer::getInstance()->setLooping(true);
+  ASSERT_EQ(run("autoplay 3"), engine::HeadlessDriver::kExitOk) << err.str();
+  EXPECT_TRUE(AutoPlayer::getInstance()->allCleared());
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2) << "64, then 1 and 2 from the title";
+  EXPECT_EQ(User::getClearStage(), 2);
+}
+
+TEST_F(GameDriverTest, SoakTakesAPositiveNumberOfMinutes) {
+  for (const char* script : {"soak", "soak 0", "soak -1", "soak nan", "soak 1 2", "soak 1e9"}) {
+    SCOPED_TRACE(script);
+    EXPECT_EQ(run(script), engine::HeadlessDriver::kExitFailed);
+    EXPECT_TRUE(errorHas("s.txt:1: soak failed: soak takes a number of minutes above 0")) << err.str();
+  }
+  EXPECT_EQ(driver->getFrame(), 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../TestBase.h"
 #include "../engine/storage/TempFolder.h"
 #include "app/AppHooks.h"
 #include "app/SceneManager.h"
@@ -34,7 +35,7 @@ namespace game_test {
 
 inline std::string fixture(const std::string& name) { return std::string(TRESSMOOR_TEST_FIXTURES) + "/game/" + name; }
 
-class GameTest : public ::testing::Test {
+class GameTest : public testing_support::TestBase {
 protected:
   void SetUp() override {
     engine::seedRandom(1);
@@ -48,25 +49,7 @@ protected:
   }
 
   void TearDown() override {
-    if (engine::Director::getInstance()->getRunningScene()) {
-      GameManager::destroyInstance();
-    }
-    engine::Director::destroyInstance();
-    engine::AutoreleasePool::getInstance()->clear();
-    GameManager::destroyInstance();
-    PopupManager::destroyInstance();
-    SceneManager::destroyInstance();
-    ContentManager::destroyInstance();
-    Database::destroyInstance();
-    ContentResourceHelper::destroyInstance();
-    User::destroyInstance();
-    quelmar::AdsHelper::setJavaCallerForTesting({});
-    quelmar::AdsHelper::destroyInstance();
-    if (QMDirector::hasInstance()) QMDirector::end();
-    QMAudioEngine::destroyInstance();
-    engine::java::host::AnalyticsHost::destroyInstance();
-    AppHooks::clearAll();
-    engine::KeyValueStore::destroyInstance();
+    releaseAll();
     files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   }
 

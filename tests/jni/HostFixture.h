@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestBase.h"
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -14,7 +15,7 @@
 
 namespace testing_support {
 
-class HostFixture : public ::testing::Test {
+class HostFixture : public TestBase {
 protected:
   void SetUp() override {
     useFolderAndFrame();
@@ -24,8 +25,7 @@ protected:
   void TearDown() override {
     engine::java::host::resetHost();
     afterHostReset();
-    engine::Director::destroyInstance();
-    engine::KeyValueStore::destroyInstance();
+    TestBase::TearDown();
   }
 
   // For a test whose own application runs the first scene.

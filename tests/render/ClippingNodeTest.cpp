@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/NullRenderer.h"
@@ -260,7 +261,10 @@ TEST_F(SceneRenderTest, CaptureNodeDrawsItsBoxAtTheScale) {
 }
 
 // The stencil is not a child, yet its actions and schedules must run while the clipping node is in a running scene.
-TEST(ClippingNodeLifeCycle, StencilRunsWithTheClippingNode) {
+// Released after the test: the Director and what it ran.
+class ClippingNodeLifeCycle : public testing_support::TestBase {};
+
+TEST_F(ClippingNodeLifeCycle, StencilRunsWithTheClippingNode) {
   Scene* scene = Scene::create();
   Director::getInstance()->runWithScene(scene);
   RefPtr<Node> first(Node::create());
@@ -276,7 +280,6 @@ TEST(ClippingNodeLifeCycle, StencilRunsWithTheClippingNode) {
   EXPECT_FALSE(second->isRunning());
   clip->setStencil(first.get());
   EXPECT_FALSE(first->isRunning()) << "a stencil set while not running stays idle";
-  Director::destroyInstance();
 }
 
 TEST(SceneRenderNull, CaptureWithTheNullRendererIsTransparentAndSized) {

@@ -10,12 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "TestBase.h"
 #include "engine/base/Log.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
 namespace {
+
+// Released after each test: the objects they create and every singleton they touch.
+class TextureCacheFiles : public testing_support::TestBase {};
+class TextureFromImage : public testing_support::TestBase {};
 
 namespace fs = std::filesystem;
 
@@ -215,7 +220,7 @@ TEST(ImagePng, OversizedHeaderLogsTheReason) {
   EXPECT_EQ(capture.countContaining("larger than 8192"), 1u);
 }
 
-TEST(TextureCacheFiles, SharedByPathAndPlaceholderForBadFiles) {
+TEST_F(TextureCacheFiles, SharedByPathAndPlaceholderForBadFiles) {
   TempFolder tmp;
   ASSERT_TRUE(makePattern(3, 2).saveToFile(tmp.file("good.png")));
   writeBytes(tmp.file("corrupt.png"), {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5, 6, 7, 8});
@@ -251,7 +256,7 @@ TEST(TextureCacheFiles, SharedByPathAndPlaceholderForBadFiles) {
   EXPECT_EQ(cache->getTextureCount(), 0u);
 }
 
-TEST(TextureFromImage, PixelsArePremultipliedAtUpload) {
+TEST_F(TextureFromImage, PixelsArePremultipliedAtUpload) {
   Image image;
   ASSERT_TRUE(image.initWithColor(1, 1, Color4B(255, 255, 255, 64)));
   RefPtr<Texture2D> texture(Texture2D::createWithImage(image));

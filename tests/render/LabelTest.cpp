@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBase.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Font.h"
@@ -17,9 +18,13 @@
 namespace engine {
 namespace {
 
+// Released after each test: the objects they create and every singleton they touch.
+class LabelDraw : public testing_support::TestBase {};
+class LabelMetrics : public testing_support::TestBase {};
+
 constexpr const char* FONT = "fonts/default.ttf";
 
-TEST(LabelMetrics, ContentSizeIsKnownHeadless) {
+TEST_F(LabelMetrics, ContentSizeIsKnownHeadless) {
   RefPtr<Label> label(Label::createWithTTF("Hello", FONT, 40));
   ASSERT_NE(label.get(), nullptr);
   ASSERT_NE(label->getFont(), nullptr);
@@ -36,7 +41,7 @@ TEST(LabelMetrics, ContentSizeIsKnownHeadless) {
   EXPECT_EQ(label->getContentSize(), Size(0, 0));
 }
 
-TEST(LabelMetrics, LinesStackByLineHeight) {
+TEST_F(LabelMetrics, LinesStackByLineHeight) {
   struct Case {
     const char* text;
     int lines;
@@ -50,7 +55,7 @@ TEST(LabelMetrics, LinesStackByLineHeight) {
   }
 }
 
-TEST(LabelMetrics, SizeChangesWithTheFontSize) {
+TEST_F(LabelMetrics, SizeChangesWithTheFontSize) {
   RefPtr<Label> label(Label::createWithTTF("1", FONT, 20));
   const float small = label->getContentSize().height;
   label->setTTFConfig(TTFConfig(FONT, 60));
@@ -63,7 +68,7 @@ TEST(LabelMetrics, SizeChangesWithTheFontSize) {
   EXPECT_GT(system->getContentSize().height, systemSmall * 1.7f);
 }
 
-TEST(LabelMetrics, DimensionsWrapAndAlign) {
+TEST_F(LabelMetrics, DimensionsWrapAndAlign) {
   RefPtr<Label> label(Label::createWithTTF("alpha beta gamma delta", FONT, 20, Size(120, 0), TextHAlignment::CENTER));
   EXPECT_GE(label->getStringNumLines(), 2);
   EXPECT_FLOAT_EQ(label->getContentSize().width, 120);
@@ -89,7 +94,7 @@ TEST(LabelMetrics, DimensionsWrapAndAlign) {
   }
 }
 
-TEST(LabelMetrics, MissingOrCorruptFontFallsBackToTheDefaultWithOneWarning) {
+TEST_F(LabelMetrics, MissingOrCorruptFontFallsBackToTheDefaultWithOneWarning) {
   const std::string folder = "/tmp/tressmoor-nodes-" + std::to_string(getpid());
   FileUtils::createDirectories(folder);
   const std::string corrupt = folder + "/corrupt.ttf";
@@ -110,7 +115,7 @@ TEST(LabelMetrics, MissingOrCorruptFontFallsBackToTheDefaultWithOneWarning) {
   }
 }
 
-TEST(LabelMetrics, OutlineGrowsTheContentSize) {
+TEST_F(LabelMetrics, OutlineGrowsTheContentSize) {
   RefPtr<Label> plain(Label::createWithTTF("OK", FONT, 35));
   RefPtr<Label> outlined(Label::createWithTTF("OK", FONT, 35));
   outlined->enableOutline(Color4B(0, 0, 0, 255), 4);
@@ -147,7 +152,7 @@ int countPixels(const Image& frame, const std::function<bool(const Color4B&)>& m
   return count;
 }
 
-TEST(LabelDraw, TextPixelsHaveTheTextColourInsideTheContentBox) {
+TEST_F(LabelDraw, TextPixelsHaveTheTextColourInsideTheContentBox) {
   RefPtr<Node> root(Node::create());
   Label* label = Label::createWithTTF("Tress", FONT, 40);
   label->setTextColor(Color4B(255, 0, 0, 255));
@@ -165,7 +170,7 @@ TEST(LabelDraw, TextPixelsHaveTheTextColourInsideTheContentBox) {
   EXPECT_EQ(countPixels(frame, anything, 0, 100 + int(size.height), 256, 256), 0);
 }
 
-TEST(LabelDraw, OutlineAndShadowAddTheirColours) {
+TEST_F(LabelDraw, OutlineAndShadowAddTheirColours) {
   RefPtr<Node> root(Node::create());
   Label* label = Label::createWithTTF("I", FONT, 60);
   label->setTextColor(Color4B(255, 255, 255, 255));

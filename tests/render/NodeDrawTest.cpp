@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "TestBase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/render/NullRenderer.h"
@@ -21,6 +22,16 @@
 namespace engine {
 namespace {
 
+// Released after each test: the objects they create and every singleton they touch.
+class SpriteDraw : public testing_support::TestBase {};
+class SpriteState : public testing_support::TestBase {};
+class LayerColorDraw : public testing_support::TestBase {};
+class DrawNodeStamps : public testing_support::TestBase {};
+class ProgressTimerDraw : public testing_support::TestBase {};
+class ProgressTimerState : public testing_support::TestBase {};
+class ImageViewSlice : public testing_support::TestBase {};
+class LayoutBackground : public testing_support::TestBase {};
+
 using testing::colorNear;
 using testing::drawOffscreen;
 using testing::pixelAt;
@@ -29,7 +40,7 @@ using testing::writeSolidPng;
 
 RefPtr<Node> makeRoot() { return RefPtr<Node>(Node::create()); }
 
-TEST(SpriteDraw, TintAndOpacityReachThePixelsPremultiplied) {
+TEST_F(SpriteDraw, TintAndOpacityReachThePixelsPremultiplied) {
   auto root = makeRoot();
   Sprite* sprite = Sprite::create(writeSolidPng("white16.png", 16, 16, Color4B(255, 255, 255, 255)));
   ASSERT_NE(sprite, nullptr);
@@ -44,7 +55,7 @@ TEST(SpriteDraw, TintAndOpacityReachThePixelsPremultiplied) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 26, 15), Color4B(0, 0, 0, 0), 0));
 }
 
-TEST(SpriteDraw, ParentOpacityCascadesToChildAtHalfAlpha) {
+TEST_F(SpriteDraw, ParentOpacityCascadesToChildAtHalfAlpha) {
   auto root = makeRoot();
   Node* parent = Node::create();
   parent->setCascadeOpacityEnabled(true);
@@ -58,7 +69,7 @@ TEST(SpriteDraw, ParentOpacityCascadesToChildAtHalfAlpha) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 48, 48), Color4B(128, 128, 128, 128)));
 }
 
-TEST(SpriteDraw, FlippedXMirrorsTheImage) {
+TEST_F(SpriteDraw, FlippedXMirrorsTheImage) {
   // Left half red, right half blue.
   const std::string file = writePng("halves.png", 8, 8, [](int x, int) {
     return x < 4 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
@@ -83,7 +94,7 @@ TEST(SpriteDraw, FlippedXMirrorsTheImage) {
   }
 }
 
-TEST(SpriteState, SetTextureAndAnimationFrameChangeImageAndSize) {
+TEST_F(SpriteState, SetTextureAndAnimationFrameChangeImageAndSize) {
   const std::string small = writeSolidPng("small.png", 10, 20, Color4B(255, 255, 255, 255));
   const std::string large = writeSolidPng("large.png", 30, 40, Color4B(255, 255, 255, 255));
   RefPtr<Sprite> sprite(Sprite::create(small));
@@ -111,14 +122,14 @@ TEST_F(SpriteAnimation, AnimateShowsEachFrameImage) {
   EXPECT_EQ(sprite->getContentSize(), Size(20, 12));
 }
 
-TEST(SpriteState, MissingFileShowsThePlaceholderNotNull) {
+TEST_F(SpriteState, MissingFileShowsThePlaceholderNotNull) {
   RefPtr<Sprite> sprite(Sprite::create("images/does-not-exist.png"));
   ASSERT_NE(sprite.get(), nullptr);
   ASSERT_NE(sprite->getTexture(), nullptr);
   EXPECT_GT(sprite->getContentSize().width, 0);
 }
 
-TEST(LayerColorDraw, FillsItsContentSizeWithColourTimesOpacity) {
+TEST_F(LayerColorDraw, FillsItsContentSizeWithColourTimesOpacity) {
   auto root = makeRoot();
   LayerColor* layer = LayerColor::create(Color4B(0, 0, 255, 102), 50, 30);
   layer->setPosition(100, 100);
@@ -130,7 +141,7 @@ TEST(LayerColorDraw, FillsItsContentSizeWithColourTimesOpacity) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 120, 130), Color4B(0, 0, 0, 0), 0));
 }
 
-TEST(DrawNodeStamps, ManyThrowAwayNodesInOneRenderTextureAreOneDrawCall) {
+TEST_F(DrawNodeStamps, ManyThrowAwayNodesInOneRenderTextureAreOneDrawCall) {
   auto* gl = testing::offscreenGL();
   ASSERT_NE(gl, nullptr);
   RefPtr<RenderTexture> mask(RenderTexture::create(128, 128));
@@ -158,7 +169,7 @@ TEST(DrawNodeStamps, ManyThrowAwayNodesInOneRenderTextureAreOneDrawCall) {
   EXPECT_TRUE(colorNear(pixels.getPixel(120, 127 - 20), Color4B(0, 0, 0, 0), 0));
 }
 
-TEST(DrawNodeStamps, ClearForgetsShapes) {
+TEST_F(DrawNodeStamps, ClearForgetsShapes) {
   RefPtr<DrawNode> node(DrawNode::create());
   node->drawSolidRect(Vec2(0, 0), Vec2(5, 5), Color4F(1, 0, 0, 1));
   EXPECT_EQ(node->getTriangleCount(), 2u);
@@ -180,7 +191,7 @@ struct ProgressCase {
   bool reverse = false;
 };
 
-TEST(ProgressTimerDraw, QuarterFillsTheRightPart) {
+TEST_F(ProgressTimerDraw, QuarterFillsTheRightPart) {
   const std::string file = writeSolidPng("white64.png", 64, 64, Color4B(255, 255, 255, 255));
   const ProgressCase cases[] = {
       {"radial 25 % is the top-right quadrant", ProgressTimer::Type::RADIAL, 25, Vec2(0.5f, 0.5f), Vec2(1, 1),
@@ -230,7 +241,7 @@ TEST(ProgressTimerDraw, QuarterFillsTheRightPart) {
   }
 }
 
-TEST(ProgressTimerState, PercentageIsClamped) {
+TEST_F(ProgressTimerState, PercentageIsClamped) {
   RefPtr<ProgressTimer> progress(ProgressTimer::create(Sprite::create()));
   const std::pair<float, float> cases[] = {{-5, 0}, {150, 100}, {42.5f, 42.5f}};
   for (auto [given, expected] : cases) {
@@ -249,7 +260,7 @@ std::string writeNinePatch() {
   });
 }
 
-TEST(ImageViewSlice, CornersKeepTheirSizeWhenStretched) {
+TEST_F(ImageViewSlice, CornersKeepTheirSizeWhenStretched) {
   auto root = makeRoot();
   ui::ImageView* view = ui::ImageView::create(writeNinePatch());
   ASSERT_NE(view, nullptr);
@@ -279,7 +290,7 @@ TEST(ImageViewSlice, CornersKeepTheirSizeWhenStretched) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 40, 35), red));
 }
 
-TEST(ImageViewSlice, WithoutScale9TheViewKeepsItsImageSize) {
+TEST_F(ImageViewSlice, WithoutScale9TheViewKeepsItsImageSize) {
   RefPtr<ui::ImageView> view(ui::ImageView::create(writeNinePatch()));
   view->setContentSize(Size(100, 100));
   EXPECT_EQ(view->getContentSize(), Size(30, 30));
@@ -289,7 +300,7 @@ TEST(ImageViewSlice, WithoutScale9TheViewKeepsItsImageSize) {
   EXPECT_EQ(view->getVirtualRenderer()->getContentSize(), Size(100, 100));
 }
 
-TEST(LayoutBackground, OwnOpacityMultipliesWithNodeOpacity) {
+TEST_F(LayoutBackground, OwnOpacityMultipliesWithNodeOpacity) {
   struct Case {
     uint8_t backgroundOpacity, nodeOpacity;
     Color4B expected;  // premultiplied black at the product of both

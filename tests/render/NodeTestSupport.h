@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
@@ -51,7 +52,7 @@ inline Image drawOffscreen(Node* root) {
 }
 
 // A Director with a running scene; frames of exactly 1/60 s.
-class SceneFixture : public ::testing::Test {
+class SceneFixture : public testing_support::TestBase {
 protected:
   void SetUp() override {
     Director* director = Director::getInstance();
@@ -61,8 +62,6 @@ protected:
     director->runWithScene(scene);
     director->mainLoop(1.0f / 60);
   }
-  void TearDown() override { Director::destroyInstance(); }
-
   void frames(int count) {
     for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(1.0f / 60);
   }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestBase.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/offscreen/GLViewOffscreen.h"
@@ -40,7 +41,7 @@ public:
   void applicationWillEnterForeground() override {}
 };
 
-class OffscreenViewTest : public ::testing::Test {
+class OffscreenViewTest : public testing_support::TestBase {
 protected:
   void SetUp() override {
     ::setenv("LP_NUM_THREADS", "2", 0);
@@ -49,8 +50,7 @@ protected:
     GLViewOffscreen::install(108, 192);
   }
   void TearDown() override {
-    Director::destroyInstance();
-    HeadlessDriver::clearExtensions();
+    TestBase::TearDown();
     GLView::setFactory({});
     std::error_code ec;
     fs::remove_all(folder, ec);

@@ -9,6 +9,7 @@
 #include <vector>
 
 
+#include "TestBase.h"
 #include "../engine/storage/TempFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -20,14 +21,17 @@ namespace {
 
 const std::string BURST = std::string(TRESSMOOR_TEST_FIXTURES) + "/particles/burst.plist";
 
-class ParticleFileMemory : public ::testing::Test {
+class ParticleFileMemory : public testing_support::TestBase {
 protected:
   void SetUp() override {
     log::setSink([this](log::Level level, const std::string& line) {
       if (level == log::Level::Warning) warnings.push_back(line);
     });
   }
-  void TearDown() override { log::setSink(nullptr); }
+  void TearDown() override {
+    log::setSink(nullptr);
+    TestBase::TearDown();
+  }
 
   // Creates a system from the file and checks it is the empty, finished one.
   void expectEmpty(const std::string& file) {

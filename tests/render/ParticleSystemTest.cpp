@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "TestBase.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
@@ -19,6 +20,10 @@
 
 namespace engine {
 namespace {
+
+// Released after each test: the objects they create and every singleton they touch.
+class ParticleSystemFile : public testing_support::TestBase {};
+class ParticleSystemSimulation : public testing_support::TestBase {};
 
 const std::string BURST = std::string(TRESSMOOR_TEST_FIXTURES) + "/particles/burst.plist";
 
@@ -132,7 +137,7 @@ TEST(ParticleDescriptionKeys, NumbersOutsideTheirRangeFallBackOrClamp) {
   }
 }
 
-TEST(ParticleSystemFile, BrokenOrMissingFileGivesAnEmptyFinishedSystem) {
+TEST_F(ParticleSystemFile, BrokenOrMissingFileGivesAnEmptyFinishedSystem) {
   const std::string folder = "/tmp/tressmoor-nodes-" + std::to_string(getpid());
   FileUtils::createDirectories(folder);
   const std::string broken = folder + "/broken.plist";
@@ -151,7 +156,7 @@ TEST(ParticleSystemFile, BrokenOrMissingFileGivesAnEmptyFinishedSystem) {
   }
 }
 
-TEST(ParticleSystemFile, TheTextureIsNamedRelativeToTheDescription) {
+TEST_F(ParticleSystemFile, TheTextureIsNamedRelativeToTheDescription) {
   // A description in a folder of its own, naming its texture in several ways; only the plain relative name is
   // read, and no name reaches a file outside that folder (the fixture's dot.png lies outside it).
   testing_support::TempFolder folder;
@@ -197,7 +202,7 @@ TEST(ParticleSystemFile, TheTextureIsNamedRelativeToTheDescription) {
   }
 }
 
-TEST(ParticleSystemSimulation, BurstEmitsThenDies) {
+TEST_F(ParticleSystemSimulation, BurstEmitsThenDies) {
   RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::create(BURST));
   ASSERT_NE(system.get(), nullptr);
   EXPECT_EQ(system->getTotalParticles(), 100);
@@ -218,7 +223,7 @@ TEST(ParticleSystemSimulation, BurstEmitsThenDies) {
   EXPECT_TRUE(system->isFinished());
 }
 
-TEST(ParticleSystemSimulation, EmissionIsCappedAtMaxParticles) {
+TEST_F(ParticleSystemSimulation, EmissionIsCappedAtMaxParticles) {
   ParticleDescription d = describe("<key>maxParticles</key><integer>10</integer><key>particleLifespan</key><real>5</real>"
                                    "<key>emissionRate</key><real>1000</real>");
   RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::createWithDescription(d));
@@ -227,7 +232,7 @@ TEST(ParticleSystemSimulation, EmissionIsCappedAtMaxParticles) {
   EXPECT_TRUE(system->isActive());  // endless
 }
 
-TEST(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndReturns) {
+TEST_F(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndReturns) {
   // Every attempt gets no life, so no slot ever fills; the step must still end (a step that never ends hangs the
   // test until ctest's timeout fails it).
   for (const char* rate : {"1e9", "1e12", "3e38"}) {
@@ -241,7 +246,7 @@ TEST(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndReturn
   }
 }
 
-TEST(ParticleSystemSimulation, ParticlesStayInWorldSpaceWhenTheEmitterMoves) {
+TEST_F(ParticleSystemSimulation, ParticlesStayInWorldSpaceWhenTheEmitterMoves) {
   ParticleDescription d = describe("<key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>5</real>"
                                    "<key>emissionRate</key><real>60</real><key>duration</key><real>0.02</real>"
                                    "<key>startParticleSize</key><real>10</real>");

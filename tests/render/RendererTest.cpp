@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTarget.h"
@@ -14,6 +15,12 @@
 
 namespace engine {
 namespace {
+
+// Released after each test: the objects they create and every singleton they touch.
+class GLRendererDraw : public testing_support::TestBase {};
+class GLRendererTarget : public testing_support::TestBase {};
+class GLRendererStencil : public testing_support::TestBase {};
+class GLRendererLifetime : public testing_support::TestBase {};
 
 using testing::beginTestFrame;
 using testing::colorNear;
@@ -36,7 +43,7 @@ RefPtr<Texture2D> makeSolidTexture(const Color4B& straight, int side = 4) {
   return RefPtr<Texture2D>(Texture2D::createWithImage(image));
 }
 
-TEST(GLRendererDraw, SolidQuadsCoverExactlyTheirRectangle) {
+TEST_F(GLRendererDraw, SolidQuadsCoverExactlyTheirRectangle) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -53,7 +60,7 @@ TEST(GLRendererDraw, SolidQuadsCoverExactlyTheirRectangle) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 20, 60), Color4B(0, 0, 0, 0), 0));
 }
 
-TEST(GLRendererDraw, TexturedQuadKeepsImageRowZeroAtTheTop) {
+TEST_F(GLRendererDraw, TexturedQuadKeepsImageRowZeroAtTheTop) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -71,7 +78,7 @@ TEST(GLRendererDraw, TexturedQuadKeepsImageRowZeroAtTheTop) {
 }
 
 // Vertex colours are premultiplied tints: texture × colour, blended with (ONE, ONE_MINUS_SRC_ALPHA).
-TEST(GLRendererDraw, TintAndPremultipliedBlending) {
+TEST_F(GLRendererDraw, TintAndPremultipliedBlending) {
   struct Case {
     const char* name;
     Color4B base;       // straight colour of an opaque-or-not quad drawn first (solid)
@@ -105,7 +112,7 @@ TEST(GLRendererDraw, TintAndPremultipliedBlending) {
   }
 }
 
-TEST(GLRendererDraw, TrianglesFillOnlyTheirArea) {
+TEST_F(GLRendererDraw, TrianglesFillOnlyTheirArea) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -120,7 +127,7 @@ TEST(GLRendererDraw, TrianglesFillOnlyTheirArea) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 20, 80), Color4B(0, 0, 0, 0), 0));
 }
 
-TEST(GLRendererTarget, DrawnContentReadsBackAndShowsUprightWithFlippedCoordinates) {
+TEST_F(GLRendererTarget, DrawnContentReadsBackAndShowsUprightWithFlippedCoordinates) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -153,7 +160,7 @@ TEST(GLRendererTarget, DrawnContentReadsBackAndShowsUprightWithFlippedCoordinate
 }
 
 // Premultiplied alpha makes "draw into a transparent target, then draw the target" equal to drawing directly.
-TEST(GLRendererTarget, TranslucentContentThroughATargetMatchesDirectDrawing) {
+TEST_F(GLRendererTarget, TranslucentContentThroughATargetMatchesDirectDrawing) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -183,7 +190,7 @@ TEST(GLRendererTarget, TranslucentContentThroughATargetMatchesDirectDrawing) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 116, 16), pixelAt(frame, 16, 16), 2));
 }
 
-TEST(GLRendererTarget, PushDuringFrameRestoresTheWindowSurface) {
+TEST_F(GLRendererTarget, PushDuringFrameRestoresTheWindowSurface) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -207,7 +214,7 @@ TEST(GLRendererTarget, PushDuringFrameRestoresTheWindowSurface) {
   EXPECT_EQ(r.getFrameStats().drawCalls, 3u);
 }
 
-TEST(GLRendererStencil, AlphaThresholdAndInversion) {
+TEST_F(GLRendererStencil, AlphaThresholdAndInversion) {
   // Stencil texture: left half transparent, right half opaque.
   const uint8_t rgba[] = {0, 0, 0, 0, 255, 255, 255, 255};
   Image image;
@@ -252,7 +259,7 @@ TEST(GLRendererStencil, AlphaThresholdAndInversion) {
   }
 }
 
-TEST(GLRendererStencil, NestedLevelsIntersectAndUnwind) {
+TEST_F(GLRendererStencil, NestedLevelsIntersectAndUnwind) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -296,7 +303,7 @@ TEST(GLRendererRead, RectangleOutsideTheSurfaceIsRefused) {
   r.endFrame();
 }
 
-TEST(GLRendererLifetime, TexturesAndTargetsMayOutliveTheirRenderer) {
+TEST_F(GLRendererLifetime, TexturesAndTargetsMayOutliveTheirRenderer) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   auto texture = makeSolidTexture(Color4B(1, 2, 3, 255));
@@ -325,7 +332,7 @@ TEST(GLRendererLifetime, TexturesAndTargetsMayOutliveTheirRenderer) {
 }
 
 // Batching is decided above the backend, so the null renderer must count exactly what GL draws.
-class BatchingTest : public ::testing::TestWithParam<const char*> {
+class BatchingTest : public testing_support::TestBase, public ::testing::WithParamInterface<const char*> {
 protected:
   Renderer* renderer() {
     if (std::string(GetParam()) == "null") return &_null;

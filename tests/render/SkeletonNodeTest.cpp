@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -18,6 +19,9 @@ using namespace engine;
 using namespace engine::skeleton;
 
 namespace {
+
+// Released after each test: the objects they create and every singleton they touch.
+class SkeletonNode : public testing_support::TestBase {};
 
 // Keeps a copy of every vertex the renderer submits.
 class RecordingRenderer : public NullRenderer {
@@ -57,7 +61,7 @@ Renderer::Stats drawOnce(SkeletonAnimation* node, RecordingRenderer& renderer) {
 
 }  // namespace
 
-TEST(SkeletonNode, MissingOrBrokenFilesGiveNullWithOneLogLine) {
+TEST_F(SkeletonNode, MissingOrBrokenFilesGiveNullWithOneLogLine) {
   struct Case {
     const char* name;
     std::string json;
@@ -77,7 +81,7 @@ TEST(SkeletonNode, MissingOrBrokenFilesGiveNullWithOneLogLine) {
   AutoreleasePool::getInstance()->clear();
 }
 
-TEST(SkeletonNode, DurationsAndUnknownAnimations) {
+TEST_F(SkeletonNode, DurationsAndUnknownAnimations) {
   auto node = loadArm();
   ASSERT_TRUE(node);
   EXPECT_FLOAT_EQ(node->getAnimationDuration("run"), 1.0f);
@@ -88,7 +92,7 @@ TEST(SkeletonNode, DurationsAndUnknownAnimations) {
   EXPECT_EQ(log.lines.size(), 1u);
 }
 
-TEST(SkeletonNode, InitializeHookRunsAfterLoading) {
+TEST_F(SkeletonNode, InitializeHookRunsAfterLoading) {
   struct Hooked : SkeletonAnimation {
     int slotsSeen = -1;
     void initialize() override { slotsSeen = int(getSkeleton()->getSlots().size()); }
@@ -99,7 +103,7 @@ TEST(SkeletonNode, InitializeHookRunsAfterLoading) {
   EXPECT_EQ(node->slotsSeen, 2);
 }
 
-TEST(SkeletonNode, DrawsEveryShownSlotInOneBatchPerPage) {
+TEST_F(SkeletonNode, DrawsEveryShownSlotInOneBatchPerPage) {
   auto node = loadArm();
   ASSERT_TRUE(node);
   node->setPosition(300, 400);
@@ -130,7 +134,7 @@ TEST(SkeletonNode, DrawsEveryShownSlotInOneBatchPerPage) {
   EXPECT_TRUE(renderer.vertices[4].vertices.fuzzyEquals(Vec2(410, 440), 1e-3f));
 }
 
-TEST(SkeletonNode, FirstPoseAppearsOnUpdateZeroAndHiddenSlotsAreSkipped) {
+TEST_F(SkeletonNode, FirstPoseAppearsOnUpdateZeroAndHiddenSlotsAreSkipped) {
   auto node = loadArm();
   ASSERT_TRUE(node);
   ASSERT_TRUE(node->setAnimation(0, "run", false));
@@ -146,7 +150,7 @@ TEST(SkeletonNode, FirstPoseAppearsOnUpdateZeroAndHiddenSlotsAreSkipped) {
   EXPECT_NEAR(node->getSkeleton()->getBones()[1].x, 220, 1e-3);
 }
 
-TEST(SkeletonNode, BoundingBoxIsTheSetupPoseInTheParentSpace) {
+TEST_F(SkeletonNode, BoundingBoxIsTheSetupPoseInTheParentSpace) {
   auto node = loadArm();
   ASSERT_TRUE(node);
   node->setPosition(10, 20);
@@ -158,7 +162,7 @@ TEST(SkeletonNode, BoundingBoxIsTheSetupPoseInTheParentSpace) {
                                                    << "x" << box.size.height;
 }
 
-TEST(SkeletonNode, CompleteListenerMayRemoveTheNodeFromItsParent) {
+TEST_F(SkeletonNode, CompleteListenerMayRemoveTheNodeFromItsParent) {
   // The page texture stays in the texture cache: load it before counting.
   ASSERT_TRUE(loadArm());
   AutoreleasePool::getInstance()->clear();
@@ -186,7 +190,7 @@ TEST(SkeletonNode, CompleteListenerMayRemoveTheNodeFromItsParent) {
   EXPECT_EQ(Ref::liveCount(), before);
 }
 
-TEST(SkeletonNode, TheDirectorDrivesARunningNode) {
+TEST_F(SkeletonNode, TheDirectorDrivesARunningNode) {
   auto* director = Director::getInstance();
   RefPtr<Scene> scene(Scene::create());
   auto node = loadArm();
@@ -201,6 +205,4 @@ TEST(SkeletonNode, TheDirectorDrivesARunningNode) {
   EXPECT_GE(completes, 1);
   EXPECT_LE(completes, 2);
   EXPECT_GT(node->getCurrent()->getTrackTime(), 0.9f);
-  Director::destroyInstance();
-  AutoreleasePool::getInstance()->clear();
 }

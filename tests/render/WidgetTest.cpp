@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestBase.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -14,6 +15,9 @@
 
 namespace engine {
 namespace {
+
+// Released after each test: the objects they create and every singleton they touch.
+class WidgetSize : public testing_support::TestBase {};
 
 using ui::Widget;
 using Phase = Widget::TouchEventType;
@@ -172,7 +176,7 @@ protected:
   void onSizeChanged() override { ++changes; }
 };
 
-TEST(WidgetSize, OnSizeChangedRunsWhenTheSizeChanges) {
+TEST_F(WidgetSize, OnSizeChangedRunsWhenTheSizeChanges) {
   RefPtr<SizeRecorder> widget(SizeRecorder::create());
   widget->setContentSize(Size(10, 10));
   widget->setContentSize(Size(10, 10));

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TestBase.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
@@ -74,7 +75,7 @@ private:
   void recordKey(const char* what) { events.push_back(std::string(what) + "@" + std::to_string(s_driver->getFrame())); }
 };
 
-class HeadlessDriverTest : public ::testing::Test {
+class HeadlessDriverTest : public testing_support::TestBase {
 protected:
   void SetUp() override {
     driver = std::make_unique<HeadlessDriver>(&app, out, err);
@@ -84,8 +85,7 @@ protected:
   void TearDown() override {
     s_driver = nullptr;
     driver.reset();
-    HeadlessDriver::clearExtensions();
-    Director::destroyInstance();
+    TestBase::TearDown();
   }
   int run(const std::string& script) { return driver->run(script, "s.txt"); }
   // A fresh Director, driver, recording and output, for the next row of a table.
@@ -294,14 +294,14 @@ TEST_F(HeadlessDriverTest, QuitAndTheDirectorsEndStopTheScript) {
 }
 
 // The application object's device services.
-class ApplicationServices : public ::testing::Test {
+class ApplicationServices : public testing_support::TestBase {
 protected:
   void TearDown() override {
     engine::launchOptions() = engine::LaunchOptions();
     engine::Application::clearOpenedURLs();
     engine::Application::setLaunchesURLs(true);
     engine::Device::resetVibrations();
-    Director::destroyInstance();
+    TestBase::TearDown();
   }
   RecordingApp app;
 };
