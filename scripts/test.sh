@@ -17,8 +17,10 @@ fi
 shift
 
 # Warnings are gated by the gcc build (scripts/build.sh, -Werror under CI); clang's extra ones do not fail this.
+# The fuzz targets are built too, on the tree's own libraries, so ctest replays every corpus and reproducer once
+# (label fuzz); scripts/fuzz.sh is what runs them for long.
 CC=clang CXX=clang++ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTRESSMOOR_SANITIZE=ON \
-  -DTRESSMOOR_WERROR=OFF
+  -DTRESSMOOR_WERROR=OFF -DTRESSMOOR_FUZZ=ON -DTRESSMOOR_FUZZ_COVERAGE=OFF
 cmake --build build-sanitize -j "$jobs"
 
 source scripts/sanitize/options.sh

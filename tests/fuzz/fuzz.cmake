@@ -62,5 +62,8 @@ if(TRESSMOOR_FUZZ)
     add_test(NAME fuzz.${name}.replay
       COMMAND bash ${fuzz_dir}/replay.sh $<TARGET_FILE:fuzz_${name}> ${name} ${PROJECT_SOURCE_DIR})
     set_tests_properties(fuzz.${name}.replay PROPERTIES LABELS fuzz TIMEOUT 300)
+    if(TRESSMOOR_ASAN_RUNTIME)
+      set_tests_properties(fuzz.${name}.replay PROPERTIES ENVIRONMENT TRESSMOOR_FUZZ_PRELOAD=${TRESSMOOR_ASAN_RUNTIME})
+    endif()
   endforeach()
 endif()

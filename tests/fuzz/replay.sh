@@ -25,4 +25,7 @@ export TMPDIR=$scratch
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 echo "replay: $name on ${#inputs[@]} inputs"
-exec "$binary" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=1024 "${inputs[@]}"
+# A tree built on the shared sanitizer runtime (the sanitizer suite) names the runtime to load first: libFuzzer's
+# link puts the C++ library ahead of it. Only the target gets it, not the tools above.
+exec env ${TRESSMOOR_FUZZ_PRELOAD:+LD_PRELOAD="$TRESSMOOR_FUZZ_PRELOAD"} \
+  "$binary" -timeout=5 -rss_limit_mb=2048 -malloc_limit_mb=1024 "${inputs[@]}"

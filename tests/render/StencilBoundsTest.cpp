@@ -18,10 +18,14 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
+#include "TestBase.h"
 #include "render/OffscreenGL.h"
 
 namespace engine {
 namespace {
+
+// Drains the autorelease pool after each test, so what the cases made is gone.
+class StencilBounds : public testing_support::TestBase {};
 
 using testing::colorNear;
 using testing::OffscreenGL;
@@ -189,7 +193,7 @@ size_t differingPixels(const Image& a, const Image& b) {
   return count;
 }
 
-TEST(StencilBounds, SamePixelsAsClippingTheWholeSurface) {
+TEST_F(StencilBounds, SamePixelsAsClippingTheWholeSurface) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
   Renderer& r = *gl->renderer;
@@ -227,7 +231,7 @@ TEST(StencilBounds, SamePixelsAsClippingTheWholeSurface) {
   }
 }
 
-TEST(StencilBounds, MeasuringDrawsNothingAndBoundsWhatWouldBeDrawn) {
+TEST_F(StencilBounds, MeasuringDrawsNothingAndBoundsWhatWouldBeDrawn) {
   NullRenderer r;
   const V2F_C4B_T2F_Quad quad = testing::makeQuad(10, 20, 30, 40, WHITE);
   const V2F_C4B_T2F triangle[3] = {{Vec2(-5, 0), WHITE, {}}, {Vec2(0, 90), WHITE, {}}, {Vec2(5, 0), WHITE, {}}};
