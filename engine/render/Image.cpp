@@ -17,11 +17,34 @@ bool Image::validDimensions(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;
 }
 
+Image::Image(Image&& other) noexcept
+    : _width(other._width), _height(other._height), _premultiplied(other._premultiplied),
+      _pixels(std::move(other._pixels)) {
+  other._width = 0;
+  other._height = 0;
+  other._premultiplied = false;
+  Pixels().swap(other._pixels);
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+  if (this != &other) {
+    _width = other._width;
+    _height = other._height;
+    _premultiplied = other._premultiplied;
+    _pixels = std::move(other._pixels);
+    other._width = 0;
+    other._height = 0;
+    other._premultiplied = false;
+    Pixels().swap(other._pixels);
+  }
+  return *this;
+}
+
 void Image::clear() {
   _width = 0;
   _height = 0;
   _premultiplied = false;
-  _pixels.clear();
+  Pixels().swap(_pixels);
 }
 
 bool Image::initWithFile(const std::string& path) {
@@ -67,7 +90,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, std::string& reason) {
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  Pixels pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     reason = std::string("PNG data is corrupt: ") + image.message;
     png_image_free(&image);
@@ -129,10 +152,15 @@ void Image::setPixel(int x, int y, const Color4B& c) {
 
 void Image::premultiplyAlpha() {
   if (_premultiplied) return;
-  for (size_t i = 0; i < _pixels.size(); i += 4) {
-    const unsigned a = _pixels[i + 3];
-    if (a == 255) continue;
-    for (int k = 0; k < 3; ++k) _pixels[i + k] = uint8_t((_pixels[i + k] * a + 127) / 255);
+  // Branch-free so the compiler vectorises it: an opaque pixel keeps its value ((c * 255 + 127) / 255 = c) and a
+  // clear one becomes 0, exactly as a per-pixel test would give.
+  uint8_t* p = _pixels.data();
+  const size_t n = _pixels.size();
+  for (size_t i = 0; i + 3 < n; i += 4) {
+    const uint32_t a = p[i + 3];
+    p[i] = uint8_t((p[i] * a + 127) / 255);
+    p[i + 1] = uint8_t((p[i + 1] * a + 127) / 255);
+    p[i + 2] = uint8_t((p[i + 2] * a + 127) / 255);
   }
   _premultiplied = true;
 }
