@@ -1,5 +1,8 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/base/Log.h"
 #include "engine/render/ImageFiles.h"
 
@@ -55,11 +58,37 @@ Texture2D* TextureCache::addImage(const std::string& path) {
                   full.c_str(), reason.c_str());
     return getPlaceholderTexture();
   }
-  Texture2D* texture = Texture2D::createWithImage(image);
+  Texture2D* texture = Texture2D::createWithFileImage(std::move(image), full);
   if (!texture) return getPlaceholderTexture();
-  texture->setPath(full);
-  _textures[full] = texture;
+  return insert(full, texture);
+}
+
+Texture2D* TextureCache::insert(const std::string& key, Texture2D* texture) {
+  // Over budget: what no scene uses any more goes first. The new texture is not in the map yet, so it stays.
+  if (_budget > 0 && _bytes + texture->getByteSize() > _budget) removeUnusedTextures();
+  _textures[key] = texture;
+  _bytes += texture->getByteSize();
   return texture;
+}
+
+void TextureCache::erase(std::unordered_map<std::string, RefPtr<Texture2D>>::iterator it) {
+  _bytes -= std::min(_bytes, it->second->getByteSize());
+  _textures.erase(it);
+}
+
+size_t TextureCache::removeUnusedTextures() {
+  size_t removed = 0;
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      auto next = std::next(it);
+      erase(it);
+      it = next;
+      ++removed;
+    } else {
+      ++it;
+    }
+  }
+  return removed;
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -68,8 +97,7 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
   Texture2D* texture = Texture2D::createWithImage(image);
   if (!texture) return getPlaceholderTexture();
   texture->setPath(key);
-  _textures[key] = texture;
-  return texture;
+  return insert(key, texture);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
@@ -86,19 +114,24 @@ void TextureCache::removeTexture(Texture2D* texture) {
   if (!texture) return;
   for (auto it = _textures.begin(); it != _textures.end(); ++it) {
     if (it->second.get() == texture) {
-      _textures.erase(it);
+      erase(it);
       return;
     }
   }
 }
 
 void TextureCache::removeTextureForKey(const std::string& path) {
-  if (_textures.erase(path) == 0) {
+  auto found = _textures.find(path);
+  if (found == _textures.end()) {
     const std::string full = resolve(path);
-    if (!full.empty()) _textures.erase(full);
+    if (!full.empty()) found = _textures.find(full);
   }
+  if (found != _textures.end()) erase(found);
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+  _textures.clear();
+  _bytes = 0;
+}
 
 }  // namespace engine

@@ -3,6 +3,10 @@
 // independent of the Director, so images can be loaded before the Director and its renderer exist; the
 // Director's getTextureCache() returns this same instance.
 // A missing or corrupt file yields a shared 64 × 64 magenta placeholder and one warning per path.
+// The cache holds one reference to each texture. An entry nobody else holds (no sprite, label, particle system or
+// atlas of a running scene or popup) is unused: removeUnusedTextures() drops those, which the Director does after
+// every scene switch, and adding a texture drops them when the cached textures exceed the budget. A texture loaded
+// again after that decodes its file again.
 
 #include <string>
 #include <unordered_map>
@@ -28,6 +32,15 @@ public:
   void removeTexture(Texture2D* texture);
   void removeTextureForKey(const std::string& path);
   void removeAllTextures();
+  // Drops every entry only the cache holds; returns how many went.
+  size_t removeUnusedTextures();
+
+  // Bytes (width × height × 4) of all cached textures, used or not.
+  size_t getCachedBytes() const { return _bytes; }
+  // When adding a texture takes the cached bytes above this, the unused entries go. 0 turns the check off.
+  static constexpr size_t DEFAULT_BUDGET_BYTES = 96u * 1024 * 1024;
+  void setBudgetBytes(size_t bytes) { _budget = bytes; }
+  size_t getBudgetBytes() const { return _budget; }
 
   Texture2D* getPlaceholderTexture();
   bool isPlaceholder(const Texture2D* texture) const { return texture && texture == _placeholder.get(); }
@@ -37,9 +50,13 @@ public:
 private:
   TextureCache() = default;
   std::string resolve(const std::string& path) const;
+  Texture2D* insert(const std::string& key, Texture2D* texture);
+  void erase(std::unordered_map<std::string, RefPtr<Texture2D>>::iterator it);
 
   std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
   RefPtr<Texture2D> _placeholder;
+  size_t _bytes = 0;
+  size_t _budget = DEFAULT_BUDGET_BYTES;
 };
 
 }  // namespace engine

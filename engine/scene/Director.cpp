@@ -210,7 +210,11 @@ void Director::setNextScene() {
 }
 
 void Director::drawScene() {
-  if (_nextScene) setNextScene();
+  if (_nextScene) {
+    setNextScene();
+    // The outgoing scene is gone now (a finished transition has let go of it too): free its textures.
+    TextureCache::getInstance()->removeUnusedTextures();
+  }
   if (!_renderer) return;
   _renderer->beginFrame(_layout.winSize, _layout.viewport);
   if (_runningScene) _runningScene->visit(_renderer.get(), AffineTransform::identity(), 0);
