@@ -76,6 +76,19 @@ void TextureCache::erase(std::unordered_map<std::string, RefPtr<Texture2D>>::ite
   _textures.erase(it);
 }
 
+void TextureCache::endFrame() {
+  if (_switchPending) {
+    _switchPending = false;
+    _framesSinceCheck = 0;
+    removeUnusedTextures();
+    return;
+  }
+  if (_budget == 0 || _bytes <= _budget) return;
+  if (++_framesSinceCheck < BUDGET_CHECK_FRAMES) return;
+  _framesSinceCheck = 0;
+  removeUnusedTextures();
+}
+
 size_t TextureCache::removeUnusedTextures() {
   size_t removed = 0;
   for (auto it = _textures.begin(); it != _textures.end();) {

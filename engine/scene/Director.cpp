@@ -212,8 +212,8 @@ void Director::setNextScene() {
 void Director::drawScene() {
   if (_nextScene) {
     setNextScene();
-    // The outgoing scene is gone now (a finished transition has let go of it too): free its textures.
-    TextureCache::getInstance()->removeUnusedTextures();
+    // The outgoing scene's textures go at the end of this frame, once its autoreleased objects are gone too.
+    TextureCache::getInstance()->sceneSwitched();
   }
   if (!_renderer) return;
   _renderer->beginFrame(_layout.winSize, _layout.viewport);
@@ -231,6 +231,7 @@ void Director::mainLoop(float dt) {
   deliverInput();
   drawScene();
   AutoreleasePool::getInstance()->clear();
+  TextureCache::getInstance()->endFrame();
   ++_totalFrames;
   _totalTime += dt;
 }
