@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -150,17 +151,28 @@ void Image::setPixel(int x, int y, const Color4B& c) {
   p[3] = c.a;
 }
 
+// GCC vectorises loops only at -O3 (the build uses -O2); this one is worth it, every decoded image passes here.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
 void Image::premultiplyAlpha() {
   if (_premultiplied) return;
-  // Branch-free so the compiler vectorises it: an opaque pixel keeps its value ((c * 255 + 127) / 255 = c) and a
-  // clear one becomes 0, exactly as a per-pixel test would give.
+  // Four bytes a pixel as one word (R, G, B, A from the lowest byte up), red and blue side by side in two 16-bit
+  // lanes: (t + (t >> 8)) >> 8 with t = c × a + 128 is c × a / 255 rounded to nearest, the same as
+  // (c × a + 127) / 255, and no lane overflows (t + (t >> 8) < 65536). Branch-free, so the loop vectorises.
+  static_assert(std::endian::native == std::endian::little, "pixel words are read little-endian");
   uint8_t* p = _pixels.data();
-  const size_t n = _pixels.size();
-  for (size_t i = 0; i + 3 < n; i += 4) {
-    const uint32_t a = p[i + 3];
-    p[i] = uint8_t((p[i] * a + 127) / 255);
-    p[i + 1] = uint8_t((p[i + 1] * a + 127) / 255);
-    p[i + 2] = uint8_t((p[i + 2] * a + 127) / 255);
+  const size_t count = _pixels.size() / 4;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t pixel;
+    std::memcpy(&pixel, p + i * 4, 4);
+    const uint32_t a = pixel >> 24;
+    uint32_t rb = (pixel & 0x00ff00ffu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t g = ((pixel >> 8) & 0xffu) * a + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xffu;
+    pixel = rb | (g << 8) | (a << 24);
+    std::memcpy(p + i * 4, &pixel, 4);
   }
   _premultiplied = true;
 }
