@@ -14,6 +14,8 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
+  # A display for the window start-up benchmark on machines without one
+  xvfb
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
 )
