@@ -19,6 +19,8 @@ public:
   void frameSubmitted();
   // Drops the pending fence (before the context goes away).
   void reset();
+  // True once a swap has left a fence behind (the driver has the extension and pacing works).
+  bool isPacing() const { return _pending != nullptr; }
   // Frames the pacer had to wait for (the driver was still busy with the previous one); for benchmarks.
   long getWaits() const { return _waits; }
 

@@ -22,6 +22,7 @@ public:
   void makeCurrent();
   // Swaps, then lets at most one frame stay queued in the driver (FramePacer).
   void swapBuffers();
+  const FramePacer& getFramePacer() const { return _pacer; }
 
 private:
   OffscreenContext() = default;
