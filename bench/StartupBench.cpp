@@ -6,6 +6,8 @@
 //   headless  tressmoor --headless, script "frames 1, dump" (the dump line comes after the first frame); no floor
 //   render    tressmoor --headless --render with the same script, against startup_bare offscreen
 //   window    tressmoor in a window (its "first frame shown" log line), against startup_bare window (needs DISPLAY)
+// Besides the wall time, each run reports the CPU time the program had used by then (all its threads, from
+// /proc/PID/task/*/schedstat), which a loaded machine disturbs far less.
 // Every run of ours uses a fresh data folder under DIR (default: the temporary folder), so each is a first launch;
 // a DIR on tmpfs (/dev/shm) leaves out the save store's disk syncs. LP_NUM_THREADS defaults to 2.
 
@@ -22,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,10 +38,26 @@ struct Command {
   std::string marker;     // the line (prefix) that says the first frame is done
 };
 
-// Milliseconds from the start to the marker line; negative when the program ended or stalled first.
-double timeToMarker(const Command& command) {
+// CPU milliseconds used so far by every thread of the process.
+double cpuMillis(pid_t pid) {
+  double total = 0;
+  std::error_code ec;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(task.path() / "schedstat");
+    unsigned long long runNanos = 0;
+    if (in >> runNanos) total += double(runNanos) / 1e6;
+  }
+  return total;
+}
+
+struct Timing {
+  double wall = -1;  // milliseconds from the start to the marker line; negative when the program ended or stalled
+  double cpu = -1;   // CPU milliseconds of the program at that moment
+};
+
+Timing timeToMarker(const Command& command) {
   int out[2], in[2];
-  if (pipe(out) != 0 || pipe(in) != 0) return -1;
+  if (pipe(out) != 0 || pipe(in) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], 0);
@@ -59,14 +78,14 @@ double timeToMarker(const Command& command) {
     std::fprintf(stderr, "bench_startup: cannot start %s\n", argv[0]);
     close(in[1]);
     close(out[0]);
-    return -1;
+    return {};
   }
   if (!command.stdinText.empty()) {
     ssize_t written = write(in[1], command.stdinText.data(), command.stdinText.size());
     (void)written;
   }
   close(in[1]);
-  double result = -1;
+  Timing result;
   std::string pending;
   char buffer[4096];
   for (;;) {
@@ -86,7 +105,9 @@ double timeToMarker(const Command& command) {
       }
     }
     if (found) {
-      result = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      result.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      kill(pid, SIGSTOP);
+      result.cpu = cpuMillis(pid);
       break;
     }
   }
@@ -131,7 +152,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = dataRoot + "/bench_startup." + std::to_string(getpid());
-  std::vector<double> ours, floor;
+  std::vector<double> ours, floor, oursCpu, floorCpu;
   for (int run = 0; run < runs; ++run) {
     const std::string folder = data + "/" + std::to_string(run);
     std::filesystem::create_directories(folder);
@@ -147,23 +168,22 @@ int main(int argc, char** argv) {
     }
     Command bare_command{{bare, mode == "window" ? "window" : "offscreen"}, "", "first frame"};
     if (mode != "headless") {
-      const double f = timeToMarker(bare_command);
-      if (f >= 0) floor.push_back(f);
+      const Timing f = timeToMarker(bare_command);
+      if (f.wall >= 0) floor.push_back(f.wall), floorCpu.push_back(f.cpu);
     }
-    const double o = timeToMarker(game_command);
-    if (o >= 0) ours.push_back(o);
+    const Timing o = timeToMarker(game_command);
+    if (o.wall >= 0) ours.push_back(o.wall), oursCpu.push_back(o.cpu);
   }
   std::filesystem::remove_all(data);
   if (ours.empty()) {
     std::fprintf(stderr, "bench_startup: the game never showed its first frame\n");
     return 1;
   }
-  const double o = median(ours);
-  std::printf("%-9s ours %7.1f ms (median of %zu)", mode.c_str(), o, ours.size());
-  if (!floor.empty()) {
-    const double f = median(floor);
-    std::printf("   floor %7.1f ms (median of %zu)   ours / floor %.2f", f, floor.size(), o / f);
-  }
-  std::printf("\n");
+  const double o = median(ours), oc = median(oursCpu);
+  std::printf("%-9s wall: ours %6.1f ms", mode.c_str(), o);
+  if (!floor.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floor), o / median(floor));
+  std::printf("   cpu: ours %6.1f ms", oc);
+  if (!floorCpu.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floorCpu), oc / median(floorCpu));
+  std::printf("   (medians of %zu runs)\n", ours.size());
   return 0;
 }
