@@ -26,7 +26,7 @@ mkfifo "$fifo"
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
 
 # The script keeps the game running after the last stage, so the process is still alive to be sampled.
-printf 'autoplay\nwait 30\n' >"$data/script.txt"
+printf 'autoplay\nwait 600\n' >"$data/script.txt"
 "$binary" --headless "${render[@]}" --autoplay "$last" --script "$data/script.txt" --seed 1 --data-dir "$data/save" \
   >"$fifo" 2>/dev/null &
 pid=$!
