@@ -1,7 +1,6 @@
 #include "engine/render/TextureCache.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "engine/base/Log.h"
 #include "engine/render/ImageFiles.h"
@@ -91,13 +90,14 @@ void TextureCache::endFrame() {
 
 size_t TextureCache::removeUnusedTextures() {
   size_t removed = 0;
+  // The byte count is summed again from what stays: a texture given new pixels may have changed size meanwhile.
+  _bytes = 0;
   for (auto it = _textures.begin(); it != _textures.end();) {
     if (it->second->getReferenceCount() == 1) {
-      auto next = std::next(it);
-      erase(it);
-      it = next;
+      it = _textures.erase(it);
       ++removed;
     } else {
+      _bytes += it->second->getByteSize();
       ++it;
     }
   }
