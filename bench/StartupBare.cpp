@@ -1,6 +1,6 @@
 // The floor of start-up: a bare program that makes the same kind of GL ES 2 surface as the game, clears it once,
-// presents it and prints "first frame". Linked against SDL2 and GL ES only, so it pays no more library loading
-// than any window would.
+// presents it, hands the frame to the driver (a flush, as the game's frame pacing does after its swap) and prints
+// "first frame". Linked against SDL2 and GL ES only, so it pays no more library loading than any window would.
 //   startup_bare window      an SDL window on the display (X11 through EGL, as the game's), 9:16 fitted to 90 %
 //   startup_bare offscreen   SDL's offscreen EGL surface of 1080 × 1920 (the game's --headless --render frame)
 // It then waits to be killed, as the game would keep running.
@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
   glClearColor(0.2f, 0.3f, 0.4f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
+  glFlush();
   std::printf("first frame\n");
   std::fflush(stdout);
   for (;;) {
