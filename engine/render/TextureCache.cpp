@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/render/ImageFiles.h"
 
@@ -101,6 +105,11 @@ size_t TextureCache::removeUnusedTextures() {
       ++it;
     }
   }
+#if defined(__GLIBC__)
+  // The pixels just freed (and a software GL driver's copies of them) lie in the heap among live blocks; hand the
+  // free pages back to the system so the resident size falls with them.
+  if (removed > 0) malloc_trim(0);
+#endif
   return removed;
 }
 

@@ -44,7 +44,7 @@ public:
   // Bytes (width × height × 4) of all cached textures, used or not.
   size_t getCachedBytes() const { return _bytes; }
   // When adding a texture takes the cached bytes above this, the unused entries go. 0 turns the check off.
-  static constexpr size_t DEFAULT_BUDGET_BYTES = 32u * 1024 * 1024;
+  static constexpr size_t DEFAULT_BUDGET_BYTES = 24u * 1024 * 1024;
   void setBudgetBytes(size_t bytes) { _budget = bytes; }
   size_t getBudgetBytes() const { return _budget; }
 
