@@ -16,7 +16,7 @@ if [[ -z "${DISPLAY:-}" ]]; then
   display=":$((90 + RANDOM % 100))"
   Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+  trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
   export DISPLAY="$display"
 fi
