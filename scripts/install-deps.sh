@@ -14,7 +14,7 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # A virtual display for the desktop window loop test
+  # A virtual display for the desktop window loop test and the window start-up benchmark
   xvfb xauth
   # The Java part and the JNI tests
   openjdk-17-jdk-headless

@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -42,11 +43,34 @@ bool Image::validDimensions(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;
 }
 
+Image::Image(Image&& other) noexcept
+    : _width(other._width), _height(other._height), _premultiplied(other._premultiplied),
+      _pixels(std::move(other._pixels)) {
+  other._width = 0;
+  other._height = 0;
+  other._premultiplied = false;
+  Pixels().swap(other._pixels);
+}
+
+Image& Image::operator=(Image&& other) noexcept {
+  if (this != &other) {
+    _width = other._width;
+    _height = other._height;
+    _premultiplied = other._premultiplied;
+    _pixels = std::move(other._pixels);
+    other._width = 0;
+    other._height = 0;
+    other._premultiplied = false;
+    Pixels().swap(other._pixels);
+  }
+  return *this;
+}
+
 void Image::clear() {
   _width = 0;
   _height = 0;
   _premultiplied = false;
-  _pixels.clear();
+  Pixels().swap(_pixels);
 }
 
 bool Image::initWithFile(const std::string& path) {
@@ -94,7 +118,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, std::string& reason) {
     return false;
   }
   image.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
+  Pixels pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
     reason = std::string("PNG data is corrupt: ") + image.message;
     png_image_free(&image);
@@ -154,12 +178,28 @@ void Image::setPixel(int x, int y, const Color4B& c) {
   p[3] = c.a;
 }
 
+// GCC vectorises loops only at -O3 (the build uses -O2); this one is worth it, every decoded image passes here.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("tree-vectorize")))
+#endif
 void Image::premultiplyAlpha() {
   if (_premultiplied) return;
-  for (size_t i = 0; i < _pixels.size(); i += 4) {
-    const unsigned a = _pixels[i + 3];
-    if (a == 255) continue;
-    for (int k = 0; k < 3; ++k) _pixels[i + k] = uint8_t((_pixels[i + k] * a + 127) / 255);
+  // Four bytes a pixel as one word (R, G, B, A from the lowest byte up), red and blue side by side in two 16-bit
+  // lanes: (t + (t >> 8)) >> 8 with t = c × a + 128 is c × a / 255 rounded to nearest, the same as
+  // (c × a + 127) / 255, and no lane overflows (t + (t >> 8) < 65536). Branch-free, so the loop vectorises.
+  static_assert(std::endian::native == std::endian::little, "pixel words are read little-endian");
+  uint8_t* p = _pixels.data();
+  const size_t count = _pixels.size() / 4;
+  for (size_t i = 0; i < count; ++i) {
+    uint32_t pixel;
+    std::memcpy(&pixel, p + i * 4, 4);
+    const uint32_t a = pixel >> 24;
+    uint32_t rb = (pixel & 0x00ff00ffu) * a + 0x00800080u;
+    rb = ((rb + ((rb >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t g = ((pixel >> 8) & 0xffu) * a + 0x80u;
+    g = ((g + (g >> 8)) >> 8) & 0xffu;
+    pixel = rb | (g << 8) | (a << 24);
+    std::memcpy(p + i * 4, &pixel, 4);
   }
   _premultiplied = true;
 }

@@ -3,6 +3,7 @@
 // Dimensions are bounded (at most 8192 per side and 64 megapixels) so a hostile file cannot exhaust memory.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,11 @@ public:
   static constexpr int64_t MAX_PIXELS = 64LL * 1024 * 1024;
 
   Image() = default;
+  Image(const Image&) = default;
+  Image& operator=(const Image&) = default;
+  // A moved-from image is empty.
+  Image(Image&& other) noexcept;
+  Image& operator=(Image&& other) noexcept;
 
   // Reads a PNG file (absolute path, or an asset path resolved through FileUtils). False, with one log line, for a
   // missing, corrupt or oversized file; the image is then empty.
@@ -49,15 +55,38 @@ public:
   // Divides RGB by alpha in place (no-op when straight).
   void unpremultiplyAlpha();
 
+  // Empties the image and gives its pixel memory back.
   void clear();
 
   static bool validDimensions(int64_t width, int64_t height);
 
 private:
+  // Pixel storage whose resize leaves new bytes uninitialised: every byte is written right after (by the decoder,
+  // a copy or a fill), so zeroing them first would only cost time.
+  template <typename T>
+  struct UninitializedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+      using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U>&) {}
+    template <typename U>
+    void construct(U* p) noexcept {
+      ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+  };
+  using Pixels = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+
   int _width = 0;
   int _height = 0;
   bool _premultiplied = false;
-  std::vector<uint8_t> _pixels;
+  Pixels _pixels;
 };
 
 }  // namespace engine

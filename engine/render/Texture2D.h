@@ -1,8 +1,12 @@
 #pragma once
-// A texture: an image as the renderer draws it. The texture keeps its CPU image (premultiplied), so it can be
-// made before any GL context exists (headless), re-uploaded when another renderer draws it, and sampled by tests.
-// The backend object is created on first draw by the renderer that draws it. A render target's texture has no CPU
-// image: its pixels live in the target (read them back with RenderTarget::newImage).
+// A texture: an image as the renderer draws it. It is made from a CPU image (premultiplied), so it can exist before
+// any GL context does (headless); the backend object is created on first draw by the renderer that draws it.
+// A texture made from an image in memory (text, captures, generated pictures) keeps its CPU image for its whole
+// life, since nothing else could give the pixels back. A texture loaded from a file (createWithFileImage, used by
+// TextureCache) gives its CPU image up once a renderer holds the pixels, and decodes the file again when another
+// renderer needs them; code that reads an image's pixels on the CPU loads an Image of its own.
+// A render target's texture has no CPU image: its pixels live in the target (read them back with
+// Renderer::readPixels).
 // Size in pixels equals content size in points (one pixel is one point).
 
 #include <memory>
@@ -21,9 +25,15 @@ class Texture2D : public Ref {
 public:
   // Takes a copy of the image, premultiplied. nullptr for an empty image.
   static Texture2D* createWithImage(const Image& image);
+  static Texture2D* createWithImage(Image&& image);
+  // The image decoded from the file at `path` (absolute): kept only until a renderer has it, decoded again from the
+  // file when needed. nullptr for an empty image.
+  static Texture2D* createWithFileImage(Image&& image, const std::string& path);
 
   [[nodiscard]] bool initWithImage(const Image& image);
-  // Replaces the pixels (same or new size); the backend object is updated on next draw.
+  [[nodiscard]] bool initWithImage(Image&& image);
+  // Replaces the pixels (same or new size); the backend object is updated on next draw. The texture then keeps
+  // them (they no longer come from its file).
   [[nodiscard]] bool updateWithImage(const Image& image);
 
   int getPixelsWide() const { return _pixelsWide; }
@@ -31,8 +41,11 @@ public:
   Size getContentSize() const { return Size{float(_pixelsWide), float(_pixelsHigh)}; }
   bool hasPremultipliedAlpha() const { return true; }
 
-  // The CPU pixels (premultiplied, row 0 at the top); empty for a render target's texture.
+  // The CPU pixels (premultiplied, row 0 at the top) while the texture holds them: always for a texture made from
+  // memory, until the first draw for one loaded from a file, never for a render target's texture.
   const Image& getImage() const { return _image; }
+  // True when the pixels come from a file and are given up once a renderer holds them.
+  bool isReloadable() const { return _reloadable; }
   // True when texture coordinate v = 0 is the bottom row (render targets), false for images (v = 0 is the top).
   bool isFlippedVertically() const { return _flipped; }
   RenderTarget* getRenderTarget() const { return _renderTarget; }
@@ -40,6 +53,8 @@ public:
   // The file this texture was loaded from (set by TextureCache), or "".
   const std::string& getPath() const { return _path; }
   void setPath(const std::string& path) { _path = path; }
+  // Bytes of the picture (width × height × 4), wherever it is held.
+  size_t getByteSize() const { return size_t(_pixelsWide) * size_t(_pixelsHigh) * 4; }
 
   // The backend object for `renderer`, made or re-made as needed. Never null for a live texture.
   RenderHandle* getHandle(Renderer* renderer);
@@ -55,6 +70,10 @@ protected:
   ~Texture2D() override;
 
 private:
+  // The CPU image for a new backend object: decodes the file again when it was given up.
+  const Image& pixelsForUpload();
+  void releaseUploadedPixels();
+
   int _pixelsWide = 0;
   int _pixelsHigh = 0;
   Image _image;
@@ -64,6 +83,7 @@ private:
   std::unique_ptr<RenderHandle> _handle;
   std::weak_ptr<int> _handleOwner;
   bool _dirty = false;
+  bool _reloadable = false;
 };
 
 }  // namespace engine

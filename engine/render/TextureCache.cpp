@@ -1,5 +1,11 @@
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/base/Log.h"
 #include "engine/render/ImageFiles.h"
 
@@ -55,11 +61,56 @@ Texture2D* TextureCache::addImage(const std::string& path) {
                   full.c_str(), reason.c_str());
     return getPlaceholderTexture();
   }
-  Texture2D* texture = Texture2D::createWithImage(image);
+  Texture2D* texture = Texture2D::createWithFileImage(std::move(image), full);
   if (!texture) return getPlaceholderTexture();
-  texture->setPath(full);
-  _textures[full] = texture;
+  return insert(full, texture);
+}
+
+Texture2D* TextureCache::insert(const std::string& key, Texture2D* texture) {
+  // Over budget: what no scene uses any more goes first. The new texture is not in the map yet, so it stays.
+  if (_budget > 0 && _bytes + texture->getByteSize() > _budget) removeUnusedTextures();
+  _textures[key] = texture;
+  _bytes += texture->getByteSize();
   return texture;
+}
+
+void TextureCache::erase(std::unordered_map<std::string, RefPtr<Texture2D>>::iterator it) {
+  _bytes -= std::min(_bytes, it->second->getByteSize());
+  _textures.erase(it);
+}
+
+void TextureCache::endFrame() {
+  if (_switchPending) {
+    _switchPending = false;
+    _framesSinceCheck = 0;
+    removeUnusedTextures();
+    return;
+  }
+  if (_budget == 0 || _bytes <= _budget) return;
+  if (++_framesSinceCheck < BUDGET_CHECK_FRAMES) return;
+  _framesSinceCheck = 0;
+  removeUnusedTextures();
+}
+
+size_t TextureCache::removeUnusedTextures() {
+  size_t removed = 0;
+  // The byte count is summed again from what stays: a texture given new pixels may have changed size meanwhile.
+  _bytes = 0;
+  for (auto it = _textures.begin(); it != _textures.end();) {
+    if (it->second->getReferenceCount() == 1) {
+      it = _textures.erase(it);
+      ++removed;
+    } else {
+      _bytes += it->second->getByteSize();
+      ++it;
+    }
+  }
+#if defined(__GLIBC__)
+  // The pixels just freed (and a software GL driver's copies of them) lie in the heap among live blocks; hand the
+  // free pages back to the system so the resident size falls with them.
+  if (removed > 0) malloc_trim(0);
+#endif
+  return removed;
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -68,8 +119,7 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
   Texture2D* texture = Texture2D::createWithImage(image);
   if (!texture) return getPlaceholderTexture();
   texture->setPath(key);
-  _textures[key] = texture;
-  return texture;
+  return insert(key, texture);
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& path) const {
@@ -86,19 +136,24 @@ void TextureCache::removeTexture(Texture2D* texture) {
   if (!texture) return;
   for (auto it = _textures.begin(); it != _textures.end(); ++it) {
     if (it->second.get() == texture) {
-      _textures.erase(it);
+      erase(it);
       return;
     }
   }
 }
 
 void TextureCache::removeTextureForKey(const std::string& path) {
-  if (_textures.erase(path) == 0) {
+  auto found = _textures.find(path);
+  if (found == _textures.end()) {
     const std::string full = resolve(path);
-    if (!full.empty()) _textures.erase(full);
+    if (!full.empty()) found = _textures.find(full);
   }
+  if (found != _textures.end()) erase(found);
 }
 
-void TextureCache::removeAllTextures() { _textures.clear(); }
+void TextureCache::removeAllTextures() {
+  _textures.clear();
+  _bytes = 0;
+}
 
 }  // namespace engine

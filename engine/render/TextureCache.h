@@ -3,6 +3,11 @@
 // independent of the Director, so images can be loaded before the Director and its renderer exist; the
 // Director's getTextureCache() returns this same instance.
 // A missing or corrupt file yields a shared 64 × 64 magenta placeholder and one warning per path.
+// The cache holds one reference to each texture. An entry nobody else holds (no sprite, label, particle system or
+// atlas of a running scene or popup) is unused: removeUnusedTextures() drops those. The Director has that done at
+// the end of every frame with a scene switch, and every half second while the cached textures exceed the budget
+// (what bounds the textures of finished stages, which follow one another inside one scene); adding a texture over
+// the budget drops them too. A texture loaded again after that decodes its file again.
 
 #include <string>
 #include <unordered_map>
@@ -28,6 +33,20 @@ public:
   void removeTexture(Texture2D* texture);
   void removeTextureForKey(const std::string& path);
   void removeAllTextures();
+  // Drops every entry only the cache holds; returns how many went.
+  size_t removeUnusedTextures();
+  // The Director's calls: a scene switch happened this frame; the frame (and its autorelease pool) is done.
+  void sceneSwitched() { _switchPending = true; }
+  void endFrame();
+  // Frames between two budget checks at the end of frames (half a second at 60 frames a second).
+  static constexpr int BUDGET_CHECK_FRAMES = 30;
+
+  // Bytes (width × height × 4) of all cached textures, used or not.
+  size_t getCachedBytes() const { return _bytes; }
+  // When adding a texture takes the cached bytes above this, the unused entries go. 0 turns the check off.
+  static constexpr size_t DEFAULT_BUDGET_BYTES = 24u * 1024 * 1024;
+  void setBudgetBytes(size_t bytes) { _budget = bytes; }
+  size_t getBudgetBytes() const { return _budget; }
 
   Texture2D* getPlaceholderTexture();
   bool isPlaceholder(const Texture2D* texture) const { return texture && texture == _placeholder.get(); }
@@ -37,9 +56,15 @@ public:
 private:
   TextureCache() = default;
   std::string resolve(const std::string& path) const;
+  Texture2D* insert(const std::string& key, Texture2D* texture);
+  void erase(std::unordered_map<std::string, RefPtr<Texture2D>>::iterator it);
 
   std::unordered_map<std::string, RefPtr<Texture2D>> _textures;
   RefPtr<Texture2D> _placeholder;
+  size_t _bytes = 0;
+  size_t _budget = DEFAULT_BUDGET_BYTES;
+  bool _switchPending = false;
+  int _framesSinceCheck = 0;
 };
 
 }  // namespace engine

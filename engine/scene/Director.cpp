@@ -210,7 +210,11 @@ void Director::setNextScene() {
 }
 
 void Director::drawScene() {
-  if (_nextScene) setNextScene();
+  if (_nextScene) {
+    setNextScene();
+    // The outgoing scene's textures go at the end of this frame, once its autoreleased objects are gone too.
+    TextureCache::getInstance()->sceneSwitched();
+  }
   if (!_renderer) return;
   _renderer->beginFrame(_layout.winSize, _layout.viewport);
   if (_runningScene) _runningScene->visit(_renderer.get(), AffineTransform::identity(), 0);
@@ -256,6 +260,7 @@ void Director::mainLoop(float dt) {
   deliverInput();
   drawScene();
   AutoreleasePool::getInstance()->clear();
+  TextureCache::getInstance()->endFrame();
   ++_totalFrames;
   _totalTime += dt;
 }

@@ -40,10 +40,14 @@ std::map<std::string, std::shared_ptr<Font>>& cache() {
   return fonts;
 }
 
-// An empty file is no font either.
-bool readFile(const std::string& path, std::vector<uint8_t>& out) {
-  out = FileUtils::getInstance()->getDataFromFile(path);
-  return !out.empty();
+// The bytes of a font file, read once however many sizes of it are in use. An empty file is no font either.
+std::shared_ptr<const std::vector<uint8_t>> readFile(const std::string& path) {
+  static std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>> files;
+  if (auto shared = files[path].lock()) return shared;
+  auto bytes = std::make_shared<const std::vector<uint8_t>>(FileUtils::getInstance()->getDataFromFile(path));
+  if (bytes->empty()) return nullptr;
+  files[path] = bytes;
+  return bytes;
 }
 
 // Absolute paths are used as they are; others are packaged assets.
@@ -128,10 +132,12 @@ Font::~Font() = default;
 bool Font::load(const std::string& path, float size) {
   const std::shared_ptr<Library>& shared = library();
   FT_Library lib = shared ? shared->handle : nullptr;
-  if (!lib || !readFile(path, _data)) return false;
+  if (!lib) return false;
+  _data = readFile(path);
+  if (!_data) return false;
   _library = shared;
   auto face = std::make_unique<Face>();
-  if (FT_New_Memory_Face(lib, _data.data(), FT_Long(_data.size()), 0, &face->handle) != 0) {
+  if (FT_New_Memory_Face(lib, _data->data(), FT_Long(_data->size()), 0, &face->handle) != 0) {
     face->handle = nullptr;
     return false;
   }

@@ -105,7 +105,8 @@ private:
   // order static objects are destroyed in at exit.
   std::shared_ptr<void> _library;
   std::unique_ptr<Face> _face;
-  std::vector<uint8_t> _data;  // FreeType reads the face from this buffer for as long as it lives
+  // FreeType reads the face from these file bytes for as long as it lives; every size of a file shares them.
+  std::shared_ptr<const std::vector<uint8_t>> _data;
   std::string _path;
   float _size = 0;
   float _ascender = 0;

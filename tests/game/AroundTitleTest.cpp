@@ -1,12 +1,19 @@
 // The splash's timing and single switch, the title's stage, its start sweep and slide, the update notice when
-// everything is cleared, the back key's exit alert, the hidden credits area and the settings switch.
+// everything is cleared, the back key's exit alert, the hidden credits area and the settings switch; textures of a
+// left scene being released and loaded again.
 
 #include <gtest/gtest.h>
 
 #include "AroundFixture.h"
 #include "app/MainScene.h"
 #include "app/SplashScene.h"
+#include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
+#include "game/Customer.h"
+#include "game/GameManager.h"
+#include "game/GameView.h"
 #include "library/QMToggleButton.h"
 #include "popups/CreditPopup.h"
 #include "popups/ExitAlertPopup.h"
@@ -239,4 +246,46 @@ TEST_F(TitleTest, TheSweepEndsPastTheLeftEdgeOnAPhoneAndInsideItOnATablet) {
     SceneManager::getInstance()->replace(SceneType::MAIN);
     advance(0.2f);
   }
+}
+
+TEST_F(TitleTest, TexturesOfALeftSceneAreReleasedAndTheLineComesBackTheSame) {
+  engine::TextureCache* cache = engine::TextureCache::getInstance();
+  openTitle();
+  const size_t titleTextures = cache->getTextureCount();
+  auto enterGame = [this] {
+    dynamic_cast<BaseScene*>(SceneManager::getScene())->replaceScene(SceneType::GAME);
+    advance(1.5f);
+    EXPECT_EQ(SceneManager::getSceneType(), SceneType::GAME);
+  };
+  auto leaveGame = [this] {
+    dynamic_cast<BaseScene*>(SceneManager::getScene())->replaceScene(SceneType::MAIN);
+    advance(0.5f);
+    EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
+  };
+
+  enterGame();
+  Customer* customer = GameManager::getInstance()->getView()->getCustomer();
+  const std::vector<Vec2> points = customer->getPoints().getLinePoints();
+  ASSERT_FALSE(points.empty());
+  engine::Texture2D* line = customer->getHaircutLineSprite()->getTexture();
+  ASSERT_FALSE(cache->isPlaceholder(line));
+  const std::string linePath = line->getPath();
+  const int lineWidth = line->getPixelsWide();
+  EXPECT_TRUE(line->getImage().isEmpty()) << "drawn: the renderer holds the pixels, the texture no copy";
+
+  leaveGame();
+  EXPECT_EQ(cache->getTextureForKey(linePath), nullptr) << "the game scene is gone, so is its line";
+  EXPECT_EQ(cache->getTextureCount(), titleTextures);
+
+  // Back in the game: the same line, sampled the same, its texture decoded again from the file.
+  enterGame();
+  customer = GameManager::getInstance()->getView()->getCustomer();
+  EXPECT_EQ(customer->getPoints().getLinePoints(), points);
+  engine::Texture2D* again = customer->getHaircutLineSprite()->getTexture();
+  ASSERT_FALSE(cache->isPlaceholder(again));
+  EXPECT_EQ(again->getPath(), linePath);
+  EXPECT_EQ(again->getPixelsWide(), lineWidth);
+
+  leaveGame();
+  EXPECT_EQ(cache->getTextureCount(), titleTextures) << "a second visit leaves nothing more behind";
 }

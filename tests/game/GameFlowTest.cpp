@@ -8,6 +8,7 @@
 #include "app/MainScene.h"
 #include "engine/platform/Device.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/event/EventDispatcher.h"
@@ -276,4 +277,23 @@ TEST_F(GameFlowTest, ALeaveDroppedDuringASwitchKeepsTheGameRunning) {
   advance(1.0f);
   scene->replaceScene(SceneType::MAIN, {});
   EXPECT_TRUE(GameManager::isNullInstance());
+}
+
+TEST_F(GameFlowTest, FinishedStagesLeaveNoMoreTexturesThanTheBudget) {
+  engine::TextureCache* cache = engine::TextureCache::getInstance();
+  openPlayable();
+  // Room for what stage 1 shows and little more: the next customers must push the unused ones out.
+  struct BudgetReset {
+    ~BudgetReset() { engine::TextureCache::getInstance()->setBudgetBytes(engine::TextureCache::DEFAULT_BUDGET_BYTES); }
+  } reset;
+  cache->setBudgetBytes(cache->getCachedBytes() + cache->getCachedBytes() / 4);
+  const std::string firstLine = customer()->getHaircutLineSprite()->getTexture()->getPath();
+  drag(STAGE_ONE_LINE);
+  advance(2.2f);
+  ASSERT_NE(resultPopup(), nullptr);
+  tapButton(ResultPopup::TAG_NEXT);
+  advance(1.0f);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 2);
+  EXPECT_EQ(customer()->getPoints().getLinePoints().size(), 16u) << "stage 2's line, sampled from its own file";
+  EXPECT_EQ(cache->getTextureForKey(firstLine), nullptr) << "stage 1's line was pushed out";
 }

@@ -1,4 +1,5 @@
-// CPU images (PNG decode and encode, bounds) and the texture cache's placeholder; no GL needed.
+// CPU images (PNG decode and encode, bounds, premultiplication), the texture cache (placeholder, unused entries,
+// budget) and when textures hold CPU pixels; no GL needed.
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,8 +12,11 @@
 #include <vector>
 
 #include "TestBase.h"
+#include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/render/TextureCache.h"
 
 namespace engine {
@@ -265,6 +269,177 @@ TEST_F(TextureFromImage, PixelsArePremultipliedAtUpload) {
   EXPECT_EQ(texture->getImage().getPixel(0, 0), Color4B(64, 64, 64, 64));
   EXPECT_EQ(texture->getContentSize(), Size(1, 1));
   EXPECT_EQ(Texture2D::createWithImage(Image()), nullptr);
+}
+
+TEST(ImagePremultiply, EveryColourAndAlphaRoundsToNearest) {
+  // One pixel per (value, alpha) pair, the value in all three colour channels (each in its own byte lane).
+  Image image;
+  ASSERT_TRUE(image.initWithColor(256, 256, Color4B(0, 0, 0, 0)));
+  for (int a = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c) {
+      image.setPixel(c, a, Color4B(uint8_t(c), uint8_t(255 - c), uint8_t(c ^ 0x5a), uint8_t(a)));
+    }
+  }
+  image.premultiplyAlpha();
+  EXPECT_TRUE(image.hasPremultipliedAlpha());
+  int wrong = 0;
+  for (int a = 0; a < 256 && wrong < 5; ++a) {
+    for (int c = 0; c < 256 && wrong < 5; ++c) {
+      auto expected = [a](int v) { return uint8_t((v * a + 127) / 255); };
+      const Color4B want(expected(c), expected(255 - c), expected(c ^ 0x5a), uint8_t(a));
+      if (image.getPixel(c, a) != want) {
+        ++wrong;
+        ADD_FAILURE() << "value " << c << " alpha " << a;
+      }
+    }
+  }
+}
+
+TEST(ImageMove, LeavesTheSourceEmptyAndClearGivesMemoryBack) {
+  Image image;
+  ASSERT_TRUE(image.initWithColor(4, 3, Color4B(1, 2, 3, 4), true));
+  Image moved = std::move(image);
+  EXPECT_TRUE(image.isEmpty());
+  EXPECT_EQ(image.getDataSize(), 0u);
+  EXPECT_FALSE(image.hasPremultipliedAlpha());
+  EXPECT_EQ(moved.getPixel(3, 2), Color4B(1, 2, 3, 4));
+  EXPECT_TRUE(moved.hasPremultipliedAlpha());
+  moved.clear();
+  EXPECT_EQ(moved.getDataSize(), 0u);
+  EXPECT_EQ(moved.getData(), nullptr) << "clear() keeps no pixel buffer";
+}
+
+// A null renderer that remembers the pixels each new texture object was made from.
+class RecordingRenderer : public NullRenderer {
+public:
+  std::unique_ptr<RenderHandle> createTextureHandle(const Image& image) override {
+    uploads.push_back(image);
+    return NullRenderer::createTextureHandle(image);
+  }
+  std::vector<Image> uploads;
+};
+
+class TextureMemory : public ::testing::Test {
+protected:
+  void SetUp() override {
+    cache->removeAllTextures();
+    ASSERT_TRUE(makePattern(5, 3).saveToFile(tmp.file("pattern.png")));
+    expected = makePattern(5, 3);
+    expected.premultiplyAlpha();
+  }
+  void TearDown() override {
+    cache->removeAllTextures();
+    cache->setBudgetBytes(TextureCache::DEFAULT_BUDGET_BYTES);
+  }
+  void expectPattern(const Image& image) {
+    ASSERT_EQ(image.getWidth(), 5);
+    ASSERT_EQ(image.getHeight(), 3);
+    EXPECT_TRUE(image.hasPremultipliedAlpha());
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) EXPECT_EQ(image.getPixel(x, y), expected.getPixel(x, y)) << x << ", " << y;
+    }
+  }
+  TempFolder tmp;
+  TextureCache* cache = TextureCache::getInstance();
+  Image expected;
+};
+
+TEST_F(TextureMemory, AFileTextureGivesUpItsPixelsOnceDrawnAndDecodesAgainForAnotherRenderer) {
+  Texture2D* texture = cache->addImage(tmp.file("pattern.png"));
+  ASSERT_FALSE(cache->isPlaceholder(texture));
+  EXPECT_TRUE(texture->isReloadable());
+  expectPattern(texture->getImage());
+
+  RecordingRenderer first;
+  ASSERT_NE(texture->getHandle(&first), nullptr);
+  ASSERT_EQ(first.uploads.size(), 1u);
+  expectPattern(first.uploads[0]);
+  EXPECT_TRUE(texture->getImage().isEmpty()) << "the renderer holds the pixels now";
+  texture->getHandle(&first);
+  EXPECT_EQ(first.uploads.size(), 1u) << "a current object is not made again";
+
+  // Another renderer (a new context) needs the pixels again: they come back from the file, not magenta.
+  RecordingRenderer second;
+  ASSERT_NE(texture->getHandle(&second), nullptr);
+  ASSERT_EQ(second.uploads.size(), 1u);
+  expectPattern(second.uploads[0]);
+  EXPECT_TRUE(texture->getImage().isEmpty());
+  EXPECT_EQ(texture->getPixelsWide(), 5);
+}
+
+TEST_F(TextureMemory, AFileThatWentAwayIsDrawnInThePlaceholderColourAtTheLaidOutSize) {
+  Texture2D* texture = cache->addImage(tmp.file("pattern.png"));
+  RecordingRenderer first;
+  texture->getHandle(&first);
+  std::filesystem::remove(tmp.file("pattern.png"));
+  LogCapture capture;
+  RecordingRenderer second;
+  texture->getHandle(&second);
+  ASSERT_EQ(second.uploads.size(), 1u);
+  EXPECT_EQ(second.uploads[0].getWidth(), 5);
+  EXPECT_EQ(second.uploads[0].getHeight(), 3);
+  EXPECT_EQ(second.uploads[0].getPixel(4, 2), Color4B(255, 0, 255, 255));
+  EXPECT_EQ(capture.countContaining("pattern.png"), 1u);
+}
+
+TEST_F(TextureMemory, TexturesMadeFromMemoryKeepTheirPixels) {
+  // Text, captures and generated pictures have no file to come back from.
+  RefPtr<Texture2D> texture(Texture2D::createWithImage(makePattern(5, 3)));
+  ASSERT_TRUE(texture);
+  EXPECT_FALSE(texture->isReloadable());
+  RecordingRenderer first, second;
+  texture->getHandle(&first);
+  texture->getHandle(&second);
+  expectPattern(texture->getImage());
+  ASSERT_EQ(second.uploads.size(), 1u);
+  expectPattern(second.uploads[0]);
+
+  // Pixels put into a file texture are the texture's own from then on.
+  Texture2D* file = cache->addImage(tmp.file("pattern.png"));
+  file->getHandle(&first);
+  ASSERT_TRUE(file->updateWithImage(makePattern(5, 3)));
+  EXPECT_FALSE(file->isReloadable());
+  file->getHandle(&first);
+  expectPattern(file->getImage());
+}
+
+TEST_F(TextureMemory, UnusedEntriesGoAndComeBackFromTheirFiles) {
+  ASSERT_TRUE(makePattern(2, 2).saveToFile(tmp.file("other.png")));
+  RefPtr<Texture2D> held(cache->addImage(tmp.file("other.png")));
+  Texture2D* loose = cache->addImage(tmp.file("pattern.png"));
+  ASSERT_NE(loose, held.get());
+  EXPECT_EQ(cache->getCachedBytes(), size_t(5 * 3 * 4 + 2 * 2 * 4));
+
+  // Drawn once, then nobody holds it but the cache (once the frame's autoreleases are done).
+  RecordingRenderer renderer;
+  loose->getHandle(&renderer);
+  EXPECT_EQ(cache->removeUnusedTextures(), 0u) << "still owned by this frame's autorelease pool";
+  AutoreleasePool::getInstance()->clear();
+  EXPECT_EQ(cache->removeUnusedTextures(), 1u);
+  EXPECT_EQ(cache->getTextureForKey(tmp.file("pattern.png")), nullptr);
+  EXPECT_EQ(cache->getTextureForKey(tmp.file("other.png")), held.get()) << "a held texture stays";
+  EXPECT_EQ(cache->getCachedBytes(), size_t(2 * 2 * 4));
+
+  // Asked for again: decoded from the file, drawn with the right pixels.
+  Texture2D* again = cache->addImage(tmp.file("pattern.png"));
+  ASSERT_FALSE(cache->isPlaceholder(again));
+  again->getHandle(&renderer);
+  ASSERT_EQ(renderer.uploads.size(), 2u);
+  expectPattern(renderer.uploads[1]);
+}
+
+TEST_F(TextureMemory, GoingOverTheBudgetDropsOnlyUnusedEntries) {
+  for (const char* name : {"a.png", "b.png", "c.png"}) ASSERT_TRUE(makePattern(5, 3).saveToFile(tmp.file(name)));
+  cache->setBudgetBytes(2 * 5 * 3 * 4);  // room for two
+  RefPtr<Texture2D> held(cache->addImage(tmp.file("a.png")));
+  cache->addImage(tmp.file("b.png"));
+  AutoreleasePool::getInstance()->clear();
+  EXPECT_EQ(cache->getTextureCount(), 2u);
+  cache->addImage(tmp.file("c.png"));
+  EXPECT_EQ(cache->getTextureCount(), 2u);
+  EXPECT_EQ(cache->getTextureForKey(tmp.file("b.png")), nullptr) << "unused: dropped for the new one";
+  EXPECT_EQ(cache->getTextureForKey(tmp.file("a.png")), held.get());
+  EXPECT_NE(cache->getTextureForKey(tmp.file("c.png")), nullptr);
 }
 
 }  // namespace

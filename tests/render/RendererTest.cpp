@@ -60,6 +60,27 @@ TEST_F(GLRendererDraw, SolidQuadsCoverExactlyTheirRectangle) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 20, 60), Color4B(0, 0, 0, 0), 0));
 }
 
+TEST_F(GLRendererDraw, SwapsArePacedByTheLastFramesFenceAndLeaveThePictureIntact) {
+  auto* gl = offscreenGL();
+  ASSERT_NE(gl, nullptr);
+  Renderer& r = *gl->renderer;
+  for (int i = 0; i < 3; ++i) {
+    beginTestFrame(r);
+    V2F_C4B_T2F_Quad q = makeQuad(0, 0, 256, 256, Color4B(0, uint8_t(80 * i), 255, 255));
+    r.drawQuads(nullptr, &q, 1);
+    r.endFrame();
+    gl->context->swapBuffers();
+  }
+  EXPECT_TRUE(gl->context->getFramePacer().isPacing()) << "each swap leaves a fence for the next one to wait on";
+  // The pacing wait is not a drain of the pipeline that loses or reorders work: the next frame draws as usual.
+  beginTestFrame(r);
+  V2F_C4B_T2F_Quad q = makeQuad(10, 20, 30, 40, Color4B(255, 128, 0, 255));
+  r.drawQuads(nullptr, &q, 1);
+  Image frame = readFrame(r);
+  r.endFrame();
+  EXPECT_TRUE(colorNear(pixelAt(frame, 10, 20), Color4B(255, 128, 0, 255), 1));
+}
+
 TEST_F(GLRendererDraw, TexturedQuadKeepsImageRowZeroAtTheTop) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);

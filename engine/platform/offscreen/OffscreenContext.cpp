@@ -51,6 +51,7 @@ std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height
 }
 
 OffscreenContext::~OffscreenContext() {
+  _pacer.reset();
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
   if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
 }
@@ -59,6 +60,9 @@ void OffscreenContext::makeCurrent() {
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
 }
 
-void OffscreenContext::swapBuffers() { SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window)); }
+void OffscreenContext::swapBuffers() {
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+  _pacer.frameSubmitted();
+}
 
 }  // namespace engine

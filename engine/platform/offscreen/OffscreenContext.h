@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "engine/platform/offscreen/FramePacer.h"
+
 namespace engine {
 
 class OffscreenContext {
@@ -18,12 +20,15 @@ public:
   int getWidth() const { return _width; }
   int getHeight() const { return _height; }
   void makeCurrent();
+  // Swaps, then lets at most one frame stay queued in the driver (FramePacer).
   void swapBuffers();
+  const FramePacer& getFramePacer() const { return _pacer; }
 
 private:
   OffscreenContext() = default;
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
+  FramePacer _pacer;
   int _width = 0;
   int _height = 0;
 };

@@ -2,4 +2,5 @@
 list(APPEND ENGINE_SOURCES
   platform/offscreen/OffscreenContext.cpp
   platform/offscreen/GLViewOffscreen.cpp
+  platform/offscreen/FramePacer.cpp
 )

@@ -71,6 +71,7 @@ int runDesktop(Application& app) {
 
   const double frequency = double(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();
+  bool firstFrameShown = false;
   while (!director->isEnded() && view->isOpen()) {
     view->pollEvents();
     if (director->isEnded() || !view->isOpen()) break;
@@ -86,6 +87,10 @@ int runDesktop(Application& app) {
     last = now;
     // mainLoop draws and swaps the view's buffers (the game's frame, or only the screen over a stopped loop).
     director->mainLoop(float(dt));
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      log::info("Desktop: first frame shown");
+    }
 
     // Sleep out the rest of the animation interval.
     const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;

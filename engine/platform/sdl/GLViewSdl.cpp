@@ -120,6 +120,7 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
 
 GLViewSdl::~GLViewSdl() {
   // GL objects still alive after this point skip their GL calls (no current context).
+  _pacer.reset();
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
   if (_window) SDL_DestroyWindow(sdlWindow(_window));
 }
@@ -171,7 +172,9 @@ void GLViewSdl::updateFrameSize() {
 }
 
 void GLViewSdl::swapBuffers() {
-  if (_window) SDL_GL_SwapWindow(sdlWindow(_window));
+  if (!_window) return;
+  SDL_GL_SwapWindow(sdlWindow(_window));
+  _pacer.frameSubmitted();
 }
 
 void GLViewSdl::setViewName(const std::string& name) {

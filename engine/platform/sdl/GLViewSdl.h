@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/platform/offscreen/FramePacer.h"
 #include "engine/scene/GLView.h"
 
 namespace engine {
@@ -73,6 +74,7 @@ private:
 
   void* _window = nullptr;   // SDL_Window
   void* _context = nullptr;  // SDL_GLContext
+  FramePacer _pacer;
   bool _open = false;
   bool _background = false;
   bool _mouseDown = false;
