@@ -319,7 +319,7 @@ public:
   std::vector<Image> uploads;
 };
 
-class TextureMemory : public ::testing::Test {
+class TextureMemory : public testing_support::TestBase {
 protected:
   void SetUp() override {
     cache->removeAllTextures();
@@ -330,6 +330,7 @@ protected:
   void TearDown() override {
     cache->removeAllTextures();
     cache->setBudgetBytes(TextureCache::DEFAULT_BUDGET_BYTES);
+    TestBase::TearDown();
   }
   void expectPattern(const Image& image) {
     ASSERT_EQ(image.getWidth(), 5);
