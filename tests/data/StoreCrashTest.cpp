@@ -79,14 +79,22 @@ TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
   const std::string path = folder.file("settings.sqlite");
   KeyValueStore::destroyInstance();
   std::mt19937 random(20261223);
-  std::uniform_int_distribution<int> delayMicros(0, 25000 * kSlowdown);
+  // The kill lands at a random moment in this window. On a loaded machine a child may not reach its first flush
+  // in it: while fewer than a quarter of the kills so far came after a flush, each kill before any flush widens
+  // the window a little (up to eight times), and the run goes on (up to four times as many kills) until a quarter
+  // of its kills have landed after a flush.
+  const int baseWindow = 25000 * kSlowdown;
+  int windowMicros = baseWindow;
 
   int64_t flushed = -1;   // the last value the children reported
   int64_t known = -1;     // the last value known to be committed: reported, or read back after a kill
   long long longIndex = -1;  // the value "long" held at the last check
   int midRunKills = 0;    // kills after at least one flush of that run
   auto started = std::chrono::steady_clock::now();
-  for (int kill = 0; kill < kKills; ++kill) {
+  int kills = 0;
+  for (int kill = 0; kill < 4 * kKills && (kill < kKills || midRunKills <= kKills / 4); ++kill) {
+    ++kills;
+    std::uniform_int_distribution<int> delayMicros(0, windowMicros);
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     pid_t child = ::fork();
@@ -105,6 +113,9 @@ TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
     flushed = drainReports(fds[0], flushed, &reports);
     ::close(fds[0]);
     midRunKills += reports > 0 ? 1 : 0;
+    if (reports == 0 && 4 * midRunKills <= kill) {
+      windowMicros = std::min(windowMicros + windowMicros / 8, 8 * baseWindow);
+    }
     known = std::max(known, flushed);
 
     SCOPED_TRACE("kill " + std::to_string(kill) + ", last committed " + std::to_string(known));
@@ -145,9 +156,9 @@ TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
     KeyValueStore::destroyInstance();
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cout << "store crash: " << kKills << " kills (" << midRunKills << " after a flush), " << known + 1
+  std::cout << "store crash: " << kills << " kills (" << midRunKills << " after a flush), " << known + 1
             << " values committed, " << seconds << " s" << std::endl;
-  RecordProperty("kills", kKills);
+  RecordProperty("kills", kills);
   RecordProperty("committedValues", static_cast<int>(known + 1));
   // Kills that always hit before the first flush would test nothing.
   EXPECT_GT(midRunKills, kKills / 4);
