@@ -183,6 +183,13 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   // every write.
   bool sound = false;
   rc = integrityCheck(db, &sound);
+  // Checking a file of a few settings needs little memory; a page whose header claims a huge size makes the check
+  // run out of it. That is a broken file, not a folder that refuses writes.
+  if (rc == SQLITE_NOMEM) {
+    _damage = "broken pages (checking them ran out of memory)";
+    *damaged = true;
+    return fail(SQLITE_CORRUPT);
+  }
   if (rc != SQLITE_OK) return fail(rc);
   if (!sound) {
     _damage = "broken pages";

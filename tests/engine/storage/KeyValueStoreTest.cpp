@@ -240,9 +240,12 @@ TEST_F(KeyValueStoreTest, TableOfAnotherShapeIsMovedAsideAndAFreshStoreStarts) {
 
 // The same table written by another tool (another spelling, an extra plain index) is the store's own.
 // Files whose damage the quick check does not see: a primary-key index out of step with its table (a listed key
-// is then not found, a write reads back as the default), and pages that only a write trips over.
+// is then not found, a write reads back as the default), pages that only a write trips over, and a page whose
+// claimed size makes the check allocate a gigabyte (where that fails, as under the fuzzer's allocation limit, the
+// file was taken for an unwritable folder; tests/fuzz's store replay runs it so).
 TEST_F(KeyValueStoreTest, DamageOnlyAFullCheckFindsIsMovedAside) {
-  const char* files[] = {"damaged_index.sqlite", "damaged_index_lost_write.sqlite", "malformed_on_write.sqlite"};
+  const char* files[] = {"damaged_index.sqlite", "damaged_index_lost_write.sqlite", "malformed_on_write.sqlite",
+                         "check_out_of_memory.sqlite"};
   KeyValueStore::destroyInstance();
   for (const char* file : files) {
     SCOPED_TRACE(file);
