@@ -23,7 +23,7 @@ export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
 data=$(mktemp -d)
 fifo="$data/out"
 mkfifo "$fifo"
-trap 'kill "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
+trap 'kill -KILL "$pid" 2>/dev/null || true; rm -rf "$data"' EXIT
 
 # The script keeps the game running after the last stage, so the process is still alive to be sampled.
 printf 'autoplay\nwait 600\n' >"$data/script.txt"
@@ -53,7 +53,7 @@ while IFS= read -r line; do
   esac
   [[ "$stages" -ge "$last" ]] && break
 done <"$fifo"
-kill "$pid" 2>/dev/null || true
+kill -KILL "$pid" 2>/dev/null || true
 wait "$pid" || true
 [[ -n "${timer:-}" ]] && kill "$timer" 2>/dev/null || true
 [[ "$stages" -ge "$last" ]] || { echo "rss-stages: the run ended after $stages of $last stages" >&2; exit 1; }
