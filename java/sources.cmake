@@ -7,4 +7,9 @@ add_jar(tressmoor_java
     ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/plugins/firebase/Analytics.java
     ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/security/QMSecurity.java
     ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/consent/ConsentFormHelper.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/app/TressmoorNative.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/app/AssetSource.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/app/AudioBridge.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/app/DeviceServices.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/src/com/quelmar/app/FolderAssetSource.java
   OUTPUT_NAME tressmoor)

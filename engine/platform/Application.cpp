@@ -20,6 +20,7 @@ Application* s_instance = nullptr;
 GLContextAttrs s_attrs;
 std::unique_ptr<Platform> s_platform;
 bool s_launchesURLs = true;
+std::function<bool(const std::string&)> s_urlOpener;
 std::vector<std::string> s_openedURLs;
 std::vector<std::pair<int, std::function<void()>>> s_foregroundObservers;
 std::vector<std::pair<int, std::function<void()>>> s_backgroundObservers;
@@ -141,6 +142,7 @@ bool Application::openURL(const std::string& url) {
   }
   s_openedURLs.push_back(url);
   if (!s_launchesURLs) return true;
+  if (s_urlOpener) return s_urlOpener(url);
   if (!launchBrowser(url)) {
     log::warn("Application: could not start xdg-open for %s", url.c_str());
     return false;
@@ -149,6 +151,8 @@ bool Application::openURL(const std::string& url) {
 }
 
 void Application::setLaunchesURLs(bool launches) { s_launchesURLs = launches; }
+
+void Application::setURLOpener(std::function<bool(const std::string&)> opener) { s_urlOpener = std::move(opener); }
 
 const std::vector<std::string>& Application::getOpenedURLs() { return s_openedURLs; }
 

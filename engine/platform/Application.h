@@ -59,6 +59,9 @@ public:
   // launching is off (headless) it is only recorded.
   bool openURL(const std::string& url);
   static void setLaunchesURLs(bool launches);
+  // Where accepted addresses go instead of the desktop's browser (a device's, through its Java part); the result
+  // is openURL's. An empty function goes back to xdg-open.
+  static void setURLOpener(std::function<bool(const std::string& url)> opener);
   static const std::vector<std::string>& getOpenedURLs();
   static void clearOpenedURLs();
 

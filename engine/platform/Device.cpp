@@ -8,6 +8,7 @@ namespace {
 
 int s_count = 0;
 float s_last = 0;
+Device::Vibrator s_vibrator;
 
 }  // namespace
 
@@ -18,7 +19,10 @@ void Device::vibrate(float seconds) {
   }
   ++s_count;
   s_last = seconds;
+  if (s_vibrator) s_vibrator(seconds);
 }
+
+void Device::setVibrator(Vibrator vibrator) { s_vibrator = std::move(vibrator); }
 
 int Device::getVibrationCount() { return s_count; }
 

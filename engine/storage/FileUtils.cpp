@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/storage/AssetSource.h"
 
 #ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
 #define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
@@ -106,6 +107,18 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
   ::closedir(dir);
 }
 
+// "assets/" next to the executable when that folder exists; else the installed data folder relative to the
+// executable; else the source tree's.
+std::string defaultAssetsRoot() {
+  std::string besideExe = FileUtils::executableFolder();
+  // An installed game keeps its assets in the data folder beside bin/; the content folder tells it apart from
+  // another program's share/tressmoor.
+  const std::string installed = besideExe + TRESSMOOR_INSTALLED_ASSETS_FROM_BIN + "/";
+  if (!besideExe.empty() && isDirectory(besideExe + "assets")) return besideExe + "assets/";
+  if (!besideExe.empty() && isDirectory(installed + "content")) return installed;
+  return withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
+}
+
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
@@ -119,19 +132,11 @@ void FileUtils::destroyInstance() {
 }
 
 FileUtils::FileUtils() {
-  std::string besideExe = executableFolder();
-  // An installed game keeps its assets in the data folder beside bin/; the content folder tells it apart from
-  // another program's share/tressmoor.
-  const std::string installed = besideExe + TRESSMOOR_INSTALLED_ASSETS_FROM_BIN + "/";
-  if (!besideExe.empty() && isDirectory(besideExe + "assets")) {
-    _assetsRoot = besideExe + "assets/";
-  } else if (!besideExe.empty() && isDirectory(installed + "content")) {
-    _assetsRoot = installed;
-  } else {
-    _assetsRoot = withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
-  }
+  _assetsRoot = defaultAssetsRoot();
   _writablePath = defaultWritablePath();
 }
+
+FileUtils::~FileUtils() = default;
 
 std::string FileUtils::executableFolder() {
   char buffer[4096];
@@ -143,8 +148,19 @@ std::string FileUtils::executableFolder() {
 }
 
 void FileUtils::setAssetsRoot(const std::string& folder) {
+  _source.reset();
   _assetsRoot = withSlash(folder);
   if (!isDirectory(_assetsRoot)) log::warn("FileUtils: the assets folder %s does not exist", _assetsRoot.c_str());
+}
+
+void FileUtils::setAssetSource(std::unique_ptr<AssetSource> source, const std::string& root) {
+  _source = std::move(source);
+  _assetsRoot = _source ? withSlash(root) : defaultAssetsRoot();
+}
+
+std::string FileUtils::sourceName(const std::string& path) const {
+  if (!_source || path.size() <= _assetsRoot.size() || path.compare(0, _assetsRoot.size(), _assetsRoot) != 0) return "";
+  return path.substr(_assetsRoot.size());
 }
 
 void FileUtils::setWritablePath(const std::string& folder) {
@@ -185,6 +201,7 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const {
     return "";
   }
   std::string path = _assetsRoot + filename;
+  if (_source) return _source->exists(filename) ? path : "";
   return isRegularFile(path) ? path : "";
 }
 
@@ -206,11 +223,20 @@ std::string FileUtils::resolve(const std::string& filename) const {
 
 bool FileUtils::isFileExist(const std::string& filename) const {
   std::string path = resolve(filename);
-  return !path.empty() && isRegularFile(path);
+  if (path.empty()) return false;
+  const std::string name = sourceName(path);
+  if (!name.empty()) return staysInside(name) && _source->exists(name);
+  return isRegularFile(path);
 }
 
 template <typename Buffer>
 bool FileUtils::readFile(const std::string& path, Buffer* out) const {
+  if (const std::string name = sourceName(path); !name.empty()) {
+    std::vector<uint8_t> bytes;
+    if (!staysInside(name) || !_source->read(name, kMaxFileSize, &bytes)) return false;
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     log::warnOnce("unreadable:" + path, "FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));

@@ -10,10 +10,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
+
+class AssetSource;
 
 class FileUtils {
 public:
@@ -25,8 +28,14 @@ public:
 
   // Default: "assets/" next to the executable when that folder exists; else the installed data folder relative to
   // the executable (bin/../share/tressmoor/ once installed); else TRESSMOOR_DEFAULT_ASSETS_DIR (the source tree).
+  // Setting a folder drops an asset source.
   void setAssetsRoot(const std::string& folder);
   const std::string& getAssetsRoot() const { return _assetsRoot; }
+  // Reads packaged assets from `source` (a device's application package) instead of a folder. Their full paths
+  // are `root` + name ("/android_asset/images/x.png"): no such file exists on the file system, every read or check
+  // of a path under the root goes to the source. nullptr goes back to the default folder.
+  void setAssetSource(std::unique_ptr<AssetSource> source, const std::string& root = "/android_asset/");
+  AssetSource* getAssetSource() const { return _source.get(); }
 
   // Default: $XDG_DATA_HOME/tressmoor/ or ~/.local/share/tressmoor/. Created on demand; always ends with '/'.
   std::string getWritablePath() const;
@@ -57,7 +66,7 @@ public:
 
 private:
   FileUtils();
-  ~FileUtils() = default;
+  ~FileUtils();
 
   // The file-system path for a relative-or-absolute name; "" when refused.
   std::string resolve(const std::string& filename) const;
@@ -67,8 +76,11 @@ private:
   template <typename Buffer>
   bool readFile(const std::string& path, Buffer* out) const;
   bool writeAtomically(const void* data, size_t size, const std::string& absolutePath) const;
+  // The name inside the asset source of a full path under its root; "" when the path is not one of its assets.
+  std::string sourceName(const std::string& path) const;
 
   std::string _assetsRoot;
+  std::unique_ptr<AssetSource> _source;
   mutable std::string _writablePath;
   mutable bool _writableCreated = false;
 };

@@ -64,15 +64,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->setDisplayStats(false);
   director->setAnimationInterval(1.0 / 60);
 
-  if (auto* view = director->getOpenGLView()) {
-    if (QMDirector::isPadResolution()) {
-      view->setDesignResolutionSize(constants::DESIGN_SIZE_TABLET.width, constants::DESIGN_SIZE_TABLET.height,
-                                    engine::ResolutionPolicy::EXACT_FIT);
-    } else {
-      view->setDesignResolutionSize(constants::DESIGN_SIZE_PHONE.width, constants::DESIGN_SIZE_PHONE.height,
-                                    engine::ResolutionPolicy::FIXED_WIDTH);
-    }
-  }
+  fitDesignResolution();
 
   QMDirector::init();
 
@@ -89,6 +81,18 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   SceneManager::getInstance()->replace(SceneType::SPLASH);
   return true;
+}
+
+void AppDelegate::fitDesignResolution() {
+  auto* view = engine::Director::getInstance()->getOpenGLView();
+  if (!view) return;
+  if (QMDirector::isPadResolution()) {
+    view->setDesignResolutionSize(constants::DESIGN_SIZE_TABLET.width, constants::DESIGN_SIZE_TABLET.height,
+                                  engine::ResolutionPolicy::EXACT_FIT);
+  } else {
+    view->setDesignResolutionSize(constants::DESIGN_SIZE_PHONE.width, constants::DESIGN_SIZE_PHONE.height,
+                                  engine::ResolutionPolicy::FIXED_WIDTH);
+  }
 }
 
 void AppDelegate::applicationDidEnterBackground() { enterBackground(); }

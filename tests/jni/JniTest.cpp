@@ -1,6 +1,6 @@
 // The native library inside a real JVM: the test creates the VM (libjvm) and loads the Java part and the test
 // driver through their own class loader, as an application's classes are, so the system class loader cannot
-// see them; the driver loads libtressmoor.so (JNI_OnLoad runs) and exercises the exported callbacks and the JNI
+// see them; the driver loads libtressmoor.so with the test hooks linked in (JNI_OnLoad runs) and exercises the exported callbacks and the JNI
 // calls from Java. Each driver check returns "" or a description of the fault.
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ protected:
     std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("tressmoor-jni-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
-    s_loadError = callDriver("load", {TRESSMOOR_NATIVE_LIBRARY, TRESSMOOR_HOOKS_LIBRARY, dataDir.string() + "/"});
+    s_loadError = callDriver("load", {TRESSMOOR_HOOKS_LIBRARY, dataDir.string() + "/"});
   }
 
   void SetUp() override {

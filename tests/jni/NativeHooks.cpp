@@ -1,6 +1,6 @@
-// Test-only native entry points for the JVM tests, in a small library linked against libtressmoor.so: they
-// reach the one copy of the engine and game inside it (stepping Director frames, recording ad events, reading
-// the store) without adding anything to the shipped library.
+// Test-only native entry points for the JVM tests, linked into a copy of libtressmoor.so (same archives, entry
+// and version script): they reach the engine and game inside it (stepping Director frames, recording ad events,
+// reading the store) without adding anything to the shipped library.
 
 #include <jni.h>
 

@@ -1,5 +1,6 @@
-# Tests in a real JVM: a GoogleTest binary creates the VM (libjvm), whose Java test driver loads libtressmoor.so
-# and a small library of test-only native hooks linked against it, then drives the native side from Java.
+# Tests in a real JVM: a GoogleTest binary creates the VM (libjvm), whose Java test driver loads a copy of
+# libtressmoor.so with test-only native hooks linked in, then drives the native side from Java. (libtressmoor.so
+# exports only its JNI entry points, so the hooks cannot reach its engine from a library of their own.)
 include(UseJava)
 set(CMAKE_JAVA_COMPILE_FLAGS -encoding UTF-8 --release 17 -Xlint:all -Werror)
 add_jar(tressmoor_jni_test_jar
@@ -7,16 +8,15 @@ add_jar(tressmoor_jni_test_jar
     ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/JniDriver.java
     ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/NativeHooks.java
     ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/ThreadProbe.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/ActivityDriver.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/OffscreenEgl.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/RecordingAudioBridge.java
+    ${CMAKE_CURRENT_SOURCE_DIR}/jni/java/com/quelmar/test/RecordingDevice.java
   INCLUDE_JARS tressmoor_java
   OUTPUT_NAME tressmoor-jni-test)
 
-add_library(tressmoor_jni_hooks SHARED jni/NativeHooks.cpp)
-target_include_directories(tressmoor_jni_hooks PRIVATE
-  $<TARGET_PROPERTY:tressmoor_game,INTERFACE_INCLUDE_DIRECTORIES>
-  $<TARGET_PROPERTY:tressmoor_engine,INTERFACE_INCLUDE_DIRECTORIES>)
-target_compile_options(tressmoor_jni_hooks PRIVATE ${TRESSMOOR_WARNINGS})
-# Only against libtressmoor.so: the hooks must use its copy of the engine, not a second one.
-target_link_libraries(tressmoor_jni_hooks PRIVATE tressmoor_native)
+# libtressmoor.so's link and entry, plus the hooks (Java_com_quelmar_test_*, exported by the same version script).
+tressmoor_native_library(tressmoor_jni_hooks ${PROJECT_SOURCE_DIR}/src/main/JniEntry.cpp jni/NativeHooks.cpp)
 
 # Not through tressmoor_add_test: the binary must not carry its own copy of the engine and game.
 add_executable(jni_tests jni/JniTest.cpp)
@@ -28,7 +28,43 @@ get_target_property(tressmoor_test_jar tressmoor_jni_test_jar JAR_FILE)
 target_compile_definitions(jni_tests PRIVATE
   TRESSMOOR_JAR="${tressmoor_jar}"
   TRESSMOOR_TEST_JAR="${tressmoor_test_jar}"
-  TRESSMOOR_NATIVE_LIBRARY="$<TARGET_FILE:tressmoor_native>"
   TRESSMOOR_HOOKS_LIBRARY="$<TARGET_FILE:tressmoor_jni_hooks>")
-add_dependencies(jni_tests tressmoor_jni_test_jar tressmoor_jni_hooks tressmoor_native)
+add_dependencies(jni_tests tressmoor_jni_test_jar tressmoor_jni_hooks)
 gtest_discover_tests(jni_tests PROPERTIES LABELS jni DISCOVERY_TIMEOUT 60)
+
+# The ELF of libtressmoor.so as a device loads it (exports, needed libraries, 16 KB pages, no text relocations, no
+# executable stack), and the same check refusing a library that breaks each rule. The sanitizer build links its
+# runtime and Mesa's driver into every library, which no device has: the check belongs to the plain build.
+if(TRESSMOOR_SANITIZE)
+  message(STATUS "jni.elf-check: not registered in the sanitizer build (its libraries need the sanitizer runtime)")
+else()
+  add_test(NAME jni.elf-check COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jni/check_elf.sh $<TARGET_FILE:tressmoor_native>)
+  set_tests_properties(jni.elf-check PROPERTIES LABELS jni TIMEOUT 60)
+  add_library(tressmoor_elf_fixture SHARED jni/ElfCheckFixture.c)
+  target_link_libraries(tressmoor_elf_fixture PRIVATE PkgConfig::SDL2)
+  target_link_options(tressmoor_elf_fixture PRIVATE -Wl,-z,max-page-size=4096 -Wl,-z,execstack)
+  add_test(NAME jni.elf-check-refuses COMMAND bash -c
+    "out=$(bash '${CMAKE_CURRENT_SOURCE_DIR}/jni/check_elf.sh' '$<TARGET_FILE:tressmoor_elf_fixture>'); rc=$?; echo \"$out\"; \
+     [[ $rc == 1 ]] && grep -q 'exports tressmoor_fixture_ticks' <<<\"$out\" && grep -q 'needs libSDL2' <<<\"$out\" && \
+     grep -q 'below 16 KB' <<<\"$out\" && grep -q 'executable stack' <<<\"$out\" && grep -q 'JNI_OnLoad is not exported' <<<\"$out\"")
+  set_tests_properties(jni.elf-check-refuses PROPERTIES LABELS jni TIMEOUT 60)
+endif()
+
+# The activity in a real JVM: libtressmoor.so exactly as shipped, driven through com.quelmar.app.TressmoorNative by
+# a Java activity with a GL thread of its own, on an offscreen EGL context made by a helper that knows no engine.
+add_library(tressmoor_test_egl SHARED jni/OffscreenEgl.cpp)
+target_include_directories(tressmoor_test_egl PRIVATE ${JNI_INCLUDE_DIRS})
+target_compile_options(tressmoor_test_egl PRIVATE ${TRESSMOOR_WARNINGS})
+target_link_libraries(tressmoor_test_egl PRIVATE PkgConfig::EGL PkgConfig::GLES2)
+add_executable(activity_tests jni/ActivityTest.cpp)
+target_include_directories(activity_tests PRIVATE ${JNI_INCLUDE_DIRS})
+target_compile_options(activity_tests PRIVATE ${TRESSMOOR_WARNINGS})
+target_link_libraries(activity_tests PRIVATE ${JAVA_JVM_LIBRARY} GTest::gtest GTest::gtest_main)
+target_compile_definitions(activity_tests PRIVATE
+  TRESSMOOR_JAR="${tressmoor_jar}"
+  TRESSMOOR_TEST_JAR="${tressmoor_test_jar}"
+  TRESSMOOR_ASSETS="${TRESSMOOR_ASSETS_DIR}"
+  TRESSMOOR_NATIVE_LIBRARY="$<TARGET_FILE:tressmoor_native>"
+  TRESSMOOR_EGL_LIBRARY="$<TARGET_FILE:tressmoor_test_egl>")
+add_dependencies(activity_tests tressmoor_jni_test_jar tressmoor_native tressmoor_test_egl)
+gtest_discover_tests(activity_tests PROPERTIES LABELS jni TIMEOUT 600 DISCOVERY_TIMEOUT 60)

@@ -15,9 +15,8 @@ public final class JniDriver {
 
   private JniDriver() {}
 
-  /** Loads the native library (its JNI_OnLoad runs), then the test hooks, and starts a headless Director. */
-  public static String load(String nativeLibrary, String hooksLibrary, String dataDir) {
-    System.load(nativeLibrary);
+  /** Loads the native library with the test hooks (its JNI_OnLoad runs) and starts a headless Director. */
+  public static String load(String hooksLibrary, String dataDir) {
     System.load(hooksLibrary);
     if (!NativeHooks.isJvmActive()) return "JNI_OnLoad did not make the JVM active";
     Analytics.setPrinting(false);

@@ -1,6 +1,6 @@
 package com.quelmar.test;
 
-/** Test-only native entry points (libtressmoor_jni_hooks.so, linked against libtressmoor.so). */
+/** Test-only native entry points (libtressmoor_jni_hooks.so: libtressmoor.so with these linked in). */
 final class NativeHooks {
   private NativeHooks() {}
 

@@ -1,0 +1,15 @@
+package com.quelmar.test;
+
+/** The test activity's GL surface (libtressmoor_test_egl.so): an EGL pbuffer with an OpenGL ES 2 context. */
+final class OffscreenEgl {
+  private OffscreenEgl() {}
+
+  /** 0 when no context can be made (the reason is printed). */
+  static native long create(int width, int height);
+  static native boolean makeCurrent(long surface);
+  /** RGBA, bottom row first. */
+  static native byte[] readPixels(long surface);
+  /** Waits for the frame's drawing to finish. */
+  static native void finish();
+  static native void release(long surface);
+}
