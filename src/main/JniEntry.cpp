@@ -6,8 +6,11 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "data/ReviewHelper.h"
 #include "engine/platform/java/activity/ActivityHost.h"
 #include "engine/platform/java/jni/JniHelper.h"
+#include "game/ContentResourceHelper.h"
+#include "game/Database.h"
 #include "plugins/AdsHelper.h"
 #include "plugins/PluginManager.h"
 #include "popups/PopupManager.h"
@@ -18,6 +21,9 @@ extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   lifetime.makeApplication = [] { return std::make_unique<AppDelegate>(); };
   // What lives beyond the application object, as the desktop launcher lets it go at exit.
   lifetime.releaseGame = [] {
+    Database::destroyInstance();
+    ContentResourceHelper::destroyInstance();
+    quelmar::ReviewHelper::destroyInstance();
     PopupManager::destroyInstance();
     quelmar::AdsHelper::destroyInstance();
     quelmar::PluginManager::destroyInstance();

@@ -1,7 +1,7 @@
 // libtressmoor.so as an Android activity drives it, in a real JVM with real GL on an offscreen EGL context: the
 // Java driver (ActivityDriver) plays from launch to a cleared stage through com.quelmar.app.TressmoorNative only.
-// The JVM runs with -Xcheck:jni, and everything the process prints while it runs is captured: any JNI warning
-// fails the test.
+// It runs once as it is and once with -Xcheck:jni; everything the process prints meanwhile is captured, and any
+// warning of the JVM fails the test.
 
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -102,10 +102,12 @@ std::string callDriver(JNIEnv* env, jclass driver, const char* method, const std
   return text;
 }
 
-}  // namespace
-
-// One JVM per process (a JVM cannot be created twice), so the whole activity is one test.
-TEST(Jvm, ActivityPlaysFromLaunchToAClearedStageAndEndsWithNothingAlive) {
+// Plays the activity in a new JVM (-Xcheck:jni when asked) and checks what it printed. A process can make one JVM
+// only, so each test needs a process of its own, as ctest gives it.
+void playInANewJvm(bool checkJni) {
+  static bool s_vmMade = false;
+  if (s_vmMade) GTEST_SKIP() << "one JVM per process: run these tests one at a time (ctest does)";
+  s_vmMade = true;
   const std::filesystem::path work =
       std::filesystem::temp_directory_path() / ("tressmoor-activity-" + std::to_string(getpid()));
   std::filesystem::remove_all(work);
@@ -119,7 +121,7 @@ TEST(Jvm, ActivityPlaysFromLaunchToAClearedStageAndEndsWithNothingAlive) {
     options[1].optionString = const_cast<char*>("-Xcheck:jni");
     JavaVMInitArgs init;
     init.version = JNI_VERSION_1_6;
-    init.nOptions = 2;
+    init.nOptions = checkJni ? 2 : 1;
     init.options = options;
     init.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
@@ -133,11 +135,17 @@ TEST(Jvm, ActivityPlaysFromLaunchToAClearedStageAndEndsWithNothingAlive) {
                            {TRESSMOOR_ASSETS, (work / "data").string() + "/", "540", "960"});
       }
     }
-    // The VM stays: it cannot be destroyed and made again in one process, and its threads outlive the test.
+    // The VM stays: it cannot be made again in this process, and its threads outlive the test.
     printed = capture.finish();
   }
   std::fputs(printed.c_str(), stdout);
   EXPECT_EQ(fault, "");
-  EXPECT_EQ(printed.find("WARNING"), std::string::npos) << "the JVM warned (-Xcheck:jni); its output is above";
+  EXPECT_EQ(printed.find("WARNING"), std::string::npos) << "the JVM warned; its output is above";
   std::filesystem::remove_all(work);
 }
+
+}  // namespace
+
+TEST(Jvm, ActivityPlaysFromLaunchToAClearedStageAndEndsWithNothingAlive) { playInANewJvm(false); }
+
+TEST(Jvm, ActivityPlaysUnderCheckJniWithoutAWarning) { playInANewJvm(true); }

@@ -355,6 +355,15 @@ public final class ActivityDriver {
     frames(2);
     if (varied(pixels(), width, height) < 10) return "the title is blank after low memory";
 
+    // Two fingers down and cancelled (the system took the gesture): no tap, the title stays.
+    TressmoorNative.onTouchesBegan(new int[] {3, 7}, new float[] {width / 2f, width / 3f},
+                                   new float[] {height / 2f, height / 3f});
+    frames(2);
+    TressmoorNative.onTouchesCancelled(new int[] {3, 7}, new float[] {width / 2f, width / 3f},
+                                       new float[] {height / 2f, height / 3f});
+    frames(60);
+    if (screenShown("game")) return "cancelled touches started the game";
+
     // A tap starts the game.
     tap(width / 2f, height / 2f);
     if (!runUntil(() -> screenShown("game"), 5)) return "the tap did not start the game: " + events();
