@@ -1,5 +1,6 @@
 #pragma once
-// The application object: the start-up sequence, the background and foreground handling and the shutdown order.
+// The application object: runs the start-up and the shutdown (app/Lifetime.h) and the background and foreground
+// handling.
 
 #include "engine/platform/Application.h"
 
