@@ -1,31 +1,22 @@
 #pragma once
-// The base of every test fixture: after each test it releases what the test made. It drains the autorelease pool
-// (objects from create() that no parent took) and tears the program down as the application does, in the same
-// order (content, gifts, ranking, game, configuration, user, patches, scenes, then the run statistics and the
-// audio engine), followed by what the launcher and the test process own (the Director, the popup and plugin
-// layer, the desktop hosts, the store). Destroying a singleton that was never made does nothing, so a test pays
-// only for what it used, and a sanitizer build sees no object a test forgot.
+// The base of every test fixture: after each test it releases what the test made. It shuts the program down with
+// the application's own shutDown() (app/Lifetime.h), then lets go of what the launcher and the test process own
+// (the Director, the popup and plugin layer, the desktop hosts, the store) and drains the autorelease pool
+// (objects from create() that no parent took). Destroying a singleton that was never made does nothing, so a test
+// pays only for what it used, and a sanitizer build sees no object a test forgot. It also runs frames of exactly
+// 1/60 s, the one frame clock of the tests.
 
 #include <gtest/gtest.h>
 
 #include "app/AppHooks.h"
-#include "app/SceneManager.h"
-#include "data/GameConfiguration.h"
-#include "data/PatchManager.h"
-#include "data/QMDirector.h"
-#include "data/RankingManager.h"
+#include "app/Lifetime.h"
 #include "data/ReviewHelper.h"
-#include "data/User.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/ContentManager.h"
-#include "game/ContentResourceHelper.h"
-#include "game/Database.h"
-#include "game/GameManager.h"
-#include "game/GiftManager.h"
+#include "game/AutoPlayer.h"
 #include "library/QMAudioEngine.h"
 #include "plugins/AdsHelper.h"
 #include "plugins/PluginManager.h"
@@ -37,38 +28,42 @@ class TestBase : public ::testing::Test {
 protected:
   void TearDown() override { releaseAll(); }
 
-  // The application object's shutdown, in its order.
-  static void shutDownApplication() {
-    ContentManager::destroyInstance();
-    GiftManager::destroyInstance();
-    RankingManager::destroyInstance();
-    GameManager::destroyInstance();
-    GameConfiguration::destroyInstance();
-    User::destroyInstance();
-    PatchManager::destroyInstance();
-    SceneManager::destroyInstance();
-    if (QMDirector::hasInstance()) QMDirector::end();
+  // What the end of the process lets go of, short of the files on disk: the program (its own shutdown), the
+  // launcher's Director, the popup and plugin layers and the store. A test that restarts the program calls it and
+  // then starts again; the store reopens the same file.
+  static void endProcess() {
+    shutDown();
+    // A test may make the audio engine without the run statistics that own it.
     QMAudioEngine::destroyInstance();
-  }
-
-  // Everything: the application, then the engine and the process-wide layers, then the objects nothing holds.
-  static void releaseAll() {
-    shutDownApplication();
+    AutoPlayer::destroyInstance();
     engine::Director::destroyInstance();
     engine::AutoreleasePool::getInstance()->clear();
     PopupManager::destroyInstance();
-    Database::destroyInstance();
-    ContentResourceHelper::destroyInstance();
     quelmar::ReviewHelper::destroyInstance();
+    // The ads helper goes with the desktop's Java side, not with a test's recorder.
     quelmar::AdsHelper::setJavaCallerForTesting({});
     quelmar::AdsHelper::destroyInstance();
     quelmar::PluginManager::destroyInstance();
+    engine::KeyValueStore::destroyInstance();
+  }
+
+  // Everything: the end of the process, then what the tests themselves installed, then the objects nothing holds.
+  static void releaseAll() {
+    endProcess();
     engine::java::host::resetHost();
     engine::HeadlessDriver::clearExtensions();
     AppHooks::clearAll();
-    engine::KeyValueStore::destroyInstance();
     engine::AutoreleasePool::getInstance()->clear();
   }
+
+  // One frame of 1/60 s, and frames of 1/60 s until `seconds` have passed (rounded to the nearest frame).
+  static void frame() { engine::Director::getInstance()->mainLoop(kFrameSeconds); }
+  static void advance(float seconds) {
+    const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
+    for (int i = 0; i < frames; ++i) frame();
+  }
+
+  static constexpr float kFrameSeconds = 1.0f / 60.0f;
 };
 
 }  // namespace testing_support

@@ -1,5 +1,6 @@
 #pragma once
-// The application object: the start-up sequence, the background and foreground handling and the shutdown order.
+// The application object: runs the start-up and the shutdown (app/Lifetime.h) and the background and foreground
+// handling.
 
 #include "engine/platform/Application.h"
 
@@ -16,7 +17,4 @@ public:
   // The same handling, callable without the application object (the ads helper runs it around full-screen ads).
   static void enterBackground();
   static void enterForeground();
-  // Chooses the design resolution for the GL view's frame: the tablet size with exact fit on a tablet-shaped
-  // frame, else the phone width with the height following the frame. Also when an activity's surface changes.
-  static void fitDesignResolution();
 };

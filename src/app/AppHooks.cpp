@@ -22,15 +22,11 @@ SceneFactory sceneFactory(SceneType type) {
 
 void clearAll() {
   factories().clear();
-  giftManagerInit = {};
   disableGifts = {};
   setGameGiftItems = {};
   removeGiftListeners = {};
   removePopupListeners = {};
   removeGameListeners = {};
-  destroyContentManager = {};
-  destroyGiftManager = {};
-  destroyGameManager = {};
   showReviewPopup = {};
 }
 

@@ -24,8 +24,6 @@ void setSceneFactory(SceneType type, SceneFactory factory);
 // The registered factory, or an empty function.
 SceneFactory sceneFactory(SceneType type);
 
-// Start-up, after the ranking is loaded: GiftManager::getInstance()->init().
-inline std::function<void()> giftManagerInit;
 // Every scene switch: GiftManager::setEnabled(false) and GiftManager::removeAllGiftBox().
 inline std::function<void()> disableGifts;
 // replaceGameScene: GameManager::getInstance()->setGiftItems(copy of items).
@@ -37,11 +35,6 @@ inline std::function<void(engine::Ref* object)> removePopupListeners;
 // Called unconditionally; the hook itself checks that a game manager exists without creating one.
 inline std::function<void(engine::Ref* object)> removeGameListeners;
 
-// Shutdown, in this order (the shell destroys its own singletons between them).
-inline std::function<void()> destroyContentManager;
-inline std::function<void()> destroyGiftManager;
-inline std::function<void()> destroyGameManager;
-
 // User::checkReview's open step: create the review popup, add it to SceneManager::getScene() at z-order 1010
 // and, when the player chooses "go", call onGo and then dismiss the popup with its exit animation.
 inline std::function<void(std::function<void()> onGo)> showReviewPopup;
@@ -52,15 +45,14 @@ void clearAll();
 }  // namespace AppHooks
 
 // Registration functions, one per subsystem, defined by that subsystem and called by AppDelegate.
-// src/game: scene factory GAME, setGameGiftItems, removeGameListeners, destroyContentManager (also the database
-// and the content resource helper), destroyGameManager; also the headless driver's gameplay extensions.
+// src/game: scene factory GAME, setGameGiftItems, removeGameListeners.
 void registerGameHooks();
 // removePopupListeners (defined with the gameplay hooks in src/game/GameHooks.cpp).
 void registerPopupHooks();
-// src/game gifts: giftManagerInit, disableGifts, removeGiftListeners, destroyGiftManager.
+// src/game gifts: disableGifts, removeGiftListeners.
 void registerGiftHooks();
 // src/app scenes: scene factories SPLASH and MAIN, the popups PopupManager builds by type, the result popup's
-// exit alert, showReviewPopup, the --show viewer (src/app/AroundHooks.cpp).
+// exit alert, showReviewPopup (src/app/AroundHooks.cpp).
 void registerShellSceneHooks();
 
 // Calls every registration function above that exists (AppDelegate, at start-up).

@@ -1,13 +1,13 @@
 // The shell's own scenes and the popups around play, installed into the hooks the other subsystems call: the
-// splash and title factories, the popups PopupManager builds by type, the exit alert of the result popup, the
-// review prompt, the --show viewer and the headless driver's fields for the title, the gifts and live objects.
+// splash and title factories, the popups PopupManager builds by type, the exit alert of the result popup and the
+// review prompt; and the headless driver's fields for the title, the gifts and live objects.
 
 #include <rapidjson/document.h>
 
 #include "app/AppHooks.h"
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
-#include "app/ShowOption.h"
+#include "app/ShellDump.h"
 #include "app/SplashScene.h"
 #include "data/QMDirector.h"
 #include "engine/base/Ref.h"
@@ -38,7 +38,9 @@ void showReviewPopup(std::function<void()> onGo) {
   scene->addChild(popup, Z_REVIEW_POPUP);
 }
 
-void addDriverFields() {
+}  // namespace
+
+void registerAroundDumpFields() {
   engine::HeadlessDriver::addDumpProvider([](rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator) {
     if (auto* title = dynamic_cast<MainScene*>(SceneManager::getScene())) {
       rapidjson::Value fields(rapidjson::kObjectType);
@@ -61,8 +63,6 @@ void addDriverFields() {
   });
 }
 
-}  // namespace
-
 void registerShellSceneHooks() {
   AppHooks::setSceneFactory(SceneType::SPLASH, [] { return SplashScene::create(); });
   AppHooks::setSceneFactory(SceneType::MAIN, [] { return MainScene::create(); });
@@ -76,7 +76,4 @@ void registerShellSceneHooks() {
     if (auto* alert = dynamic_cast<ExitAlertPopup*>(popup)) alert->setOnExitAppListener(onExitApp);
   };
   AppHooks::showReviewPopup = showReviewPopup;
-
-  addDriverFields();
-  installShowOption();
 }

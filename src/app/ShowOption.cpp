@@ -77,7 +77,7 @@ bool openShowTarget(const std::string& name) {
 
 void installShowOption() {
   const std::string name = engine::launchOptions().show;
-  if (name.empty() || !engine::Director::hasInstance()) return;
+  if (name.empty()) return;
   bool known = false;
   for (const auto& entry : showOptionNames()) known = known || entry == name;
   if (!known) {

@@ -9,5 +9,6 @@
 const std::vector<std::string>& showOptionNames();
 // Opens the named popup or flow on the running scene; false (with one log line) for an unknown name.
 bool openShowTarget(const std::string& name);
-// Reads the launch options and, when --show is given, opens the target 0.5 s after the title first appears.
+// Reads the launch options and, when --show is given, opens the target 0.5 s after the title first appears
+// (it makes the Director when the platform has not yet).
 void installShowOption();

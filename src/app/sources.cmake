@@ -2,7 +2,9 @@ list(APPEND GAME_SOURCES
   app/AppDelegate.cpp
   app/AppHooks.cpp
   app/BaseScene.cpp
+  app/DeveloperTools.cpp
   app/HookRegistration.cpp
+  app/Lifetime.cpp
   app/RemoveListeners.cpp
   app/SceneManager.cpp
   app/SceneType.cpp

@@ -1,11 +1,7 @@
 // The gameplay subsystem's part of the shell's hooks: the game scene factory, the gift items handed to the game
-// manager, the game bus in the shared listener clean-up, and the shutdown of the content and game managers.
+// manager and the game bus in the shared listener clean-up.
 
 #include "app/AppHooks.h"
-#include "game/ContentManager.h"
-#include "game/ContentResourceHelper.h"
-#include "game/Database.h"
-#include "game/GameDriver.h"
 #include "game/GameManager.h"
 #include "game/GameScene.h"
 #include "popups/PopupManager.h"
@@ -18,13 +14,6 @@ void registerGameHooks() {
   AppHooks::removeGameListeners = [](engine::Ref* object) {
     if (!GameManager::isNullInstance()) GameManager::getEventDispatcher()->removeListener(object);
   };
-  AppHooks::destroyContentManager = [] {
-    ContentManager::destroyInstance();
-    Database::destroyInstance();
-    ContentResourceHelper::destroyInstance();
-  };
-  AppHooks::destroyGameManager = [] { GameManager::destroyInstance(); };
-  registerGameDriverExtensions();
 }
 
 void registerPopupHooks() {

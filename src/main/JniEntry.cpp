@@ -6,11 +6,10 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "app/Lifetime.h"
 #include "data/ReviewHelper.h"
 #include "engine/platform/java/activity/ActivityHost.h"
 #include "engine/platform/java/jni/JniHelper.h"
-#include "game/ContentResourceHelper.h"
-#include "game/Database.h"
 #include "plugins/AdsHelper.h"
 #include "plugins/PluginManager.h"
 #include "popups/PopupManager.h"
@@ -18,17 +17,17 @@
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   engine::java::jni::onLoad(vm);
   engine::java::activity::GameLifetime lifetime;
+  // The application object runs startUp() when the activity's surface first has a size, and shutDown() when
+  // destroy() lets it go.
   lifetime.makeApplication = [] { return std::make_unique<AppDelegate>(); };
-  // What lives beyond the application object, as the desktop launcher lets it go at exit.
+  // What shutDown() leaves to whoever made it, let go as the desktop launcher does at exit.
   lifetime.releaseGame = [] {
-    Database::destroyInstance();
-    ContentResourceHelper::destroyInstance();
     quelmar::ReviewHelper::destroyInstance();
     PopupManager::destroyInstance();
     quelmar::AdsHelper::destroyInstance();
     quelmar::PluginManager::destroyInstance();
   };
-  lifetime.surfaceResized = [] { AppDelegate::fitDesignResolution(); };
+  lifetime.surfaceResized = [] { fitDesignResolution(); };
   engine::java::activity::setGameLifetime(std::move(lifetime));
   return JNI_VERSION_1_6;
 }

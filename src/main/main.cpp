@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/DeveloperTools.h"
 #include "app/ShowOption.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
 
   choosePlatform(options);
+  installDeveloperTools();
   int status = 0;
   {
     AppDelegate app;

@@ -33,9 +33,6 @@ const char* const kRefused = "nesting deeper than";
 class DeepJsonTest : public ShellTest {
 protected:
   void TearDown() override {
-    Database::destroyInstance();
-    ContentResourceHelper::destroyInstance();
-    engine::java::host::AnalyticsHost::destroyInstance();
     engine::GLView::setFactory({});
     engine::FileUtils::getInstance()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
     ShellTest::TearDown();
@@ -162,9 +159,7 @@ TEST_F(DeepJsonTest, AStoredRankingIsRefusedAtEveryLaunchAndKeptAsItWas) {
       EXPECT_EQ(RankingManager::getInstance()->getNewRanking(1000000), -1);
     }
     EXPECT_EQ(log.count("stored ranking is not a JSON array: nesting deeper than"), 1);
-    destroySingletons();
-    engine::Director::destroyInstance();
-    engine::KeyValueStore::destroyInstance();
+    endProcess();
     // The refused text is neither replaced by the built-in table nor moved aside with the store.
     EXPECT_EQ(store()->getString(RankingManager::KEY_RANKING), kDeep);
   }

@@ -60,21 +60,6 @@ protected:
     QMSystemUtils::setClockForTesting({});
   }
 
-  // What a restart of the application clears; the store on disk stays.
-  void destroySingletons() {
-    shutDownApplication();
-    quelmar::ReviewHelper::destroyInstance();
-    quelmar::AdsHelper::destroyInstance();
-    quelmar::PluginManager::destroyInstance();
-  }
-
-  // Runs frames of 1/60 s until `seconds` have passed.
-  void advance(float seconds) {
-    const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
-    for (int i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
-  }
-  void frame() { engine::Director::getInstance()->mainLoop(1.0f / 60.0f); }
-
   engine::KeyValueStore* store() { return engine::KeyValueStore::getInstance(); }
 
   testing_support::TempFolder folder;

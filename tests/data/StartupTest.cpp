@@ -1,8 +1,11 @@
-// The start-up sequence of the application object on a phone and on a tablet, and its shutdown.
+// The start-up sequence of the application object on a phone and on a tablet, its shutdown, and a second start-up
+// in the same process.
 
 #include "ShellFixture.h"
 
 #include "app/AppDelegate.h"
+#include "app/Lifetime.h"
+#include "game/GiftManager.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/scene/GLView.h"
 
@@ -56,8 +59,7 @@ TEST_F(StartupTest, DesignResolutionFollowsTheDevice) {
     EXPECT_FALSE(SceneManager::hasInstance());
     EXPECT_FALSE(QMDirector::hasInstance());
     EXPECT_FALSE(QMAudioEngine::hasInstance());
-    destroySingletons();
-    engine::Director::destroyInstance();
+    endProcess();
   }
 }
 
@@ -67,6 +69,29 @@ TEST_F(StartupTest, ShippedPluginConfigurationSetsUpTheAds) {
   ASSERT_TRUE(quelmar::AdsHelper::hasInstance());
   EXPECT_TRUE(quelmar::AdsHelper::getInstance()->isInitialized());
   EXPECT_FALSE(quelmar::AdsHelper::getInstance()->getConfig().appId.empty());
+}
+
+// As the native library's entry points use it: the same process, the same Director, started and shut down twice.
+TEST_F(StartupTest, TheProgramStartsAgainAfterItsShutdown) {
+  engine::GLView::setFactory([](const std::string& name) -> engine::GLView* {
+    return engine::GLViewHeadless::create(name, 1080, 1920);
+  });
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    startUp();
+    EXPECT_EQ(SceneManager::getSceneType(), SceneType::SPLASH);
+    EXPECT_TRUE(GiftManager::hasInstance());
+    EXPECT_FALSE(RankingManager::getInstance()->getRecords().empty());
+    // The splash loads the player's data and the content, then hands over to the title.
+    advance(3.6f);
+    EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
+    EXPECT_EQ(store()->getInt(QMDirector::KEY_RUN_COUNT), run);
+    shutDown();
+    EXPECT_FALSE(SceneManager::hasInstance());
+    EXPECT_FALSE(GiftManager::hasInstance());
+    EXPECT_FALSE(QMDirector::hasInstance());
+    EXPECT_FALSE(QMAudioEngine::hasInstance());
+  }
 }
 
 }  // namespace

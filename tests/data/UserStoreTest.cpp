@@ -77,9 +77,7 @@ TEST_F(UserStoreTest, CoinOperationsAndTheirEvents) {
 TEST_F(UserStoreTest, ValuesSurviveARestart) {
   User::setClearStage(12);
   User::setCoin(77);
-  destroySingletons();
-  engine::KeyValueStore::destroyInstance();
-  engine::KeyValueStore::setPath(folder.file("settings.sqlite"));
+  endProcess();
   EXPECT_EQ(User::getClearStage(), 12);
   EXPECT_EQ(User::getCoin(), 77);
 }

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include "../TestBase.h"
 #include "../engine/storage/TempFolder.h"
 #include "app/AppDelegate.h"
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "app/ShowOption.h"
 #include "data/GameConfiguration.h"
@@ -30,46 +30,32 @@
 
 namespace {
 
-class LifecycleTest : public ::testing::Test {
+class LifecycleTest : public testing_support::TestBase {
 protected:
-  void SetUp() override {
+  void SetUp() override { useFolders(); }
+  void TearDown() override {
+    engine::GLView::setFactory({});
+    TestBase::TearDown();
+  }
+  void useFolders() {
     engine::FileUtils::getInstance()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
     engine::FileUtils::getInstance()->setWritablePath(folder.path());
     engine::KeyValueStore::setPath(folder.file("settings.sqlite"));
   }
-  void TearDown() override {
-    engine::GLView::setFactory({});
-    AppHooks::clearAll();
-    engine::HeadlessDriver::clearExtensions();
-    engine::KeyValueStore::destroyInstance();
-  }
-  // What the launcher tears down after the application object, the plugin layer's own singletons, and the
-  // texture cache (textures stay cached for the whole process).
-  static void releaseProcessSingletons() {
-    GameConfiguration::destroyInstance();
-    User::destroyInstance();
-    GiftManager::destroyInstance();
-    SceneManager::destroyInstance();
-    engine::Director::destroyInstance();
-    engine::AutoreleasePool::getInstance()->clear();
-    PopupManager::destroyInstance();
-    quelmar::AdsHelper::destroyInstance();
-    quelmar::PluginManager::destroyInstance();
-    quelmar::ReviewHelper::destroyInstance();
+  // What the process ends with, and the texture cache, which keeps textures for the whole process.
+  void releaseProcess() {
+    endProcess();
     engine::java::host::resetHost();
     engine::TextureCache::destroyInstance();
     engine::AutoreleasePool::getInstance()->clear();
-  }
-  static void frames(float seconds) {
-    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
-      engine::Director::getInstance()->mainLoop(1.0f / 60);
+    useFolders();
   }
   static void tap(const engine::Vec2& at) {
     auto* director = engine::Director::getInstance();
     director->queueTouch(engine::Director::TouchPhase::Began, 0, at);
-    director->mainLoop(1.0f / 60);
+    frame();
     director->queueTouch(engine::Director::TouchPhase::Ended, 0, at);
-    director->mainLoop(1.0f / 60);
+    frame();
   }
   testing_support::TempFolder folder;
 };
@@ -78,7 +64,7 @@ TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
   for (const engine::Size frame : {engine::Size(1080, 1920), engine::Size(1536, 2048)}) {
     SCOPED_TRACE(testing::Message() << frame.width << " x " << frame.height);
     // What earlier tests left in the process-wide singletons is not part of this run.
-    releaseProcessSingletons();
+    releaseProcess();
     const long baseline = engine::Ref::liveCount();
     engine::GLView::setFactory([frame](const std::string& name) -> engine::GLView* {
       return engine::GLViewHeadless::create(name, frame.width, frame.height);
@@ -86,7 +72,7 @@ TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
     {
       AppDelegate app;
       ASSERT_TRUE(app.applicationDidFinishLaunching());
-      frames(3.6f);
+      advance(3.6f);
       ASSERT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
       // A fresh install's consent form follows the splash onto the title until it is answered.
       if (engine::java::host::ConsentHost::getInstance()->isShowing()) {
@@ -94,18 +80,18 @@ TEST_F(LifecycleTest, AFullRunLeavesNoEngineObjectAlive) {
       }
       for (const std::string& name : showOptionNames()) {
         EXPECT_TRUE(openShowTarget(name)) << name;
-        frames(0.5f);
+        advance(0.5f);
       }
       // Every popup goes with the title; then a game runs for a while.
       SceneManager::getInstance()->replace(SceneType::MAIN);
-      frames(0.5f);
+      advance(0.5f);
       const engine::Size win = engine::Director::getInstance()->getWinSize();
       tap(engine::Vec2(win.width / 2, win.height / 2));
-      frames(3.0f);
+      advance(3.0f);
       ASSERT_EQ(SceneManager::getSceneType(), SceneType::GAME);
       engine::Director::getInstance()->end();
     }
-    releaseProcessSingletons();
+    releaseProcess();
     EXPECT_EQ(engine::Ref::liveCount(), baseline);
   }
 }

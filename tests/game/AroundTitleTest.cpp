@@ -190,14 +190,7 @@ TEST_F(TitleTest, TheSettingsSwitchMutesEffectsAndTheMuteSurvivesARestart) {
   EXPECT_EQ(heard(constants::SOUND_EFFECT_01), clicksBefore + 1);
 
   // A restart reads the mute from the store, and the switch opens in its off state.
-  engine::Director::destroyInstance();
-  engine::AutoreleasePool::getInstance()->clear();
-  PopupManager::destroyInstance();
-  SceneManager::destroyInstance();
-  QMDirector::end();
-  QMAudioEngine::destroyInstance();
-  engine::KeyValueStore::destroyInstance();
-  engine::KeyValueStore::setPath(folder.file("settings.sqlite"));
+  endProcess();
   engine::Director::getInstance()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
   QMDirector::init();
   EXPECT_TRUE(QMAudioEngine::getInstance()->isEffectMute());

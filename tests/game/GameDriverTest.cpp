@@ -24,7 +24,6 @@ protected:
     driver = std::make_unique<engine::HeadlessDriver>(nullptr, out, err);
   }
   void TearDown() override {
-    AutoPlayer::destroyInstance();
     driver.reset();
     engine::launchOptions() = engine::LaunchOptions();
     GameTest::TearDown();

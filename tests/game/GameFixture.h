@@ -61,12 +61,6 @@ protected:
     User::getInstance()->init();
   }
 
-  void frame() { director()->mainLoop(1.0f / 60.0f); }
-  void advance(float seconds) {
-    const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
-    for (int i = 0; i < frames; ++i) frame();
-  }
-
   // Loads the content, opens the game scene and lets its slide-in and the line's fade-in finish.
   GameScene* openGame() {
     loadContent();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
@@ -199,7 +201,8 @@ TEST_F(SceneRenderTest, RenderTextureShowsUprightAndReadsBack) {
   EXPECT_TRUE(colorNear(pixelAt(frame, 110, 110), Color4B(0, 0, 255, 255)));
   EXPECT_TRUE(colorNear(pixelAt(frame, 90, 110), NONE, 0));
 
-  const std::string path = (std::filesystem::temp_directory_path() / "tressmoor-rt-save.png").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("tressmoor-rt-save-" + std::to_string(::getpid()) + ".png")).string();
   ASSERT_TRUE(rt->saveToFile(path));
   Image saved;
   ASSERT_TRUE(saved.initWithFile(path));

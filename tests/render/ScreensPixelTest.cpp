@@ -9,21 +9,26 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/Image.h"
 
 namespace engine {
 namespace {
 
 TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tressmoor-screens-pixels";
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directories(folder);
+  // A folder of this run's own, so runs of several build trees at once do not clear each other's pictures; kept
+  // when the test fails, for the log and the pictures it names.
+  std::string pattern = (std::filesystem::temp_directory_path() / "tressmoor-screens-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
   const std::string script = std::string(TRESSMOOR_SOURCE_DIR) + "/tests/scenarios/screens-pixels.txt";
   const std::string command = "cd '" + folder.string() + "' && LP_NUM_THREADS=2 '" TRESSMOOR_EXECUTABLE
                               "' --headless --render --seed 1 --data-dir data --script '" + script +
                               "' > run.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "the run failed; see " << (folder / "run.log").string();
 #ifdef TRESSMOOR_SCREENS_RUN_ONLY
+  std::filesystem::remove_all(folder);
   GTEST_SKIP() << "the references hold the gcc build's pixels; this build only checks that the run is clean";
 #endif
 
@@ -49,6 +54,7 @@ TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
     EXPECT_EQ(differing, 0) << "first differing pixel at (" << firstX << ", " << firstY << ") from the top left; "
                             << "the new picture is " << (folder / name).string();
   }
+  if (!HasFailure()) std::filesystem::remove_all(folder);
 }
 
 }  // namespace
