@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "JvmHarness.h"
+
 namespace {
 
 // Sends the process's standard output and error to a file while it lives, and gives back what was written.
@@ -55,53 +57,6 @@ private:
   int _err = -1;
 };
 
-std::string describe(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return "";
-  env->ExceptionDescribe();
-  env->ExceptionClear();
-  return "a Java exception (printed above)";
-}
-
-// The application's classes through their own class loader, as an activity's are: the system class loader
-// cannot see them.
-jclass loadDriver(JNIEnv* env, std::string* fault) {
-  jclass urlClass = env->FindClass("java/net/URL");
-  jmethodID urlInit = env->GetMethodID(urlClass, "<init>", "(Ljava/lang/String;)V");
-  const char* jars[2] = {TRESSMOOR_JAR, TRESSMOOR_TEST_JAR};
-  jobjectArray urls = env->NewObjectArray(2, urlClass, nullptr);
-  for (int i = 0; i < 2; ++i) {
-    jstring location = env->NewStringUTF((std::string("file:") + jars[i]).c_str());
-    jobject url = env->NewObject(urlClass, urlInit, location);
-    if (!(*fault = describe(env)).empty()) return nullptr;
-    env->SetObjectArrayElement(urls, i, url);
-  }
-  jclass loaderClass = env->FindClass("java/net/URLClassLoader");
-  jobject loader = env->NewObject(loaderClass, env->GetMethodID(loaderClass, "<init>", "([Ljava/net/URL;)V"), urls);
-  jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
-  auto driver = static_cast<jclass>(
-      env->CallObjectMethod(loader, loadClass, env->NewStringUTF("com.quelmar.test.ActivityDriver")));
-  if (!(*fault = describe(env)).empty() || !driver) return nullptr;
-  return driver;
-}
-
-std::string callDriver(JNIEnv* env, jclass driver, const char* method, const std::vector<std::string>& args) {
-  std::string signature = "(";
-  for (size_t i = 0; i < args.size(); ++i) signature += "Ljava/lang/String;";
-  signature += ")Ljava/lang/String;";
-  jmethodID id = env->GetStaticMethodID(driver, method, signature.c_str());
-  if (!id) return describe(env) + " (no driver method " + method + ")";
-  std::vector<jvalue> values(args.size());
-  for (size_t i = 0; i < args.size(); ++i) values[i].l = env->NewStringUTF(args[i].c_str());
-  auto result = static_cast<jstring>(env->CallStaticObjectMethodA(driver, id, values.data()));
-  if (env->ExceptionCheck() || !result) return std::string(method) + " threw: " + describe(env);
-  const char* chars = env->GetStringUTFChars(result, nullptr);
-  std::string text(chars);
-  env->ReleaseStringUTFChars(result, chars);
-  for (jvalue& value : values) env->DeleteLocalRef(value.l);
-  env->DeleteLocalRef(result);
-  return text;
-}
-
 // Plays the activity in a new JVM (-Xcheck:jni when asked) and checks what it printed. A process can make one JVM
 // only, so each test needs a process of its own, as ctest gives it.
 void playInANewJvm(bool checkJni) {
@@ -128,10 +83,10 @@ void playInANewJvm(bool checkJni) {
     JNIEnv* env = nullptr;
     if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &init) != JNI_OK) {
       fault = "JNI_CreateJavaVM failed";
-    } else if (jclass driver = loadDriver(env, &fault)) {
-      fault = callDriver(env, driver, "load", {TRESSMOOR_NATIVE_LIBRARY, TRESSMOOR_EGL_LIBRARY});
+    } else if (jclass driver = jvm_harness::loadTestClass(env, "com.quelmar.test.ActivityDriver", &fault)) {
+      fault = jvm_harness::callCheck(env, driver, "load", {TRESSMOOR_NATIVE_LIBRARY, TRESSMOOR_EGL_LIBRARY});
       if (fault.empty()) {
-        fault = callDriver(env, driver, "playFromLaunch",
+        fault = jvm_harness::callCheck(env, driver, "playFromLaunch",
                            {TRESSMOOR_ASSETS, (work / "data").string() + "/", "540", "960"});
       }
     }
