@@ -125,6 +125,11 @@ public final class ActivityDriver {
     return condition.getAsBoolean();
   }
 
+  // Design points of the 720-wide phone layout (bottom-left origin) in surface pixels (top-left origin).
+  private float designX(float x) { return x * width / 720f; }
+
+  private float designY(float y) { return height - y * width / 720f; }
+
   private byte[] pixels() { return gl.call(() -> OffscreenEgl.readPixels(surface)); }
 
   private void touch(String phase, int id, float x, float y) {
@@ -233,6 +238,30 @@ public final class ActivityDriver {
       at = next;
     }
     return path;
+  }
+
+  /** The point around the line's bounding box (on the hair) that lies farthest from every line pixel. */
+  static float[] farthestFromLine(List<float[]> line) {
+    float minX = Float.MAX_VALUE, minY = Float.MAX_VALUE, maxX = -Float.MAX_VALUE, maxY = -Float.MAX_VALUE;
+    for (float[] p : line) {
+      minX = Math.min(minX, p[0]);
+      maxX = Math.max(maxX, p[0]);
+      minY = Math.min(minY, p[1]);
+      maxY = Math.max(maxY, p[1]);
+    }
+    float[] best = line.get(0);
+    double bestDistance = -1;
+    for (float y = minY - 20; y <= maxY + 20; y += 4) {
+      for (float x = minX - 20; x <= maxX + 20; x += 4) {
+        double nearest = Double.MAX_VALUE;
+        for (float[] p : line) nearest = Math.min(nearest, Math.hypot(p[0] - x, p[1] - y));
+        if (nearest > bestDistance) {
+          bestDistance = nearest;
+          best = new float[] {x, y};
+        }
+      }
+    }
+    return best;
   }
 
   /** Drags one finger along the path from the UI thread, a few pixels a frame. */
@@ -395,7 +424,26 @@ public final class ActivityDriver {
     }
     if (!runUntil(() -> eventLogged("stage_clear"), 3)) return "the stage did not clear: " + events();
     note("stage cleared");
+
+    // The result popup's next-stage button (design point 360, 205) brings the next customer; a finger that leaves
+    // its line ends the game, and the device vibrates.
     frames(120);
+    Analytics.clear();
+    tap(designX(360), designY(205));
+    if (!runUntil(() -> eventLogged("stage_play"), 2)) return "the next-stage button started no stage: " + events();
+    frames(90);
+    List<float[]> next = linePixels(pixels());
+    if (next.isEmpty()) return "stage 2 shows no line";
+    float[] on = next.get(next.size() / 2);
+    float[] away = farthestFromLine(next);
+    List<float[]> astray = new ArrayList<>();
+    astray.add(on);
+    astray.add(away);
+    trace(astray, 6f);
+    if (!runUntil(() -> eventLogged("game_over"), 2)) return "leaving the line did not end the game: " + events();
+    if (device.vibrationCount() == 0) return "the miss did not vibrate the device";
+    note("a miss on stage 2 ended the game and vibrated");
+    frames(60);
 
     // The end: nothing of the engine stays alive, and the game starts again.
     gl.call(() -> {
