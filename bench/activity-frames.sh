@@ -31,5 +31,6 @@ desktop() {
 }
 short=$(desktop a 0)
 long=$(desktop b "$frames")
-awk -v s="$short" -v l="$long" -v f="$frames" \
-  'BEGIN { printf "desktop --headless --render: %d frames at 1080 x 1920 on the title: mean %.3f ms\n", f, (l - s) / 1e6 / f }'
+awk -v s="$short" -v l="$long" -v f="$frames" 'BEGIN {
+  printf "desktop --headless --render: %d frames at 1080 x 1920 on the title: mean %.3f ms\n", f, (l - s) / 1e6 / f
+}'

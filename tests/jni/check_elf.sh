@@ -21,7 +21,8 @@ while read -r symbol; do
   [[ "$symbol" =~ ^(JNI_OnLoad|JNI_OnUnload|Java_com_quelmar_[A-Za-z0-9_]+)$ ]] || fault "exports $symbol"
 done <<<"$exports"
 
-allowed='^(libc\.so.*|libm\.so.*|libdl\.so.*|liblog\.so|libEGL\.so.*|libGLESv2\.so.*|libz\.so.*|ld-linux-x86-64\.so\.2|ld-linux-aarch64\.so\.1)$'
+allowed='^(libc\.so.*|libm\.so.*|libdl\.so.*|liblog\.so|libEGL\.so.*|libGLESv2\.so.*|libz\.so.*'
+allowed+='|ld-linux-x86-64\.so\.2|ld-linux-aarch64\.so\.1)$'
 needed=$(readelf -d -W "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 while read -r name; do
   [[ -z "$name" ]] && continue
@@ -35,7 +36,9 @@ done < <(readelf -lW "$library" | awk '$1 == "LOAD" { print $NF }')
 readelf -lW "$library" | grep -q '^ *LOAD' || fault "no LOAD segment"
 
 if readelf -d -W "$library" | grep -Eq '\(TEXTREL\)|FLAGS.*TEXTREL'; then fault "has text relocations"; fi
-stack=$(readelf -lW "$library" | awk '$1 == "GNU_STACK" { flags = ""; for (i = 7; i < NF; ++i) flags = flags $i; print flags }')
+# GNU_STACK Offset VirtAddr PhysAddr FileSiz MemSiz Flg... Align: the flags are the columns between.
+stack=$(readelf -lW "$library" |
+  awk '$1 == "GNU_STACK" { flags = ""; for (i = 7; i < NF; ++i) flags = flags $i; print flags }')
 if [[ -z "$stack" ]]; then
   fault "has no GNU_STACK header (the stack would be executable)"
 elif [[ "$stack" == *E* ]]; then

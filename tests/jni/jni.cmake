@@ -43,10 +43,8 @@ else()
   add_library(tressmoor_elf_fixture SHARED jni/ElfCheckFixture.c)
   target_link_libraries(tressmoor_elf_fixture PRIVATE PkgConfig::SDL2)
   target_link_options(tressmoor_elf_fixture PRIVATE -Wl,-z,max-page-size=4096 -Wl,-z,execstack)
-  add_test(NAME jni.elf-check-refuses COMMAND bash -c
-    "out=$(bash '${CMAKE_CURRENT_SOURCE_DIR}/jni/check_elf.sh' '$<TARGET_FILE:tressmoor_elf_fixture>'); rc=$?; echo \"$out\"; \
-     [[ $rc == 1 ]] && grep -q 'exports tressmoor_fixture_ticks' <<<\"$out\" && grep -q 'needs libSDL2' <<<\"$out\" && \
-     grep -q 'below 16 KB' <<<\"$out\" && grep -q 'executable stack' <<<\"$out\" && grep -q 'JNI_OnLoad is not exported' <<<\"$out\"")
+  add_test(NAME jni.elf-check-refuses COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/jni/check_elf_refuses.sh
+    $<TARGET_FILE:tressmoor_elf_fixture>)
   set_tests_properties(jni.elf-check-refuses PROPERTIES LABELS jni TIMEOUT 60)
 endif()
 

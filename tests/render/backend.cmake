@@ -9,7 +9,8 @@ tressmoor_add_test(render_backend_test render
 find_program(XVFB_RUN xvfb-run)
 if(XVFB_RUN)
   add_executable(desktop_stopped_loop_test render/DesktopStoppedLoopTest.cpp)
-  target_link_libraries(desktop_stopped_loop_test PRIVATE tressmoor_engine_sdl tressmoor_engine GTest::gtest GTest::gtest_main)
+  target_link_libraries(desktop_stopped_loop_test PRIVATE tressmoor_engine_sdl tressmoor_engine
+    GTest::gtest GTest::gtest_main)
   target_compile_options(desktop_stopped_loop_test PRIVATE ${TRESSMOOR_WARNINGS})
   add_test(NAME desktop.stopped-loop-screen COMMAND ${XVFB_RUN} -a $<TARGET_FILE:desktop_stopped_loop_test>)
   set_tests_properties(desktop.stopped-loop-screen PROPERTIES LABELS render TIMEOUT 30)

@@ -14,6 +14,7 @@
 #include "engine/platform/java/activity/ActivityView.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/GLRenderer.h"
+#include "engine/schedule/Scheduler.h"
 #include "engine/storage/AssetSource.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
@@ -142,6 +143,11 @@ void surfaceCreated() {
     log::warn("Activity: a surface came before create(); ignored");
     return;
   }
+  // The scheduler takes the thread that made the Director for the main thread; nothing before the surface may make it.
+  if (Director::hasInstance() && !Director::getInstance()->getScheduler()->isMainThread()) {
+    log::error("Activity: the Director was made on another thread than the GL thread; calls from other threads "
+               "will not be queued to the GL thread");
+  }
   // A new context: the textures make their GL objects again on the new renderer when next drawn.
   auto renderer = std::make_unique<GLRenderer>();
   if (!renderer->isValid()) log::error("Activity: the OpenGL ES 2 renderer could not start on this surface");
@@ -172,7 +178,9 @@ void surfaceChanged(int width, int height) {
 void drawFrame(int64_t frameTimeNanos) {
   std::lock_guard<std::recursive_mutex> engine(s_engineMutex);
   if (!s_created || !onMainThread()) {
-    if (s_created) log::warnOnce("activity-frame-thread", "Activity: a frame came from a thread that reported no surface");
+    if (s_created) {
+      log::warnOnce("activity-frame-thread", "Activity: a frame came from a thread that reported no surface");
+    }
     return;
   }
   runQueued();

@@ -58,7 +58,8 @@ bool JavaAssetSource::read(const std::string& name, size_t maxSize, std::vector<
     out->resize(size);
     env->GetByteArrayRegion(bytes, 0, jsize(size), reinterpret_cast<jbyte*>(out->data()));
   } else {
-    log::error("Activity: the asset \"%s\" is %zu bytes, over the %zu-byte limit; not read", name.c_str(), size, maxSize);
+    log::error("Activity: the asset \"%s\" is %zu bytes, over the %zu-byte limit; not read", name.c_str(), size,
+               maxSize);
   }
   env->DeleteLocalRef(bytes);
   return ok;
