@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Frame time of the game on the title screen when a JVM drives libtressmoor.so as an activity does (the test
-# activity's GL thread, an offscreen EGL pbuffer, each frame finished by the GPU), against the desktop executable's
-# `--headless --render` loop at the same offscreen size (phone, 1080 x 1920): the desktop figure is the wall time of
-# two runs that differ only by FRAMES frames at the end, divided by FRAMES (start-up cancels out).
+# activity's GL thread, an offscreen EGL pbuffer, the driver kept a frame behind by fences as after a swap),
+# against the desktop executable's `--headless --render` loop at the same offscreen size (phone, 1080 x 1920),
+# paced the same way: the desktop figure is the wall time of two runs that differ only by FRAMES frames at the
+# end, divided by FRAMES (start-up cancels out).
 # Usage: bench/activity-frames.sh [BUILD_DIR [FRAMES]]   (defaults: build, 600)
 set -euo pipefail
 build=$(realpath "${1:-build}")

@@ -21,7 +21,12 @@ struct Surface {
   EGLContext context = EGL_NO_CONTEXT;
   int width = 0;
   int height = 0;
+  EGLSyncKHR pending = EGL_NO_SYNC_KHR;  // the previous frame's fence
 };
+
+PFNEGLCREATESYNCKHRPROC s_createSync = nullptr;
+PFNEGLDESTROYSYNCKHRPROC s_destroySync = nullptr;
+PFNEGLCLIENTWAITSYNCKHRPROC s_clientWaitSync = nullptr;
 
 EGLDisplay openDisplay() {
   auto getPlatformDisplay =
@@ -62,6 +67,9 @@ Surface* make(int width, int height) {
   }
   made->width = width;
   made->height = height;
+  s_createSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+  s_destroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+  s_clientWaitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
   return made.release();
 }
 
@@ -94,12 +102,30 @@ JNIEXPORT jbyteArray JNICALL Java_com_quelmar_test_OffscreenEgl_readPixels(JNIEn
   return result;
 }
 
-// Waits until the GPU has drawn everything sent so far, as a swap to the screen would (frame timing).
-JNIEXPORT void JNICALL Java_com_quelmar_test_OffscreenEgl_finish(JNIEnv*, jclass) { glFinish(); }
+// What GLSurfaceView does after each frame: the swap, which on a device also keeps the driver at most a frame
+// behind. A pbuffer's swap does nothing, so the frame leaves a fence and the previous frame's is waited for (as
+// the desktop's offscreen view does): the driver draws frame N while the game builds N + 1, and llvmpipe never
+// queues frames without limit.
+JNIEXPORT void JNICALL Java_com_quelmar_test_OffscreenEgl_swap(JNIEnv*, jclass, jlong handle) {
+  Surface* surface = fromHandle(handle);
+  if (!surface) return;
+  eglSwapBuffers(surface->display, surface->surface);
+  if (!s_createSync || !s_destroySync || !s_clientWaitSync) {
+    glFinish();
+    return;
+  }
+  if (surface->pending != EGL_NO_SYNC_KHR) {
+    s_clientWaitSync(surface->display, surface->pending, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+    s_destroySync(surface->display, surface->pending);
+  }
+  surface->pending = s_createSync(surface->display, EGL_SYNC_FENCE_KHR, nullptr);
+  glFlush();
+}
 
 JNIEXPORT void JNICALL Java_com_quelmar_test_OffscreenEgl_release(JNIEnv*, jclass, jlong handle) {
   Surface* surface = fromHandle(handle);
   if (!surface) return;
+  if (surface->pending != EGL_NO_SYNC_KHR && s_destroySync) s_destroySync(surface->display, surface->pending);
   eglMakeCurrent(surface->display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglDestroyContext(surface->display, surface->context);
   eglDestroySurface(surface->display, surface->surface);

@@ -109,6 +109,7 @@ public final class ActivityDriver {
       for (int i = 0; i < count; ++i) {
         frameTime += FRAME_NANOS;
         TressmoorNative.onDrawFrame(frameTime);
+        OffscreenEgl.swap(surface);
         audio.finishEnded();
       }
       return null;
@@ -300,7 +301,7 @@ public final class ActivityDriver {
 
   /**
    * The benchmark (bench/activity-frames.sh): launches, answers the consent form, waits on the title, then draws
-   * `count` frames on the GL thread, each finished by the GPU, and prints the mean and median frame time.
+   * `count` frames on the GL thread, each followed by the swap, and prints the mean and median frame time.
    */
   public static void main(String[] args) {
     if (args.length != 7) {
@@ -325,7 +326,7 @@ public final class ActivityDriver {
         long begin = System.nanoTime();
         driver.frameTime += FRAME_NANOS;
         TressmoorNative.onDrawFrame(driver.frameTime);
-        OffscreenEgl.finish();
+        OffscreenEgl.swap(driver.surface);
         spent[i] = System.nanoTime() - begin;
       }
       return spent;

@@ -9,7 +9,7 @@ final class OffscreenEgl {
   static native boolean makeCurrent(long surface);
   /** RGBA, bottom row first. */
   static native byte[] readPixels(long surface);
-  /** Waits for the frame's drawing to finish. */
-  static native void finish();
+  /** After a frame, as GLSurfaceView swaps: keeps the driver at most one frame behind. */
+  static native void swap(long surface);
   static native void release(long surface);
 }
