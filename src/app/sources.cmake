@@ -1,4 +1,5 @@
 list(APPEND GAME_SOURCES
+  app/ActivityLifetime.cpp
   app/AppDelegate.cpp
   app/AppHooks.cpp
   app/BaseScene.cpp

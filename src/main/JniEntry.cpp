@@ -3,32 +3,13 @@
 
 #include <jni.h>
 
-#include <memory>
-
-#include "app/AppDelegate.h"
-#include "app/Lifetime.h"
-#include "data/ReviewHelper.h"
+#include "app/ActivityLifetime.h"
 #include "engine/platform/java/activity/ActivityHost.h"
 #include "engine/platform/java/jni/JniHelper.h"
-#include "plugins/AdsHelper.h"
-#include "plugins/PluginManager.h"
-#include "popups/PopupManager.h"
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
   engine::java::jni::onLoad(vm);
-  engine::java::activity::GameLifetime lifetime;
-  // The application object runs startUp() when the activity's surface first has a size, and shutDown() when
-  // destroy() lets it go.
-  lifetime.makeApplication = [] { return std::make_unique<AppDelegate>(); };
-  // What shutDown() leaves to whoever made it, let go as the desktop launcher does at exit.
-  lifetime.releaseGame = [] {
-    quelmar::ReviewHelper::destroyInstance();
-    PopupManager::destroyInstance();
-    quelmar::AdsHelper::destroyInstance();
-    quelmar::PluginManager::destroyInstance();
-  };
-  lifetime.surfaceResized = [] { fitDesignResolution(); };
-  engine::java::activity::setGameLifetime(std::move(lifetime));
+  engine::java::activity::setGameLifetime(activityLifetime());
   return JNI_VERSION_1_6;
 }
 

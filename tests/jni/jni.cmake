@@ -66,5 +66,5 @@ target_compile_definitions(activity_tests PRIVATE
   TRESSMOOR_EGL_LIBRARY="$<TARGET_FILE:tressmoor_test_egl>")
 add_dependencies(activity_tests tressmoor_jni_test_jar tressmoor_native tressmoor_test_egl)
 gtest_discover_tests(activity_tests PROPERTIES LABELS jni TIMEOUT 600 DISCOVERY_TIMEOUT 60)
-# The activity platform's asset source and touch mapping, without a JVM.
-tressmoor_add_test(activity_platform_tests jni jni/ActivityPlatformTest.cpp)
+# The activity platform without a JVM: the asset source, the touch mapping, the host's threads, clock and lifetime.
+tressmoor_add_test(activity_platform_tests jni jni/ActivityPlatformTest.cpp jni/ActivityHostTest.cpp)

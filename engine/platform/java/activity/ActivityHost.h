@@ -16,14 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioBackend.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/scene/Director.h"
-
-namespace engine {
-class Application;
-class AssetSource;
-class AudioBackend;
-}  // namespace engine
+#include "engine/storage/AssetSource.h"
 
 namespace engine::java::activity {
 
