@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -118,7 +119,8 @@ TEST_F(AudioEngineTest, Durations) {
 }
 
 // What plays is read from the engine, so the desktop backend (on SDL's dummy driver, in real time) and the null
-// backend report the same effects and music for the same requests, as the sounds start, change and end.
+// backend report the same effects and music for the same requests, as the sounds start, change and end, and
+// refuse the same plays.
 TEST_F(AudioEngineTest, PlayingEffectsAndMusicAreReportedAlikeOnBothBackends) {
   using Sound = QMAudioEngine::PlayingSound;
   using Sounds = std::vector<Sound>;
@@ -168,6 +170,17 @@ TEST_F(AudioEngineTest, PlayingEffectsAndMusicAreReportedAlikeOnBothBackends) {
     QMAudioEngine::stop(other);
     EXPECT_EQ(QMAudioEngine::getPlayingEffects(), Sounds{});
     EXPECT_FALSE(QMAudioEngine::getPlayingBGM());
+
+    // As many sounds at once as the desktop mixer has channels: one more is refused and not reported.
+    std::vector<int> ids;
+    for (int i = 0; i < engine::SdlAudioBackend::kChannels; ++i) ids.push_back(QMAudioEngine::playEffect(effect, true));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), engine::AudioEngine::INVALID_AUDIO_ID), 0);
+    EXPECT_EQ(QMAudioEngine::playEffect(other), engine::AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects().size(), ids.size());
+    engine::AudioEngine::stop(ids.back());
+    EXPECT_NE(QMAudioEngine::playEffect(other), engine::AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects().back(), (Sound{other, 0, false, false}));
+    engine::AudioEngine::stopAll();
   }
 }
 
