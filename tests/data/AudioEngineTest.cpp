@@ -2,13 +2,27 @@
 
 #include "ShellFixture.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <thread>
 
 #include "audio/AudioTestSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/null/NullAudioBackend.h"
+#include "engine/audio/sdl/SdlAudioBackend.h"
 
 using shell_test::ShellTest;
+
+void PrintTo(const QMAudioEngine::PlayingSound& sound, std::ostream* out) {
+  *out << "{" << sound.path << ", volume " << sound.volume << (sound.loop ? ", loop" : "")
+       << (sound.paused ? ", paused" : "") << "}";
+}
 
 namespace {
 
@@ -102,6 +116,72 @@ TEST_F(AudioEngineTest, Durations) {
   const int id = QMAudioEngine::playBGM(music, true);
   EXPECT_NEAR(QMAudioEngine::getDuration(music), 2.0, 0.01);
   EXPECT_NEAR(QMAudioEngine::getDuration(id), 2.0, 0.01);
+}
+
+// What plays is read from the engine, so the desktop backend (on SDL's dummy driver, in real time) and the null
+// backend report the same effects and music for the same requests, as the sounds start, change and end, and
+// refuse the same plays.
+TEST_F(AudioEngineTest, PlayingEffectsAndMusicAreReportedAlikeOnBothBackends) {
+  using Sound = QMAudioEngine::PlayingSound;
+  using Sounds = std::vector<Sound>;
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  struct Backend {
+    const char* name;
+    std::function<std::unique_ptr<engine::AudioBackend>()> make;
+  };
+  const Backend backends[] = {
+      {"null", [] { return std::make_unique<engine::NullAudioBackend>(); }},
+      {"sdl", [] { return engine::SdlAudioBackend::create(); }},
+  };
+  struct RestoreNullBackend {
+    ~RestoreNullBackend() { engine::AudioEngine::setBackend(nullptr); }
+  } restore;
+  for (const Backend& backend : backends) {
+    SCOPED_TRACE(backend.name);
+    std::unique_ptr<engine::AudioBackend> made = backend.make();
+    ASSERT_TRUE(made) << "the backend could not start";
+    engine::AudioEngine::setBackend(std::move(made));
+    QMAudioEngine::getInstance()->setMute(false);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects(), Sounds{});
+    EXPECT_FALSE(QMAudioEngine::getPlayingBGM());
+
+    QMAudioEngine::playEffect(effect);
+    const int looping = QMAudioEngine::playEffect(other, true);
+    QMAudioEngine::playBGM(music, true);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects(), (Sounds{{effect, 1, false, false}, {other, 1, true, false}}));
+    EXPECT_EQ(QMAudioEngine::getPlayingBGM(), (Sound{music, 1, true, false}));
+
+    QMAudioEngine::getInstance()->setEffectMute(true);
+    engine::AudioEngine::pause(looping);
+    QMAudioEngine::getInstance()->setBGMMute(true);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects(), (Sounds{{effect, 0, false, false}, {other, 0, true, true}}));
+    EXPECT_EQ(QMAudioEngine::getPlayingBGM(), (Sound{music, 0, true, false}));
+
+    // The half-second effect ends; the paused loop stays.
+    const auto start = std::chrono::steady_clock::now();
+    while (QMAudioEngine::getPlayingEffects().size() > 1 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(5)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      engine::AudioEngine::update(0.01f);
+    }
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects(), (Sounds{{other, 0, true, true}}));
+
+    QMAudioEngine::stopBGM();
+    QMAudioEngine::stop(other);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects(), Sounds{});
+    EXPECT_FALSE(QMAudioEngine::getPlayingBGM());
+
+    // As many sounds at once as the desktop mixer has channels: one more is refused and not reported.
+    std::vector<int> ids;
+    for (int i = 0; i < engine::SdlAudioBackend::kChannels; ++i) ids.push_back(QMAudioEngine::playEffect(effect, true));
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), engine::AudioEngine::INVALID_AUDIO_ID), 0);
+    EXPECT_EQ(QMAudioEngine::playEffect(other), engine::AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects().size(), ids.size());
+    engine::AudioEngine::stop(ids.back());
+    EXPECT_NE(QMAudioEngine::playEffect(other), engine::AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(QMAudioEngine::getPlayingEffects().back(), (Sound{other, 0, false, false}));
+    engine::AudioEngine::stopAll();
+  }
 }
 
 TEST_F(AudioEngineTest, SwitchesPersistAndPauseAllIsTracked) {

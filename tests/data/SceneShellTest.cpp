@@ -3,13 +3,18 @@
 
 #include "ShellFixture.h"
 
+#include <functional>
+#include <sstream>
+
 #include "app/AppDelegate.h"
 #include "app/BaseScene.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
+#include "app/ShellDump.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerTouch.h"
+#include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/scene/Transition.h"
 #include "game/GiftType.h"
 #include "plugins/NativeCallbacks.h"
@@ -207,6 +212,48 @@ TEST_F(SceneShellTest, BackKeyHonoursTheManagersLock) {
   SceneManager::setBackKeyLocked(true);
   d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, false);
   EXPECT_EQ(log, (std::vector<std::string>{"scene:back", "scene:back locked"}));
+}
+
+// The dump shows the manager as it switches: the previous type, the 0.1 s guard and the back-key lock.
+TEST_F(SceneShellTest, TheDumpShowsTheManagersGuardPreviousSceneAndBackKeyLock) {
+  registerShellDumpProviders();
+  std::ostringstream out, err;
+  engine::HeadlessDriver driver(nullptr, out, err);
+  struct Step {
+    const char* name;
+    std::function<void()> action;
+    const char* scene;
+    const char* previous;
+    bool replacing;
+    bool backKeyLocked;
+  };
+  const Step steps[] = {
+      {"before any switch", [] {}, "NONE", "NONE", false, false},
+      {"to the splash", [this] { manager()->replace(SceneType::SPLASH); }, "SPLASH", "NONE", true, false},
+      {"five frames on", [this] { advance(5.0f / 60.0f); }, "SPLASH", "NONE", true, false},
+      {"the sixth frame ends the guard", [this] { frame(); }, "SPLASH", "NONE", false, false},
+      {"to the title", [this] { manager()->replace(SceneType::MAIN); }, "MAIN", "SPLASH", true, false},
+      {"a request in the guard is dropped", [this] { manager()->replace(SceneType::GAME); }, "MAIN", "SPLASH", true,
+       false},
+      {"the back key locked",
+       [this] {
+         advance(0.1f);
+         SceneManager::setBackKeyLocked(true);
+       },
+       "MAIN", "SPLASH", false, true},
+      {"to the game", [this] { manager()->replace(SceneType::GAME); }, "GAME", "MAIN", true, true},
+      {"unlocked", [] { SceneManager::setBackKeyLocked(false); }, "GAME", "MAIN", true, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.action();
+    rapidjson::Document dump;
+    driver.buildDump(dump);
+    EXPECT_STREQ(dump["scene"].GetString(), step.scene);
+    EXPECT_STREQ(dump["previousScene"].GetString(), step.previous);
+    EXPECT_EQ(dump["sceneReplacing"].GetBool(), step.replacing);
+    EXPECT_EQ(dump["backKeyLocked"].GetBool(), step.backKeyLocked);
+  }
 }
 
 TEST_F(SceneShellTest, RemoveListenersDetachesFromEverySource) {
