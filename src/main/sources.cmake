@@ -1,3 +1,10 @@
+# The desktop executable: build/tressmoor, beside the build folder's other products.
+add_executable(tressmoor ${CMAKE_CURRENT_SOURCE_DIR}/main/main.cpp)
+target_link_libraries(tressmoor PRIVATE tressmoor_game tressmoor_engine)
+target_compile_options(tressmoor PRIVATE ${TRESSMOOR_WARNINGS})
+target_compile_definitions(tressmoor PRIVATE TRESSMOOR_VERSION="${PROJECT_VERSION}")
+set_target_properties(tressmoor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
 # libtressmoor.so: the game and engine libraries linked whole into one shared library, as a JVM loads it. It
 # exports JNI_OnLoad and the Java_com_quelmar_* callbacks of the game.
 add_library(tressmoor_native SHARED ${CMAKE_CURRENT_SOURCE_DIR}/main/JniEntry.cpp)
