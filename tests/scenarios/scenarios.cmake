@@ -1,3 +1,6 @@
+# The scenario scripts of this folder run through the real executable (the engine's, the shell's, the play loop's and
+# the screens around play), and the executable's screens compared pixel for pixel with references.
+
 # Engine scenarios run through the real executable: tressmoor --headless --script FILE.
 if(TARGET tressmoor)
   set(engine_scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios)
@@ -142,7 +145,7 @@ endif()
 
 # The title, a half-cut stage and the results drawn by the executable, compared pixel for pixel with references.
 if(TARGET tressmoor)
-  tressmoor_add_test(render_screens_test render scenario/ScreensPixelTest.cpp)
+  tressmoor_add_test(render_screens_test render scenarios/ScreensPixelTest.cpp)
   target_compile_definitions(render_screens_test PRIVATE TRESSMOOR_EXECUTABLE="$<TARGET_FILE:tressmoor>")
   add_dependencies(render_screens_test tressmoor)
   # The references are the pixels of the gcc build; another compiler rounds some of the game's float sums
