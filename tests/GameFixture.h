@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "TestBase.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 #include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"

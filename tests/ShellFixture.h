@@ -10,7 +10,7 @@
 #include <string>
 
 #include "TestBase.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 #include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/ConsentManager.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 #include "app/AppDelegate.h"
 #include "app/AppHooks.h"
 #include "app/SceneManager.h"

@@ -13,7 +13,7 @@
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 
 using engine::AudioEngine;
 using State = engine::AudioEngine::AudioState;

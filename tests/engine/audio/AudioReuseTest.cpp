@@ -14,7 +14,7 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 #include "library/QMAudioEngine.h"
 
 using engine::AudioEngine;

@@ -11,7 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 
 namespace audio_test {
 

@@ -10,7 +10,7 @@
 
 
 #include "TestBase.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ParticleSystem.h"

@@ -14,8 +14,8 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PropertyList.h"
-#include "engine/storage/LogCapture.h"
-#include "engine/storage/TempFolder.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
 #include "engine/NodeTestSupport.h"
 
 namespace engine {

@@ -16,7 +16,7 @@
 #include <thread>
 
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/TempFolder.h"
+#include "TempFolder.h"
 
 using engine::KeyValueStore;
 
