@@ -15,7 +15,7 @@
 #include "engine/skeleton/Atlas.h"
 #include "engine/skeleton/SkeletonAnimation.h"
 #include "engine/skeleton/SkeletonData.h"
-#include "render/SkeletonFixture.h"
+#include "engine/skeleton/SkeletonFixture.h"
 
 namespace {
 

@@ -23,6 +23,8 @@ packages=(
   # The sanitizer suite (scripts/test.sh --sanitize) and the fuzz targets (scripts/fuzz.sh): clang with libFuzzer
   # and the sanitizer runtimes
   clang libclang-rt-14-dev
+  # The C++ formatter of .clang-format (scripts/format.sh)
+  clang-format
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)

@@ -1,3 +1,8 @@
+# The desktop audio backend on SDL2_mixer.
+list(APPEND ENGINE_SOURCES
+  audio/sdl/SdlAudioBackend.cpp
+)
+
 # The audio engine and its backends (SDL2_mixer for the desktop, null for tests and headless runs).
 list(APPEND ENGINE_SOURCES
   audio/AudioEngine.cpp

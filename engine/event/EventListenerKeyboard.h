@@ -1,4 +1,7 @@
 #pragma once
+// Listens for key presses and releases (the device back key arrives as KEY_BACK). Every keyboard listener hears
+// each key event in the dispatcher's order until one stops its propagation; it needs at least one of its two
+// callbacks to be registered.
 
 #include <functional>
 

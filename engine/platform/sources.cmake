@@ -1,3 +1,53 @@
+# The headless platform: the windowless GL view, the scenario script and its driver.
+list(APPEND ENGINE_SOURCES
+  platform/headless/GLViewHeadless.cpp
+  platform/headless/HeadlessDriver.cpp
+  platform/headless/ScenarioScript.cpp
+)
+
+# The desktop host of the Java part: simulated ads, analytics file, consent overlay, the cipher.
+list(APPEND ENGINE_SOURCES
+  platform/java/host/AesCipher.cpp
+  platform/java/host/AdsHost.cpp
+  platform/java/host/AnalyticsHost.cpp
+  platform/java/host/ConsentHost.cpp
+  platform/java/host/HostOverlay.cpp
+  platform/java/host/JavaHost.cpp
+)
+
+# The JNI facility: the VM from JNI_OnLoad, thread environments, class cache, static calls, strings.
+list(APPEND ENGINE_SOURCES
+  platform/java/jni/JniHelper.cpp
+)
+
+# The bridge to the application's Java part: JNI when a JVM loaded the library, the desktop host otherwise.
+list(APPEND ENGINE_SOURCES
+  platform/java/JavaBridge.cpp
+)
+
+# The platform of an Android activity: the native methods of com.quelmar.app.TressmoorNative, the surface's GL view,
+# assets, sound and device services through the activity's Java objects.
+list(APPEND ENGINE_SOURCES
+  platform/java/activity/ActivityHost.cpp
+  platform/java/activity/ActivityView.cpp
+  platform/java/activity/JavaAssetSource.cpp
+  platform/java/activity/JavaAudioBackend.cpp
+  platform/java/activity/TressmoorNative.cpp
+)
+
+# Offscreen OpenGL ES 2 (SDL's offscreen video driver on EGL) for `--headless --render`, tests and benchmarks.
+list(APPEND ENGINE_SOURCES
+  platform/offscreen/OffscreenContext.cpp
+  platform/offscreen/GLViewOffscreen.cpp
+  platform/offscreen/FramePacer.cpp
+)
+
+# The desktop window (SDL2, OpenGL ES 2) and the desktop run loop.
+list(APPEND ENGINE_SOURCES
+  platform/sdl/GLViewSdl.cpp
+  platform/sdl/DesktopLoop.cpp
+)
+
 # The application object, device services, launch options and the shared random generator.
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp

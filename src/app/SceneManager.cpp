@@ -104,6 +104,8 @@ bool SceneManager::onBackKeyReleased() { return getInstance()->backKeyLocked; }
 
 void SceneManager::setBackKeyLocked(bool locked) { getInstance()->backKeyLocked = locked; }
 
+bool SceneManager::isBackKeyLocked() { return instance && instance->backKeyLocked; }
+
 engine::Scene* SceneManager::getScene() { return instance ? instance->scene : nullptr; }
 
 SceneType SceneManager::getSceneType() { return instance ? instance->sceneType : SceneType::NONE; }

@@ -42,6 +42,8 @@ public:
   // True while the back-key lock is set (creates the instance when needed).
   static bool onBackKeyReleased();
   static void setBackKeyLocked(bool locked);
+  // The same answer without creating the instance (false without one).
+  static bool isBackKeyLocked();
   // These read the instance; without one they answer nullptr / NONE / false.
   static engine::Scene* getScene();
   static SceneType getSceneType();

@@ -2,10 +2,13 @@
 
 #include <string>
 
+#include "app/MainScene.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/storage/KeyValueStore.h"
+#include "game/GiftBox.h"
+#include "game/GiftManager.h"
 #include "library/QMAudioEngine.h"
 
 namespace {
@@ -49,6 +52,46 @@ void setMember(rapidjson::Value& object, const char* name, rapidjson::Value valu
   object.AddMember(rapidjson::Value(name, allocator), value, allocator);
 }
 
+// The object member `name`, begun by an earlier provider ("title", "gift"), or added empty.
+rapidjson::Value& objectMember(rapidjson::Value& object, const char* name, Allocator& allocator) {
+  auto found = object.FindMember(name);
+  if (found != object.MemberEnd() && found->value.IsObject()) return found->value;
+  setMember(object, name, rapidjson::Value(rapidjson::kObjectType), allocator);
+  return object[name];
+}
+
+rapidjson::Value soundFields(const QMAudioEngine::PlayingSound& sound, Allocator& allocator) {
+  rapidjson::Value fields(rapidjson::kObjectType);
+  fields.AddMember("path", text(sound.path, allocator), allocator);
+  fields.AddMember("volume", static_cast<double>(sound.volume), allocator);
+  fields.AddMember("loop", sound.loop, allocator);
+  fields.AddMember("paused", sound.paused, allocator);
+  return fields;
+}
+
+void addSceneManagerFields(rapidjson::Value& object, Allocator& allocator) {
+  const bool hasManager = SceneManager::hasInstance();
+  setMember(object, "previousScene", text(sceneTypeName(SceneManager::getPreviousSceneType()), allocator),
+            allocator);
+  setMember(object, "sceneReplacing", rapidjson::Value(hasManager && SceneManager::getInstance()->isReplacing()),
+            allocator);
+  setMember(object, "backKeyLocked", rapidjson::Value(SceneManager::isBackKeyLocked()), allocator);
+}
+
+void addTitleAndGiftFields(rapidjson::Value& object, Allocator& allocator) {
+  if (auto* title = dynamic_cast<MainScene*>(SceneManager::getScene())) {
+    rapidjson::Value& fields = objectMember(object, "title", allocator);
+    setMember(fields, "clipper",
+              engine::HeadlessDriver::nodeFields(title->getChildByTag(MainScene::TAG_CLIPPER), allocator), allocator);
+  }
+  if (GiftManager::hasInstance()) {
+    const GiftManager::Gift* boost = GiftManager::getInstance()->getGift(GiftType::BOOST);
+    const GiftBox* balloon = boost ? boost->giftBox.get() : nullptr;
+    rapidjson::Value& fields = objectMember(object, "gift", allocator);
+    setMember(fields, "balloon", engine::HeadlessDriver::nodeFields(balloon, allocator), allocator);
+  }
+}
+
 }  // namespace
 
 void registerShellDumpProviders() {
@@ -56,6 +99,7 @@ void registerShellDumpProviders() {
     setMember(object, "scene", text(sceneTypeName(SceneManager::getSceneType()), allocator), allocator);
     const bool locked = QMDirector::hasInstance() && QMDirector::getInstance()->isScreenTouchLocked();
     setMember(object, "screenTouchLocked", rapidjson::Value(locked), allocator);
+    addSceneManagerFields(object, allocator);
 
     auto* store = engine::KeyValueStore::getInstance();
     rapidjson::Value persisted(rapidjson::kObjectType);
@@ -77,6 +121,15 @@ void registerShellDumpProviders() {
     audio.AddMember("bgm", bgm.empty() ? rapidjson::Value(rapidjson::kNullType) : text(bgm, allocator), allocator);
     audio.AddMember("effectMute", rapidjson::Value(hasAudio && QMAudioEngine::getInstance()->isEffectMute()), allocator);
     audio.AddMember("bgmMute", rapidjson::Value(hasAudio && QMAudioEngine::getInstance()->isBGMMute()), allocator);
+    const auto music = QMAudioEngine::getPlayingBGM();
+    audio.AddMember("bgmVolume", music ? rapidjson::Value(static_cast<double>(music->volume)) : rapidjson::Value(),
+                    allocator);
+    rapidjson::Value effects(rapidjson::kArrayType);
+    for (const auto& effect : QMAudioEngine::getPlayingEffects()) {
+      effects.PushBack(soundFields(effect, allocator), allocator);
+    }
+    audio.AddMember("effects", effects, allocator);
     setMember(object, "audio", std::move(audio), allocator);
+    addTitleAndGiftFields(object, allocator);
   });
 }

@@ -11,14 +11,16 @@
 #include "engine/platform/java/host/ConsentHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/Sprite.h"
 #include "game/AutoPlayer.h"
 #include "game/Customer.h"
 #include "game/GameManager.h"
 #include "game/GameTimer.h"
 #include "game/GameView.h"
 #include "game/LineTracer.h"
+#include "game/StageProgressBar.h"
 #include "library/QMNodeUtils.h"
 #include "popups/PopupManager.h"
 
@@ -77,9 +79,17 @@ void addGameFields(rapidjson::Value& object, Allocator& allocator) {
   game.AddMember("touchLocked", view->isTouchLocked(), allocator);
   game.AddMember("cutting", view->isCutting(), allocator);
   game.AddMember("stageCleared", view->isStageCleared(), allocator);
+  game.AddMember("clipper", engine::HeadlessDriver::nodeFields(view->getClipper(), allocator), allocator);
+  rapidjson::Value progressBar(rapidjson::kObjectType);
+  progressBar.AddMember("percentage", static_cast<double>(view->getProgressBar()->getPercentage()), allocator);
+  progressBar.AddMember("visible", view->getProgressBar()->isVisible(), allocator);
+  game.AddMember("progressBar", progressBar, allocator);
+  GameTimer* clock = view->getTimer();
   rapidjson::Value timer(rapidjson::kObjectType);
-  timer.AddMember("elapsed", static_cast<double>(view->getTimer()->getElapsedTime()), allocator);
-  timer.AddMember("limit", static_cast<double>(view->getTimer()->getTimeLimit()), allocator);
+  timer.AddMember("elapsed", static_cast<double>(clock->getElapsedTime()), allocator);
+  timer.AddMember("limit", static_cast<double>(clock->getTimeLimit()), allocator);
+  timer.AddMember("percentage", static_cast<double>(clock->getTimeGauge()->getPercentage()), allocator);
+  timer.AddMember("visible", clock->isVisible(), allocator);
   game.AddMember("timer", timer, allocator);
   game.AddMember("tutorial", view->getChildByTag(GameView::TAG_TUTORIAL) != nullptr, allocator);
   game.AddMember("customer", rapidjson::Value(customer->getCustomerData().customerId.c_str(), allocator), allocator);

@@ -1,3 +1,12 @@
+# The gift offer: manager, listener records, balloon and popup, and their hooks.
+list(APPEND GAME_SOURCES
+  game/GiftBox.cpp
+  game/GiftHooks.cpp
+  game/GiftListener.cpp
+  game/GiftManager.cpp
+  game/GiftPopup.cpp
+)
+
 # Gameplay: content, game state and its event bus, the customer, the play field and the play screen, and the
 # headless driver's game commands.
 list(APPEND GAME_SOURCES

@@ -1,6 +1,7 @@
 #include "library/QMAudioEngine.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/storage/KeyValueStore.h"
 
@@ -22,6 +23,10 @@ void stopEvery(std::string_view path) {
 
 void setVolumeOfPath(const std::string& path, float volume) {
   for (int id : playingIds(path)) Base::setVolume(id, volume);
+}
+
+QMAudioEngine::PlayingSound describe(int id, std::string path) {
+  return {std::move(path), Base::getVolume(id), Base::isLoop(id), Base::getState(id) == Base::AudioState::PAUSED};
 }
 
 }  // namespace
@@ -152,3 +157,21 @@ void QMAudioEngine::setOnFinishedListener(int audioId, const std::function<void(
 float QMAudioEngine::getEffectVolume() { return instance ? getVolume(instance->effectMute) : 1.0f; }
 
 float QMAudioEngine::getBGMVolume() { return instance ? getVolume(instance->bgmMute) : 1.0f; }
+
+std::vector<QMAudioEngine::PlayingSound> QMAudioEngine::getPlayingEffects() {
+  std::vector<PlayingSound> effects;
+  if (!instance) return effects;
+  const auto& paths = instance->effectPaths;
+  for (int id : Base::getAllAudioIds()) {
+    std::string path = Base::getPath(id);
+    if (std::find(paths.begin(), paths.end(), path) != paths.end()) effects.push_back(describe(id, std::move(path)));
+  }
+  return effects;
+}
+
+std::optional<QMAudioEngine::PlayingSound> QMAudioEngine::getPlayingBGM() {
+  if (!instance || instance->bgmPath.empty()) return std::nullopt;
+  const std::vector<int>& ids = playingIds(instance->bgmPath);
+  if (ids.empty()) return std::nullopt;
+  return describe(ids.front(), instance->bgmPath);
+}

@@ -3,6 +3,7 @@
 // effects and one current music track. Muting never stops a sound: it plays at volume 0.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,17 @@ class QMAudioEngine : public engine::AudioEngine {
 public:
   static constexpr const char* KEY_EFFECT_MUTE = "QUELMAR_EFFECT_MUTE";
   static constexpr const char* KEY_BGM_MUTE = "QUELMAR_BGM_MUTE";
+
+  // One instance as the engine plays it: the path it was started with, its volume now, its loop flag, and
+  // whether it is paused.
+  struct PlayingSound {
+    std::string path;
+    float volume = 0;
+    bool loop = false;
+    bool paused = false;
+
+    bool operator==(const PlayingSound&) const = default;
+  };
 
   static QMAudioEngine* getInstance();
   static void destroyInstance();
@@ -55,6 +67,12 @@ public:
   static float getEffectVolume();
   static float getBGMVolume();
   static float getVolume(bool mute) { return mute ? 0.0f : 1.0f; }
+
+  // Read-only views of what plays, asked of the engine (for diagnostics; they allocate). The effects: every
+  // playing or paused instance of a path played through playEffect, oldest first; empty without an instance.
+  static std::vector<PlayingSound> getPlayingEffects();
+  // The current track's oldest playing or paused instance; none when no music plays.
+  static std::optional<PlayingSound> getPlayingBGM();
 
 private:
   QMAudioEngine() = default;

@@ -11,3 +11,9 @@ add_test(NAME content_validator_cases
          COMMAND ${TRESSMOOR_PYTHON} -m unittest discover -s ${PROJECT_SOURCE_DIR}/tests/content -p "test_*.py")
 set_tests_properties(content_validate content_validator_cases PROPERTIES LABELS content TIMEOUT 300)
 tressmoor_add_test(content_shipped_assets content content/ShippedAssets.cpp)
+
+# The shipped configurations decipher, with the build's key, to their sources.
+tressmoor_add_test(config_tests data
+  content/ShippedConfigTest.cpp
+)
+target_compile_definitions(config_tests PRIVATE TRESSMOOR_AES_KEY="${TRESSMOOR_AES_KEY}")

@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "../engine/storage/LogCapture.h"
+#include "LogCapture.h"
 #include "ShellFixture.h"
 #include "app/AppDelegate.h"
 #include "data/QMSecurity.h"

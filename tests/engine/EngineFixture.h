@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../TestBase.h"
+#include "TestBase.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/scene/Director.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "../render/OffscreenGL.h"
+#include "engine/OffscreenGL.h"
 #include "GameFixture.h"
 #include "engine/scene/RenderTexture.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "AroundFixture.h"
+#include "ScreensFixture.h"
 #include "app/MainScene.h"
 #include "engine/base/Log.h"
 

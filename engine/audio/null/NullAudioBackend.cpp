@@ -32,11 +32,15 @@ void NullAudioBackend::unload(const std::string& fullPath) { _durations.erase(fu
 bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume) {
   auto cached = _durations.find(fullPath);
   if (cached == _durations.end()) return false;
+  auto existing = _instances.find(id);
+  if (existing == _instances.end() && _instances.size() >= kChannels) {
+    log::warn("Audio: no free channel for %s (%zu sounds play)", fullPath.c_str(), _instances.size());
+    return false;
+  }
   Instance instance;
   instance.duration = cached->second;
   instance.loop = loop;
   instance.volume = volume;
-  auto existing = _instances.find(id);
   if (existing != _instances.end()) {
     existing->second = instance;
   } else if (_spare.empty()) {

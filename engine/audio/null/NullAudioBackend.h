@@ -1,7 +1,9 @@
 #pragma once
 // A backend without sound, for tests and headless runs. It reads each file's playing time from its headers
 // (WAV, MP3) and advances every playing instance by the frame time it is given, so sounds finish on the frame
-// their time is up. Paused instances do not advance; looping ones wrap around and never finish.
+// their time is up. Paused instances do not advance; looping ones wrap around and never finish. Like the
+// desktop mixer it plays at most kChannels sounds at once (paused ones included), so a play the desktop would
+// refuse is refused here too and the engine reports the same sounds.
 
 #include <cstddef>
 #include <map>
@@ -14,6 +16,8 @@ namespace engine {
 
 class NullAudioBackend : public AudioBackend {
 public:
+  static constexpr size_t kChannels = 32;
+
   NullAudioBackend() { _spare.reserve(kSpareInstances); }
 
   bool load(const std::string& fullPath, float* durationSeconds) override;

@@ -18,6 +18,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 namespace engine {
@@ -94,6 +95,24 @@ void HeadlessDriver::addCommand(const std::string& name, const std::string& usag
 void HeadlessDriver::clearExtensions() {
   providers().clear();
   addedCommands().clear();
+}
+
+rapidjson::Value HeadlessDriver::nodeFields(const Node* node, rapidjson::Document::AllocatorType& allocator) {
+  if (!node) return rapidjson::Value();
+  const Node* parent = node->getParent();
+  const Vec2 at = parent ? parent->convertToWorldSpace(node->getPosition()) : node->getPosition();
+  float rotation = 0;
+  bool visible = true;
+  for (const Node* n = node; n; n = n->getParent()) {
+    rotation += n->getRotation();
+    visible = visible && n->isVisible();
+  }
+  rapidjson::Value fields(rapidjson::kObjectType);
+  fields.AddMember("x", static_cast<double>(at.x), allocator);
+  fields.AddMember("y", static_cast<double>(at.y), allocator);
+  fields.AddMember("rotation", static_cast<double>(rotation), allocator);
+  fields.AddMember("visible", visible, allocator);
+  return fields;
 }
 
 HeadlessDriver::HeadlessDriver(Application* app, std::ostream& out, std::ostream& err)

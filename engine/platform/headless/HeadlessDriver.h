@@ -24,6 +24,7 @@
 namespace engine {
 
 class Application;
+class Node;
 
 class HeadlessDriver {
 public:
@@ -45,6 +46,9 @@ public:
   static void addCommand(const std::string& name, const std::string& usage, CommandHandler handler);
   // Forgets every provider and added command (tests).
   static void clearExtensions();
+  // Where a node is seen, for providers: {"x", "y"} of its anchor point in the window, "rotation" (degrees,
+  // clockwise, with its parents'), and "visible" (it and every parent are); null for no node.
+  static rapidjson::Value nodeFields(const Node* node, rapidjson::Document::AllocatorType& allocator);
 
   // The application receives the background and foreground moments; it may be nullptr. The dump goes to out,
   // messages to err.

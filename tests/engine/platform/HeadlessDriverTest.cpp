@@ -22,6 +22,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
 using engine::Director;
@@ -219,6 +220,53 @@ TEST_F(HeadlessDriverTest, ProvidersAddAndReplaceDumpFields) {
   ASSERT_TRUE(dump.IsObject()) << out.str();
   EXPECT_STREQ(dump["scene"].GetString(), "MAIN");
   EXPECT_EQ(out.str().find('\n'), out.str().size() - 1) << "one line";
+}
+
+// A node is placed as the player sees it: its anchor in the window, its rotation with its parents', and visible
+// only when every parent is.
+TEST_F(HeadlessDriverTest, NodeFieldsPlaceANodeInTheWindow) {
+  struct Case {
+    const char* name;
+    engine::Vec2 parentAt;
+    float parentRotation;
+    bool parentVisible;
+    engine::Vec2 childAt;
+    float childRotation;
+    bool childVisible;
+    double x, y, rotation;
+    bool visible;
+  };
+  const Case cases[] = {
+      {"parent at the origin", {0, 0}, 0, true, {30, 40}, 0, true, 30, 40, 0, true},
+      {"moved parent", {100, 50}, 0, true, {30, 40}, 15, true, 130, 90, 15, true},
+      // Clockwise: a point 10 to the right of a parent turned by 90 degrees lies 10 below it.
+      {"turned parent", {100, 50}, 90, true, {10, 0}, 15, true, 100, 40, 105, true},
+      {"hidden parent", {0, 0}, 0, false, {30, 40}, 0, true, 30, 40, 0, false},
+      {"hidden node", {0, 0}, 0, true, {30, 40}, 0, false, 30, 40, 0, false},
+  };
+  rapidjson::Document document;
+  auto& allocator = document.GetAllocator();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* parent = engine::Node::create();
+    parent->setPosition(c.parentAt);
+    parent->setRotation(c.parentRotation);
+    parent->setVisible(c.parentVisible);
+    auto* child = engine::Node::create();
+    child->setPosition(c.childAt);
+    child->setRotation(c.childRotation);
+    child->setVisible(c.childVisible);
+    parent->addChild(child);
+    Director::getInstance()->getRunningScene()->addChild(parent);
+    const rapidjson::Value fields = HeadlessDriver::nodeFields(child, allocator);
+    ASSERT_TRUE(fields.IsObject());
+    EXPECT_NEAR(fields["x"].GetDouble(), c.x, 1e-3);
+    EXPECT_NEAR(fields["y"].GetDouble(), c.y, 1e-3);
+    EXPECT_NEAR(fields["rotation"].GetDouble(), c.rotation, 1e-3);
+    EXPECT_EQ(fields["visible"].GetBool(), c.visible);
+    parent->removeFromParent();
+  }
+  EXPECT_TRUE(HeadlessDriver::nodeFields(nullptr, allocator).IsNull());
 }
 
 TEST_F(HeadlessDriverTest, AddedCommandsGetResolvedArgumentsAndCanFail) {

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/storage/LogCapture.h"
-#include "engine/storage/TempFolder.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
 
 using engine::FileUtils;
 using testing_support::LogCapture;

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "engine/storage/KeyValueStore.h"
-#include "engine/storage/LogCapture.h"
-#include "engine/storage/TempFolder.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
 
 using engine::KeyValueStore;
 using testing_support::LogCapture;

@@ -10,8 +10,8 @@
 #include <regex>
 
 #include "engine/storage/FileUtils.h"
-#include "engine/storage/LogCapture.h"
-#include "engine/storage/TempFolder.h"
+#include "LogCapture.h"
+#include "TempFolder.h"
 
 using engine::KeyValueStore;
 using testing_support::LogCapture;

@@ -1,8 +1,0 @@
-# The maker's buttons, layout record and animated sprites.
-list(APPEND GAME_SOURCES
-  library/QMAnimationSprite.cpp
-  library/QMButton.cpp
-  library/QMSkeletonAnimation.cpp
-  library/QMToggleButton.cpp
-  library/QMUIInfo.cpp
-)

@@ -1,0 +1,51 @@
+# The desktop executable: build/tressmoor, beside the build folder's other products.
+add_executable(tressmoor ${CMAKE_CURRENT_SOURCE_DIR}/main/main.cpp)
+target_link_libraries(tressmoor PRIVATE tressmoor_game tressmoor_engine_sdl tressmoor_engine)
+target_compile_options(tressmoor PRIVATE ${TRESSMOOR_WARNINGS})
+target_compile_definitions(tressmoor PRIVATE TRESSMOOR_VERSION="${PROJECT_VERSION}")
+set_target_properties(tressmoor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# libtressmoor.so: the game and engine libraries linked whole into one shared library, as an activity (or any JVM)
+# loads it. It is linked as Android wants it: 16 KB pages, only JNI_OnLoad, JNI_OnUnload and the Java_com_quelmar_*
+# native methods exported (libtressmoor.map), and nothing needed beyond what a device provides (libc, libm, libdl,
+# libz, EGL, GLES 2): the other libraries go in from their static archives, the C++ runtime too.
+# tests/engine/platform/java/check_elf.sh reads the result.
+set(TRESSMOOR_NATIVE_STATIC_LIBRARIES freetype png16 brotlidec brotlicommon pugixml sqlite3 crypto)
+set(TRESSMOOR_NATIVE_ARCHIVES)
+foreach(name ${TRESSMOOR_NATIVE_STATIC_LIBRARIES})
+  find_library(TRESSMOOR_STATIC_${name} NAMES lib${name}.a)
+  if(TRESSMOOR_STATIC_${name})
+    list(APPEND TRESSMOOR_NATIVE_ARCHIVES ${TRESSMOOR_STATIC_${name}})
+  else()
+    message(WARNING "lib${name}.a not found: libtressmoor.so needs the shared lib${name}, which the ELF check refuses")
+    list(APPEND TRESSMOOR_NATIVE_ARCHIVES ${name})
+  endif()
+endforeach()
+# Read by the function below wherever it is called.
+set_property(GLOBAL PROPERTY TRESSMOOR_NATIVE_ARCHIVES ${TRESSMOOR_NATIVE_ARCHIVES})
+
+# A shared library of the whole game with libtressmoor.so's link; the sources are its own entry files.
+function(tressmoor_native_library target)
+  add_library(${target} SHARED ${ARGN} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/StaticLibcStreams.c)
+  get_property(archives GLOBAL PROPERTY TRESSMOOR_NATIVE_ARCHIVES)
+  target_include_directories(${target} PRIVATE
+    $<TARGET_PROPERTY:tressmoor_game,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:tressmoor_engine,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_compile_options(${target} PRIVATE ${TRESSMOOR_WARNINGS})
+  # Every object of both archives goes in (nothing inside the library references the exported native methods).
+  # The archives are linked by file, not as targets, so that their usage requirements (the shared desktop
+  # libraries) stay out.
+  target_link_libraries(${target} PRIVATE
+    -Wl,--whole-archive $<TARGET_FILE:tressmoor_game> $<TARGET_FILE:tressmoor_engine> -Wl,--no-whole-archive
+    ${archives} z EGL GLESv2 m ${CMAKE_DL_LIBS})
+  add_dependencies(${target} tressmoor_game tressmoor_engine)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+    $<TARGET_FILE:tressmoor_game> $<TARGET_FILE:tressmoor_engine> ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/libtressmoor.map)
+  # Unresolved symbols fail the link rather than System.load.
+  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,-z,max-page-size=16384 -Wl,-z,noexecstack
+    -Wl,--version-script=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/libtressmoor.map -static-libstdc++ -static-libgcc
+    -Wl,--wrap=stderr)
+endfunction()
+
+tressmoor_native_library(tressmoor_native ${CMAKE_CURRENT_SOURCE_DIR}/main/JniEntry.cpp)
+set_target_properties(tressmoor_native PROPERTIES OUTPUT_NAME tressmoor)

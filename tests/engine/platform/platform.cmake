@@ -1,0 +1,29 @@
+# Launch options, the scenario script and the headless driver.
+tressmoor_add_test(engine_platform_test engine
+  engine/platform/HeadlessDriverTest.cpp
+  engine/platform/LaunchOptionsTest.cpp
+  engine/platform/ScenarioScriptTest.cpp
+)
+
+# The offscreen GL view of `--headless --render` and its screenshot command.
+tressmoor_add_test(render_offscreen_view_test render
+  engine/platform/OffscreenViewTest.cpp
+)
+
+# The desktop window: its arithmetic (window points to design points, the window size for a display) and its
+# pillarbox for windows wider than the design.
+tressmoor_add_test(window_layout_tests render
+  engine/platform/DesktopWindowTest.cpp
+  engine/platform/WindowLayoutTest.cpp
+)
+
+# The desktop window loop over a stopped game loop, in a real window on a virtual display.
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_executable(desktop_stopped_loop_test engine/platform/DesktopStoppedLoopTest.cpp)
+  target_link_libraries(desktop_stopped_loop_test PRIVATE tressmoor_engine_sdl tressmoor_engine
+    GTest::gtest GTest::gtest_main)
+  target_compile_options(desktop_stopped_loop_test PRIVATE ${TRESSMOOR_WARNINGS})
+  add_test(NAME desktop.stopped-loop-screen COMMAND ${XVFB_RUN} -a $<TARGET_FILE:desktop_stopped_loop_test>)
+  set_tests_properties(desktop.stopped-loop-screen PROPERTIES LABELS render TIMEOUT 30)
+endif()

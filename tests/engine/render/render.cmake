@@ -1,0 +1,5 @@
+# The renderer, images and textures (offscreen GL ES 2 and the null backend).
+tressmoor_add_test(render_backend_test render
+  engine/render/RendererTest.cpp
+  engine/render/ImageTest.cpp
+)

@@ -1,0 +1,11 @@
+# The library's utilities (strings, colours, time formatting, angles, node boxes) and its audio engine's switches.
+tressmoor_add_test(data_library_test data
+  library/UtilitiesTest.cpp
+  library/QMAudioEngineTest.cpp
+)
+# The maker's buttons and layout record, frame and skeletal animations, and the random lists.
+tressmoor_add_test(game_library_test game
+  library/ButtonTest.cpp
+  library/AnimatedSpriteTest.cpp
+  library/QMCollectionTest.cpp
+)

@@ -1,8 +1,0 @@
-# The skeletal-animation runtime: file parsing, pose maths, animation state, the node's quads (headless) and a
-# drawn pose (offscreen OpenGL ES 2).
-tressmoor_add_test(skeleton_tests render
-  render/SkeletonDataTest.cpp
-  render/SkeletonPoseTest.cpp
-  render/SkeletonNodeTest.cpp
-  render/SkeletonDrawTest.cpp
-)
