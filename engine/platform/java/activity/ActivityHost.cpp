@@ -112,9 +112,8 @@ bool create(CreateOptions options) {
   Device::setVibrator(std::move(options.vibrate));
   Application::setURLOpener(std::move(options.openURL));
   Application::setLaunchesURLs(true);
-  GLView::setFactory([](const std::string& name) -> GLView* {
-    return ActivityView::create(name, s_surfaceWidth, s_surfaceHeight);
-  });
+  GLView::setFactory(
+      [](const std::string& name) -> GLView* { return ActivityView::create(name, s_surfaceWidth, s_surfaceHeight); });
 
   s_application = s_lifetime.makeApplication();
   s_created = s_application != nullptr;
@@ -145,8 +144,9 @@ void surfaceCreated() {
   }
   // The scheduler takes the thread that made the Director for the main thread; nothing before the surface may make it.
   if (Director::hasInstance() && !Director::getInstance()->getScheduler()->isMainThread()) {
-    log::error("Activity: the Director was made on another thread than the GL thread; calls from other threads "
-               "will not be queued to the GL thread");
+    log::error(
+        "Activity: the Director was made on another thread than the GL thread; calls from other threads "
+        "will not be queued to the GL thread");
   }
   // A new context: the textures make their GL objects again on the new renderer when next drawn.
   auto renderer = std::make_unique<GLRenderer>();

@@ -44,8 +44,8 @@ private:
   void callWithId(jmethodID method, int id, const char* what);
 
   jobject _bridge = nullptr;  // global reference
-  jmethodID _load = nullptr, _unload = nullptr, _play = nullptr, _stop = nullptr, _pause = nullptr,
-            _resume = nullptr, _setVolume = nullptr, _setLoop = nullptr, _getCurrentTime = nullptr;
+  jmethodID _load = nullptr, _unload = nullptr, _play = nullptr, _stop = nullptr, _pause = nullptr, _resume = nullptr,
+            _setVolume = nullptr, _setLoop = nullptr, _getCurrentTime = nullptr;
   std::vector<int> _finished;  // taken from the shared list at each update, reused
 };
 

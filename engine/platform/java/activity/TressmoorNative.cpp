@@ -85,8 +85,8 @@ void passTouches(JNIEnv* env, Director::TouchPhase phase, jintArray ids, jfloatA
 extern "C" {
 
 JNIEXPORT jboolean JNICALL Java_com_quelmar_app_TressmoorNative_create(JNIEnv* env, jclass, jstring writableFolder,
-                                                                      jstring language, jint deviceShape,
-                                                                      jobject assets, jobject audio, jobject device) {
+                                                                       jstring language, jint deviceShape,
+                                                                       jobject assets, jobject audio, jobject device) {
   activity::CreateOptions options;
   options.writableFolder = jni::toStdString(env, writableFolder);
   options.language = jni::toStdString(env, language);
@@ -118,22 +118,22 @@ JNIEXPORT void JNICALL Java_com_quelmar_app_TressmoorNative_onDrawFrame(JNIEnv*,
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_app_TressmoorNative_onTouchesBegan(JNIEnv* env, jclass, jintArray ids,
-                                                                          jfloatArray xs, jfloatArray ys) {
+                                                                           jfloatArray xs, jfloatArray ys) {
   passTouches(env, Director::TouchPhase::Began, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_app_TressmoorNative_onTouchesMoved(JNIEnv* env, jclass, jintArray ids,
-                                                                          jfloatArray xs, jfloatArray ys) {
+                                                                           jfloatArray xs, jfloatArray ys) {
   passTouches(env, Director::TouchPhase::Moved, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_app_TressmoorNative_onTouchesEnded(JNIEnv* env, jclass, jintArray ids,
-                                                                          jfloatArray xs, jfloatArray ys) {
+                                                                           jfloatArray xs, jfloatArray ys) {
   passTouches(env, Director::TouchPhase::Ended, ids, xs, ys);
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_app_TressmoorNative_onTouchesCancelled(JNIEnv* env, jclass, jintArray ids,
-                                                                              jfloatArray xs, jfloatArray ys) {
+                                                                               jfloatArray xs, jfloatArray ys) {
   passTouches(env, Director::TouchPhase::Cancelled, ids, xs, ys);
 }
 

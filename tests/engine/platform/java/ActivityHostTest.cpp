@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include "TestBase.h"
 #include "TempFolder.h"
+#include "TestBase.h"
 #include "app/ActivityLifetime.h"
 #include "app/SceneManager.h"
 #include "engine/base/Ref.h"

@@ -92,8 +92,8 @@ TEST(ActivityView, SurfacePixelsBecomeDesignPoints) {
     float width, height;
     float designWidth, designHeight;
     engine::ResolutionPolicy policy;
-    float x, y;                 // surface pixels, top-left origin
-    float designX, designY;     // design points, bottom-left origin
+    float x, y;              // surface pixels, top-left origin
+    float designX, designY;  // design points, bottom-left origin
   };
   const Case cases[] = {
       {"phone top left", 540, 960, 720, 1280, engine::ResolutionPolicy::FIXED_WIDTH, 0, 0, 0, 1280},

@@ -63,8 +63,8 @@ void playInANewJvm(bool checkJni) {
   static bool s_vmMade = false;
   if (s_vmMade) GTEST_SKIP() << "one JVM per process: run these tests one at a time (ctest does)";
   s_vmMade = true;
-  const std::filesystem::path work =
-      std::filesystem::temp_directory_path() / ("tressmoor-activity-" + std::to_string(getpid()));
+  const std::filesystem::path work = std::filesystem::temp_directory_path() /
+                                     ("tressmoor-activity-" + std::to_string(getpid()));
   std::filesystem::remove_all(work);
   std::filesystem::create_directories(work / "data");
 
@@ -87,7 +87,7 @@ void playInANewJvm(bool checkJni) {
       fault = jvm_harness::callCheck(env, driver, "load", {TRESSMOOR_NATIVE_LIBRARY, TRESSMOOR_EGL_LIBRARY});
       if (fault.empty()) {
         fault = jvm_harness::callCheck(env, driver, "playFromLaunch",
-                           {TRESSMOOR_ASSETS, (work / "data").string() + "/", "540", "960"});
+                                       {TRESSMOOR_ASSETS, (work / "data").string() + "/", "540", "960"});
       }
     }
     // The VM stays: it cannot be made again in this process, and its threads outlive the test.

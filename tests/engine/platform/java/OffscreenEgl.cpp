@@ -44,9 +44,12 @@ Surface* make(int width, int height) {
     std::fprintf(stderr, "OffscreenEgl: no EGL display (0x%x)\n", eglGetError());
     return nullptr;
   }
+  // Attribute, value pairs.
+  // clang-format off
   const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                      EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
                                      EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
+  // clang-format on
   EGLConfig config = nullptr;
   EGLint count = 0;
   if (!eglBindAPI(EGL_OPENGL_ES_API) || !eglChooseConfig(made->display, configAttributes, &config, 1, &count) ||
