@@ -15,3 +15,7 @@ tressmoor_add_test(data_shell_tests data
   data/UserStoreTest.cpp
   data/UtilitiesTest.cpp
 )
+# A silent log record allocates nothing (it replaces the global operator new, so it runs alone).
+tressmoor_add_test(data_log_allocation_test data
+  data/LogAllocationTest.cpp
+)
