@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 constexpr float kSizeTolerance = 1e-5f;
 
 uint8_t toByte(float v) {
@@ -92,7 +92,7 @@ Color4F::Color4F(const Color4B& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 2
 Color4F::Color4F(const Color3B& c, float pa) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(pa) {}
 
 AffineTransform AffineTransform::rotation(float degreesClockwise) {
-  float radians = degreesClockwise * kPi / 180.0f;
+  float radians = degreesClockwise * std::numbers::pi_v<float> / 180.0f;
   float c = std::cos(radians);
   float s = std::sin(radians);
   // Clockwise with y up: the x axis turns toward -y.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -15,7 +16,6 @@
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
 const char* const kUpdateKey = "update";
 
 // A retained copy of a child list, for walks during which callbacks may change the list.
@@ -355,7 +355,7 @@ void Node::cleanup() {
 
 void Node::rebuildTransform() const {
   if (_rotation != _sinCosRotation) {
-    const float radians = _rotation * kPi / 180.0f;
+    const float radians = _rotation * std::numbers::pi_v<float> / 180.0f;
     _rotationCos = std::cos(radians);
     _rotationSin = std::sin(radians);
     _sinCosRotation = _rotation;

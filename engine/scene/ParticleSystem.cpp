@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -54,7 +55,7 @@ bool isBlendFactor(uint32_t v) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <numbers>
 
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
@@ -12,7 +13,7 @@ namespace engine {
 
 namespace {
 
-constexpr float TWO_PI = 6.28318530717958647f;
+constexpr float TWO_PI = 2 * std::numbers::pi_v<float>;
 
 // The most vertices either shape needs: the radial fan has at most six rim points (twelve o'clock, four corners,
 // the sweep's end), so five triangles; the bar is two.
