@@ -28,7 +28,7 @@ using store_table::integrityCheck;
 
 namespace {
 
-KeyValueStore* s_instance = nullptr;
+KeyValueStore* instance = nullptr;
 std::string s_folder;
 
 const char* const kFileName = "settings.sqlite";
@@ -118,28 +118,28 @@ std::string fileUri(const std::string& path, const char* query) {
 }  // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
-  if (!s_instance) {
+  if (!instance) {
     std::string folder = s_folder.empty() ? FileUtils::getInstance()->getWritablePath() : s_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    s_instance = new KeyValueStore(folder + kFileName);
+    instance = new KeyValueStore(folder + kFileName);
   }
-  return s_instance;
+  return instance;
 }
 
 void KeyValueStore::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 void KeyValueStore::setStorageFolder(const std::string& folder) { s_folder = folder; }
 
 void KeyValueStore::setPath(const std::string& path) {
-  if (!s_instance) {
-    s_instance = new KeyValueStore(path);
+  if (!instance) {
+    instance = new KeyValueStore(path);
     return;
   }
-  s_instance->close();
-  s_instance->open(path);
+  instance->close();
+  instance->open(path);
 }
 
 KeyValueStore::KeyValueStore(const std::string& path) { open(path); }

@@ -17,20 +17,20 @@ namespace {
 
 constexpr const char* kJavaClass = "com/quelmar/plugins/ads/AdsManager";
 const char* const kUnitNames[3] = {"Banner", "Interstitial", "RewardedVideo"};
-AdsHost* s_instance = nullptr;
+AdsHost* instance = nullptr;
 
 std::string loadKey(AdsHost::Unit unit) { return std::string("HOST_AD_LOAD_") + kUnitNames[int(unit)]; }
 
 }  // namespace
 
 AdsHost* AdsHost::getInstance() {
-  if (!s_instance) s_instance = new AdsHost();
-  return s_instance;
+  if (!instance) instance = new AdsHost();
+  return instance;
 }
 
 void AdsHost::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 AdsHost::AdsHost() {

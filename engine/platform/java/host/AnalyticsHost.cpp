@@ -20,7 +20,7 @@ namespace engine::java::host {
 
 namespace {
 
-AnalyticsHost* s_instance = nullptr;
+AnalyticsHost* instance = nullptr;
 
 std::string toLine(const rapidjson::Document& document) {
   rapidjson::StringBuffer buffer;
@@ -37,13 +37,13 @@ double runningTime() {
 }  // namespace
 
 AnalyticsHost* AnalyticsHost::getInstance() {
-  if (!s_instance) s_instance = new AnalyticsHost();
-  return s_instance;
+  if (!instance) instance = new AnalyticsHost();
+  return instance;
 }
 
 void AnalyticsHost::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 std::string AnalyticsHost::getFilePath() const { return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl"; }

@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kJavaClass = "com/quelmar/consent/ConsentFormHelper";
 constexpr const char* kAskAgainKey = "HOST_CONSENT_ASK_AGAIN";
-ConsentHost* s_instance = nullptr;
+ConsentHost* instance = nullptr;
 
 Vec2 visibleCentre() {
   Rect area = visibleRect();
@@ -27,13 +27,13 @@ Vec2 visibleCentre() {
 }  // namespace
 
 ConsentHost* ConsentHost::getInstance() {
-  if (!s_instance) s_instance = new ConsentHost();
-  return s_instance;
+  if (!instance) instance = new ConsentHost();
+  return instance;
 }
 
 void ConsentHost::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 ConsentHost::~ConsentHost() {
