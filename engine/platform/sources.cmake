@@ -1,7 +1,6 @@
-# The application object, device services, launch options and the shared random generator.
+# The application object, device services and launch options.
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp
   platform/Device.cpp
   platform/LaunchOptions.cpp
-  platform/Random.cpp
 )
