@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace {
-const char* const kUpdateKey = "update";
+const char* const UPDATE_KEY = "update";
 
 // A retained copy of a child list, for walks during which callbacks may change the list.
 std::vector<RefPtr<Node>> retainedCopy(const std::vector<Node*>& children) {
@@ -434,10 +434,10 @@ void Node::unscheduleAllCallbacks() {
 bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, const_cast<Node*>(this)); }
 
 void Node::scheduleUpdate() {
-  schedule([this](float dt) { update(dt); }, kUpdateKey);
+  schedule([this](float dt) { update(dt); }, UPDATE_KEY);
 }
 
-void Node::unscheduleUpdate() { unschedule(kUpdateKey); }
+void Node::unscheduleUpdate() { unschedule(UPDATE_KEY); }
 
 void Node::update(float) {}
 

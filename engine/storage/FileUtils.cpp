@@ -222,9 +222,9 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
     ::close(fd);
     return false;
   }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+  if (static_cast<uint64_t>(st.st_size) > MAX_FILE_SIZE) {
     log::error("FileUtils: %s is %lld bytes, over the %zu-byte limit; not read", path.c_str(),
-               static_cast<long long>(st.st_size), kMaxFileSize);
+               static_cast<long long>(st.st_size), MAX_FILE_SIZE);
     ::close(fd);
     return false;
   }

@@ -54,7 +54,7 @@ bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, floa
 NullAudioBackend::InstanceMap::iterator NullAudioBackend::remove(InstanceMap::iterator it) {
   auto next = std::next(it);
   InstanceMap::node_type node = _instances.extract(it);
-  if (_spare.size() < kSpareInstances) _spare.push_back(std::move(node));
+  if (_spare.size() < SPARE_INSTANCES) _spare.push_back(std::move(node));
   return next;
 }
 

@@ -14,7 +14,7 @@ namespace engine {
 
 class NullAudioBackend : public AudioBackend {
 public:
-  NullAudioBackend() { _spare.reserve(kSpareInstances); }
+  NullAudioBackend() { _spare.reserve(SPARE_INSTANCES); }
 
   bool load(const std::string& fullPath, float* durationSeconds) override;
   void unload(const std::string& fullPath) override;
@@ -40,7 +40,7 @@ private:
   };
   using InstanceMap = std::map<int, Instance>;
   // Stopped or finished instances' map nodes, reused by the next plays so a restart does not allocate.
-  static constexpr size_t kSpareInstances = 16;
+  static constexpr size_t SPARE_INSTANCES = 16;
 
   InstanceMap::iterator remove(InstanceMap::iterator it);
 
