@@ -34,7 +34,7 @@
 #include "data/QMDirector.h"
 #include "data/User.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/platform/offscreen/GLViewOffscreen.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"

@@ -21,7 +21,7 @@
 #include "data/QMDirector.h"
 #include "data/User.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"

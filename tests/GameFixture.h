@@ -15,7 +15,7 @@
 #include "data/QMDirector.h"
 #include "data/User.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/platform/java/host/AnalyticsHost.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"

@@ -23,7 +23,7 @@ namespace engine {
 
 namespace {
 
-FileUtils* s_instance = nullptr;
+FileUtils* instance = nullptr;
 
 std::string withSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -109,13 +109,13 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-  if (!s_instance) s_instance = new FileUtils();
-  return s_instance;
+  if (!instance) instance = new FileUtils();
+  return instance;
 }
 
 void FileUtils::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 FileUtils::FileUtils() {
@@ -222,9 +222,9 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
     ::close(fd);
     return false;
   }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+  if (static_cast<uint64_t>(st.st_size) > MAX_FILE_SIZE) {
     log::error("FileUtils: %s is %lld bytes, over the %zu-byte limit; not read", path.c_str(),
-               static_cast<long long>(st.st_size), kMaxFileSize);
+               static_cast<long long>(st.st_size), MAX_FILE_SIZE);
     ::close(fd);
     return false;
   }

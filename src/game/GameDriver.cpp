@@ -165,7 +165,7 @@ bool traceCommand(engine::HeadlessDriver& driver, const std::vector<std::string>
   const engine::Vec2 start = tracer.getStart();
   driver.press(start.x, start.y, 0);
   driver.advanceFrames(1);
-  const float step = speed * static_cast<float>(engine::HeadlessDriver::kFrameSeconds);
+  const float step = speed * static_cast<float>(engine::HeadlessDriver::FRAME_SECONDS);
   for (int frame = 0; frame < TRACE_FRAME_LIMIT; ++frame) {
     view = AutoPlayer::currentView();
     if (!view || GameManager::getInstance()->getResultCount() != resultsBefore) break;

@@ -26,7 +26,7 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/offscreen/GLViewOffscreen.h"

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "app/SceneManager.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
-#include "library/Log.h"
 
 namespace {
 PopupManager* instance = nullptr;
@@ -116,7 +116,7 @@ BasePopup* PopupManager::show(const EventCallback& listener, PopupType type, int
   const int z = zOrder == -1 ? DEFAULT_Z_ORDER : zOrder;
   BasePopup* popup = createPopup(type);
   if (!popup) {
-    quelmar::Log::w("PopupManager::show cannot build %s", popupTypeName(type));
+    engine::log::warn("PopupManager::show cannot build %s", popupTypeName(type));
     return nullptr;
   }
   popup->setOnPopupEventListener([listener](engine::Node* node, PopupEventType event) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "engine/storage/LogCapture.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
@@ -328,4 +329,10 @@ TEST_F(PopupTest, CrossHandsOverAndBackThenDropsItsListener) {
     EXPECT_EQ(PopupManager::getInstance()->getListeners().size(), listenersBefore);
     from->removeFromParent();
   }
+}
+
+TEST_F(PopupTest, APopupThatCannotBeBuiltIsReportedInTheLog) {
+  testing_support::LogCapture log;
+  EXPECT_EQ(PopupManager::show(PopupType::PAUSE, -1), nullptr);
+  EXPECT_EQ(log.count("PopupManager::show cannot build PAUSE"), 1);
 }

@@ -31,7 +31,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  Mix_AllocateChannels(kChannels);
+  Mix_AllocateChannels(CHANNELS);
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
   Uint16 format = 0;
   if (Mix_QuerySpec(&backend->_frequency, &format, &backend->_outputChannels) != 0) {
@@ -128,8 +128,8 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
 SdlAudioBackend::PlayingMap::iterator SdlAudioBackend::erasePlaying(PlayingMap::iterator it) {
   auto next = std::next(it);
   PlayingMap::node_type node = _playing.extract(it);
-  if (_spare.size() < kSparePlaying) {
-    if (_spare.capacity() == 0) _spare.reserve(kSparePlaying);
+  if (_spare.size() < SPARE_PLAYING) {
+    if (_spare.capacity() == 0) _spare.reserve(SPARE_PLAYING);
     _spare.push_back(std::move(node));
   }
   return next;

@@ -17,7 +17,7 @@ namespace engine {
 
 class SdlAudioBackend : public AudioBackend {
 public:
-  static constexpr int kChannels = 32;
+  static constexpr int CHANNELS = 32;
 
   // nullptr with one log line when the audio device or the mixer cannot be opened.
   static std::unique_ptr<SdlAudioBackend> create();
@@ -57,7 +57,7 @@ private:
 
   using PlayingMap = std::map<int, Playing>;
   // Stopped or finished sounds' map nodes, reused by the next plays so a restart does not allocate.
-  static constexpr size_t kSparePlaying = 16;
+  static constexpr size_t SPARE_PLAYING = 16;
   PlayingMap::iterator erasePlaying(PlayingMap::iterator it);
 
   std::map<std::string, Loaded> _chunks;

@@ -4,10 +4,10 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessDriver.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ScreenCapture.h"
 
 namespace engine {
 

@@ -68,7 +68,7 @@ TEST_F(OffscreenViewTest, ScreenshotIsTheFrameAtDesignResolution) {
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
   const int status = driver.run("frames 2\nscreenshot " + shot + "\n", "shot.txt");
-  ASSERT_EQ(status, HeadlessDriver::kExitOk) << err.str();
+  ASSERT_EQ(status, HeadlessDriver::EXIT_OK) << err.str();
 
   Image image;
   ASSERT_TRUE(image.initWithFile(shot));
@@ -85,7 +85,7 @@ TEST_F(OffscreenViewTest, ScreenshotWithoutAFileFailsTheRun) {
   ASSERT_TRUE(app.applicationDidFinishLaunching());
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
-  EXPECT_EQ(driver.run("screenshot\n", "bad.txt"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(driver.run("screenshot\n", "bad.txt"), HeadlessDriver::EXIT_FAILED);
   EXPECT_NE(err.str().find("screenshot"), std::string::npos) << err.str();
 }
 
