@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "engine/storage/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"

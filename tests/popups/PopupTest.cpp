@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
-#include "engine/storage/LogCapture.h"
+#include "LogCapture.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
