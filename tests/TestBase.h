@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppHooks.h"
 #include "app/Lifetime.h"
 #include "data/ReviewHelper.h"
+#include "data/User.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/JavaHost.h"
@@ -52,7 +52,7 @@ protected:
     endProcess();
     engine::java::host::resetHost();
     engine::HeadlessDriver::clearExtensions();
-    AppHooks::clearAll();
+    User::setReviewPromptOpener({});
     engine::AutoreleasePool::getInstance()->clear();
   }
 

@@ -1,4 +1,4 @@
-# The screens around play: splash and logo, title, loading bar, and the hooks that install them.
+# The screens around play: splash and logo, title, loading bar, and their dump fields.
 list(APPEND GAME_SOURCES
   app/AroundHooks.cpp
   app/CommonLoadingBar.cpp

@@ -1,9 +1,7 @@
 list(APPEND GAME_SOURCES
   app/AppDelegate.cpp
-  app/AppHooks.cpp
   app/BaseScene.cpp
   app/DeveloperTools.cpp
-  app/HookRegistration.cpp
   app/Lifetime.cpp
   app/RemoveListeners.cpp
   app/SceneManager.cpp

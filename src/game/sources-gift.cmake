@@ -1,7 +1,6 @@
-# The gift offer: manager, listener records, balloon and popup, and their hooks.
+# The gift offer: manager, listener records, balloon and popup.
 list(APPEND GAME_SOURCES
   game/GiftBox.cpp
-  game/GiftHooks.cpp
   game/GiftListener.cpp
   game/GiftManager.cpp
   game/GiftPopup.cpp

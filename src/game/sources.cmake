@@ -9,7 +9,6 @@ list(APPEND GAME_SOURCES
   game/GameDriver.cpp
   game/GameEventDispatcher.cpp
   game/GameEventListener.cpp
-  game/GameHooks.cpp
   game/GameManager.cpp
   game/GameScene.cpp
   game/GameTimer.cpp

@@ -92,7 +92,6 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
 }
 
 TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
-  registerShellSceneHooks();  // the title, between the last stage and the first
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
   User::setClearStage(63);
