@@ -1,9 +1,7 @@
-# The screens around play: splash and logo, title, loading bar, and their dump fields.
+# The screens around play: splash and logo, title, loading bar.
 list(APPEND GAME_SOURCES
-  app/AroundHooks.cpp
   app/CommonLoadingBar.cpp
   app/LogoView.cpp
   app/MainScene.cpp
-  app/ShowOption.cpp
   app/SplashScene.cpp
 )

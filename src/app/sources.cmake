@@ -1,10 +1,8 @@
 list(APPEND GAME_SOURCES
   app/AppDelegate.cpp
   app/BaseScene.cpp
-  app/DeveloperTools.cpp
   app/Lifetime.cpp
   app/RemoveListeners.cpp
   app/SceneManager.cpp
   app/SceneType.cpp
-  app/ShellDump.cpp
 )

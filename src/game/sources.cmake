@@ -1,12 +1,9 @@
-# Gameplay: content, game state and its event bus, the customer, the play field and the play screen, and the
-# headless driver's game commands.
+# Gameplay: content, game state and its event bus, the customer, the play field and the play screen.
 list(APPEND GAME_SOURCES
-  game/AutoPlayer.cpp
   game/ContentManager.cpp
   game/ContentResourceHelper.cpp
   game/Customer.cpp
   game/Database.cpp
-  game/GameDriver.cpp
   game/GameEventDispatcher.cpp
   game/GameEventListener.cpp
   game/GameManager.cpp

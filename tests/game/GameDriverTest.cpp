@@ -7,10 +7,10 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "devtools/AutoPlayer.h"
+#include "devtools/GameDriver.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
-#include "game/AutoPlayer.h"
-#include "game/GameDriver.h"
 
 namespace {
 

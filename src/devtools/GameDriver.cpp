@@ -1,4 +1,4 @@
-#include "game/GameDriver.h"
+#include "devtools/GameDriver.h"
 
 #include <chrono>
 #include <cmath>
@@ -13,7 +13,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Director.h"
-#include "game/AutoPlayer.h"
+#include "devtools/AutoPlayer.h"
 #include "game/Customer.h"
 #include "game/GameManager.h"
 #include "game/GameTimer.h"

@@ -1,15 +1,14 @@
-// The headless driver's fields for the screens around play: the title, the gift offer and the live objects.
+#include "devtools/SceneDump.h"
 
 #include <rapidjson/document.h>
 
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
-#include "app/ShellDump.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "game/GiftManager.h"
 
-void registerAroundDumpFields() {
+void registerSceneDumpFields() {
   engine::HeadlessDriver::addDumpProvider([](rapidjson::Value& object, rapidjson::Document::AllocatorType& allocator) {
     if (auto* title = dynamic_cast<MainScene*>(SceneManager::getScene())) {
       rapidjson::Value fields(rapidjson::kObjectType);

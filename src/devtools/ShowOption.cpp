@@ -1,4 +1,4 @@
-#include "app/ShowOption.h"
+#include "devtools/ShowOption.h"
 
 #include "app/CommonLoadingBar.h"
 #include "app/SceneManager.h"
