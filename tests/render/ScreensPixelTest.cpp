@@ -9,13 +9,17 @@
 #include <filesystem>
 #include <string>
 
+#include <unistd.h>
+
 #include "engine/render/Image.h"
 
 namespace engine {
 namespace {
 
 TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "tressmoor-screens-pixels";
+  // One folder per process: suites of several checkouts run on one machine at once. It stays for inspection.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("tressmoor-screens-pixels-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   const std::string script = std::string(TRESSMOOR_SOURCE_DIR) + "/tests/scenarios/screens-pixels.txt";
