@@ -170,9 +170,6 @@ TEST_F(AudioReuseTest, GameStopAndPlayOfTheSamePath) {
   EXPECT_EQ(QMAudioEngine::playEffect(static_cast<const char*>(nullptr)), AudioEngine::INVALID_AUDIO_ID);
   QMAudioEngine::stop(static_cast<const char*>(nullptr));
   EXPECT_EQ(QMAudioEngine::getAudioId(clip), std::vector<int>{again});
-
-  QMAudioEngine::destroyInstance();
-  engine::KeyValueStore::destroyInstance();
 }
 
 }  // namespace
