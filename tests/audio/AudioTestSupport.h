@@ -48,8 +48,8 @@ protected:
     engine::AudioEngine::end();
     engine::FileUtils::destroyInstance();
   }
-  // Frames of 1/60 s straight into the engine.
-  static void frames(int n) {
+  // Frames of 1/60 s straight into the audio engine, without the Director.
+  static void audioFrames(int n) {
     for (int i = 0; i < n; ++i) engine::AudioEngine::update(kFrame);
   }
 
