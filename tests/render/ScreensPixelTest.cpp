@@ -17,7 +17,7 @@ namespace engine {
 namespace {
 
 TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
-  // One folder per process: suites of several checkouts run on one machine at once. It stays for inspection.
+  // One folder per process: suites of several checkouts run on one machine at once. It stays when the test fails.
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("tressmoor-screens-pixels-" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);
@@ -28,6 +28,7 @@ TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
                               "' > run.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "the run failed; see " << (folder / "run.log").string();
 #ifdef TRESSMOOR_SCREENS_RUN_ONLY
+  std::filesystem::remove_all(folder);
   GTEST_SKIP() << "the references hold the gcc build's pixels; this build only checks that the run is clean";
 #endif
 
@@ -53,6 +54,7 @@ TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
     EXPECT_EQ(differing, 0) << "first differing pixel at (" << firstX << ", " << firstY << ") from the top left; "
                             << "the new picture is " << (folder / name).string();
   }
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(folder);
 }
 
 }  // namespace
