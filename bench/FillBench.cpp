@@ -29,7 +29,6 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"
@@ -549,7 +548,6 @@ int runAtSize(int width, int height, int frames) {
   director->setRenderer(std::move(owned));
   view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
   QMDirector::init();
-  registerAllHooks();
   ContentManager::getInstance()->init();
   User::getInstance()->init();
   const float dt = 1.0f / 60.0f;

@@ -10,7 +10,6 @@
 
 #include "TestBase.h"
 #include "TempFolder.h"
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"
@@ -44,8 +43,6 @@ protected:
     engine::KeyValueStore::setPath(folder.file("settings.sqlite"));
     engine::Director::getInstance()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
     QMDirector::init();
-    registerGameHooks();
-    registerPopupHooks();
   }
 
   void TearDown() override {

@@ -13,8 +13,9 @@
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/DeveloperTools.h"
-#include "app/ShowOption.h"
+#include "devtools/AutoPlayer.h"
+#include "devtools/DeveloperTools.h"
+#include "devtools/ShowOption.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/java/host/JavaHost.h"
@@ -34,7 +35,6 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/AutoPlayer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
-#include "app/ShowOption.h"
+#include "devtools/ShowOption.h"
 #include "popups/StageClearPopup.h"
 
 using around_test::AroundTest;

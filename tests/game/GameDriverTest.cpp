@@ -7,10 +7,10 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "devtools/AutoPlayer.h"
+#include "devtools/GameDriver.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
-#include "game/AutoPlayer.h"
-#include "game/GameDriver.h"
 
 namespace {
 
@@ -92,7 +92,6 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
 }
 
 TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
-  registerShellSceneHooks();  // the title, between the last stage and the first
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
   User::setClearStage(63);

@@ -3,5 +3,3 @@
 // "store", "audio", and the clipper of the title and the gift balloon (added to the "title" and "gift" objects).
 
 void registerShellDumpProviders();
-// The fields of the screens around play: "title", "gift" and "liveRefs".
-void registerAroundDumpFields();

@@ -1,12 +1,13 @@
-#include "app/DeveloperTools.h"
+#include "devtools/DeveloperTools.h"
 
-#include "app/ShellDump.h"
-#include "app/ShowOption.h"
-#include "game/GameDriver.h"
+#include "devtools/GameDriver.h"
+#include "devtools/SceneDump.h"
+#include "devtools/ShellDump.h"
+#include "devtools/ShowOption.h"
 
 void installDeveloperTools() {
   // The dump lists the fields in the order their providers were added.
-  registerAroundDumpFields();
+  registerSceneDumpFields();
   installShowOption();
   registerGameDriverExtensions();
   registerShellDumpProviders();

@@ -1,4 +1,4 @@
-#include "game/GameDriver.h"
+#include "devtools/GameDriver.h"
 
 #include <chrono>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "devtools/AutoPlayer.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/AutoPlayer.h"
 #include "game/Customer.h"
 #include "game/GameManager.h"
 #include "game/GameTimer.h"

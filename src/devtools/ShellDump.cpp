@@ -1,4 +1,4 @@
-#include "app/ShellDump.h"
+#include "devtools/ShellDump.h"
 
 #include <string>
 
