@@ -2,8 +2,7 @@
 list(APPEND DEVTOOLS_SOURCES
   devtools/AutoPlayer.cpp
   devtools/DeveloperTools.cpp
+  devtools/DumpFields.cpp
   devtools/GameDriver.cpp
-  devtools/SceneDump.cpp
-  devtools/ShellDump.cpp
   devtools/ShowOption.cpp
 )

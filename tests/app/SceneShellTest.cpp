@@ -10,7 +10,7 @@
 #include "app/BaseScene.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
-#include "devtools/ShellDump.h"
+#include "devtools/DumpFields.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerTouch.h"
@@ -224,7 +224,7 @@ TEST_F(SceneShellTest, BackKeyHonoursTheManagersLock) {
 
 // The dump shows the manager as it switches: the previous type, the 0.1 s guard and the back-key lock.
 TEST_F(SceneShellTest, TheDumpShowsTheManagersGuardPreviousSceneAndBackKeyLock) {
-  registerShellDumpProviders();
+  registerDumpFields();
   std::ostringstream out, err;
   engine::HeadlessDriver driver(nullptr, out, err);
   struct Step {
