@@ -43,7 +43,7 @@ private:
   std::vector<Played>* log;
 };
 
-class AroundTest : public game_test::GameTest {
+class ScreensTest : public game_test::GameTest {
 protected:
   void SetUp() override {
     engine::AudioEngine::setBackend(std::make_unique<RecordingAudioBackend>(&played));

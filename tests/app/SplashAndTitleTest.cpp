@@ -19,12 +19,12 @@
 #include "popups/ExitAlertPopup.h"
 #include "popups/SettingPopup.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 using engine::Vec2;
 
 namespace {
 
-class TitleTest : public AroundTest {
+class TitleTest : public ScreensTest {
 protected:
   MainScene* title() { return dynamic_cast<MainScene*>(SceneManager::getScene()); }
   engine::Node* clipper() { return title()->getChildByTag(MainScene::TAG_CLIPPER); }

@@ -7,11 +7,11 @@
 #include "devtools/ShowOption.h"
 #include "popups/StageClearPopup.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 
 namespace {
 
-class ShowOptionTest : public AroundTest {
+class ShowOptionTest : public ScreensTest {
 protected:
   static void saveClearStage(int stage) {
     engine::KeyValueStore::getInstance()->setInt(User::KEY_CLEAR_STAGE, stage);
