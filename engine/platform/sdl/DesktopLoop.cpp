@@ -34,7 +34,7 @@ float deviceAspect() {
 
 }  // namespace
 
-int runDesktop(Application& app) {
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   if (!haveDisplay()) {
     std::fprintf(stderr, "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                          "run with --headless to play without a window\n");
@@ -90,6 +90,7 @@ int runDesktop(Application& app) {
     if (!firstFrameShown) {
       firstFrameShown = true;
       log::info("Desktop: first frame shown");
+      if (afterFirstFrame) afterFirstFrame();
     }
 
     // Sleep out the rest of the animation interval.
