@@ -48,7 +48,8 @@ void choosePlatform(const engine::LaunchOptions& options) {
   engine::frameSizeForDevice(options.device, &width, &height);
   if (options.headless) {
     if (options.render) {
-      engine::GLViewOffscreen::install(static_cast<int>(width), static_cast<int>(height));
+      // The GL surface opens while the game launches; the headless driver waits for it before the first frame.
+      engine::GLViewOffscreen::install(static_cast<int>(width), static_cast<int>(height), true);
     } else {
       engine::GLView::setFactory([width, height](const std::string& name) -> engine::GLView* {
         return engine::GLViewHeadless::create(name, width, height);

@@ -1,6 +1,7 @@
 #include "engine/platform/offscreen/GLViewOffscreen.h"
 
 #include <new>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessDriver.h"
@@ -30,15 +31,67 @@ GLViewOffscreen* GLViewOffscreen::create(const std::string& name, int frameWidth
   return view;
 }
 
-GLViewOffscreen::~GLViewOffscreen() = default;
+GLViewOffscreen* GLViewOffscreen::createOpening(const std::string& name, int frameWidth, int frameHeight) {
+  if (frameWidth <= 0 || frameHeight <= 0) {
+    log::error("Offscreen: size %d × %d rejected", frameWidth, frameHeight);
+    return nullptr;
+  }
+  if (!OffscreenContext::startVideo()) return nullptr;
+  auto* view = new (std::nothrow) GLViewOffscreen();
+  if (!view) return nullptr;
+  view->_open = true;
+  view->_viewName = name;
+  view->setFrameSize(float(frameWidth), float(frameHeight));
+  try {
+    // The thread touches only the view's context and renderer until finishOpening() joins it.
+    view->_opening = std::thread([view, frameWidth, frameHeight] {
+      view->_context = OffscreenContext::create(frameWidth, frameHeight);
+      if (!view->_context) return;
+      auto renderer = std::make_unique<GLRenderer>();
+      if (renderer->isValid()) view->_renderer = std::move(renderer);
+      view->_context->release();
+    });
+  } catch (const std::system_error& e) {
+    log::error("Offscreen: cannot start the thread that opens the surface (%s)", e.what());
+    delete view;
+    return nullptr;
+  }
+  view->autorelease();
+  return view;
+}
+
+void GLViewOffscreen::finishOpening() {
+  if (!_opening.joinable()) return;
+  _opening.join();
+  if (!_context) {
+    log::error("Offscreen: no surface could be opened; nothing is drawn");
+    return;
+  }
+  _context->makeCurrent();
+  if (!_renderer) {
+    log::error("Offscreen: the OpenGL ES 2 renderer could not start; nothing is drawn");
+    return;
+  }
+  Director::getInstance()->setRenderer(std::move(_renderer));
+}
+
+GLViewOffscreen::~GLViewOffscreen() {
+  if (_opening.joinable()) _opening.join();
+  // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
+  if (_renderer && _context) {
+    _context->makeCurrent();
+    _renderer.reset();
+  }
+}
 
 void GLViewOffscreen::swapBuffers() {
   if (_context) _context->swapBuffers();
 }
 
-void GLViewOffscreen::install(int frameWidth, int frameHeight) {
-  GLView::setFactory([frameWidth, frameHeight](const std::string& name) -> GLView* {
-    return GLViewOffscreen::create(name, frameWidth, frameHeight);
+void GLViewOffscreen::install(int frameWidth, int frameHeight, bool openInBackground) {
+  GLView::setFactory([frameWidth, frameHeight, openInBackground](const std::string& name) -> GLView* {
+    return openInBackground ? GLViewOffscreen::createOpening(name, frameWidth, frameHeight)
+                            : GLViewOffscreen::create(name, frameWidth, frameHeight);
   });
   registerScreenshotCommand();
 }
