@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
   if (!floor.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floor), o / median(floor));
   std::printf("   cpu: ours %6.1f ms", oc);
   if (!floorCpu.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floorCpu), oc / median(floorCpu));
-  std::printf("   (medians of %zu runs)\n", ours.size());
+  const char* audio = std::getenv("SDL_AUDIODRIVER");
+  std::printf("   (medians of %zu runs%s%s)\n", ours.size(), audio ? ", SDL_AUDIODRIVER=" : "", audio ? audio : "");
   return 0;
 }
