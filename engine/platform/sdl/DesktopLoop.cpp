@@ -68,6 +68,12 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
+  // The window's GL context was made while the application launched.
+  if (auto* window = dynamic_cast<GLViewSdl*>(view.get()); window && !window->finishOpening()) {
+    log::error("Desktop: the window has no OpenGL ES 2 context; nothing to run");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
 
   const double frequency = double(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();

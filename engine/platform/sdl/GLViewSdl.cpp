@@ -6,6 +6,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/event/EventKeyboard.h"
@@ -94,31 +95,53 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
     log::error("Window: cannot open a %d × %d window: %s", windowWidth, windowHeight, SDL_GetError());
     return false;
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    log::error("Window: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
-    SDL_DestroyWindow(window);
-    return false;
-  }
-  SDL_GL_MakeCurrent(window, context);
-  // Frames are paced by the loop; vsync would add its own wait on top.
-  SDL_GL_SetSwapInterval(0);
   _window = window;
-  _context = context;
   _open = true;
   _viewName = name;
   SDL_SetWindowMinimumSize(window, 90, 160);
-
-  auto renderer = std::make_unique<WindowRenderer>(_contentOrigin);
-  if (!renderer->isValid()) {
-    log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
-  }
-  Director::getInstance()->setRenderer(std::move(renderer));
   updateFrameSize();
+  try {
+    // The context and its renderer (the shader compile) are made while the application goes on launching; the
+    // thread touches nothing but them until finishOpening() joins it.
+    _opening = std::thread([this, window] {
+      SDL_GLContext context = SDL_GL_CreateContext(window);
+      if (!context) {
+        log::error("Window: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+        return;
+      }
+      // Frames are paced by the loop; vsync would add its own wait on top.
+      SDL_GL_SetSwapInterval(0);
+      _context = context;
+      _renderer = std::make_unique<WindowRenderer>(_contentOrigin);
+      SDL_GL_MakeCurrent(window, nullptr);
+    });
+  } catch (const std::system_error& e) {
+    log::error("Window: cannot start the thread that makes the GL context (%s)", e.what());
+    _window = nullptr;
+    _open = false;
+    SDL_DestroyWindow(window);
+    return false;
+  }
+  return true;
+}
+
+bool GLViewSdl::finishOpening() {
+  if (_opening.joinable()) _opening.join();
+  if (!_context) return false;
+  if (!_renderer) return true;  // handed over already
+  SDL_GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+  if (!_renderer->isValid()) log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
+  Director::getInstance()->setRenderer(std::move(_renderer));
   return true;
 }
 
 GLViewSdl::~GLViewSdl() {
+  if (_opening.joinable()) _opening.join();
+  // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
+  if (_renderer && _context) {
+    SDL_GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+    _renderer.reset();
+  }
   // GL objects still alive after this point skip their GL calls (no current context).
   _pacer.reset();
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
