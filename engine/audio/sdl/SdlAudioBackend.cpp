@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <system_error>
 #include <vector>
 
 #include "engine/audio/AudioFileInfo.h"
@@ -75,10 +74,15 @@ int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-  try {
-    backend->_thread = std::thread([raw = backend.get()] { raw->work(); });
-  } catch (const std::system_error& e) {
-    log::error("Audio: cannot start the audio thread (%s); sounds are silent", e.what());
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends.
+  backend->_thread = SDL_CreateThread(
+      [](void* self) {
+        static_cast<SdlAudioBackend*>(self)->work();
+        return 0;
+      },
+      "tressmoor audio", backend.get());
+  if (!backend->_thread) {
+    log::error("Audio: cannot start the audio thread (%s); sounds are silent", SDL_GetError());
     return nullptr;
   }
   return backend;
@@ -91,7 +95,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     _queue.clear();
   }
   _changed.notify_all();
-  if (_thread.joinable()) _thread.join();
+  if (_thread) SDL_WaitThread(static_cast<SDL_Thread*>(_thread), nullptr);
   if (_device != Device::Open) return;
   mix()->HaltChannel(-1);
   for (auto& [path, loaded] : _chunks) {

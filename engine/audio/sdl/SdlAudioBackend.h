@@ -17,7 +17,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -104,7 +103,7 @@ private:
   int _frequency = 44100;
   int _outputChannels = 2;
   int _bytesPerSample = 2;
-  std::thread _thread;
+  void* _thread = nullptr;  // SDL_Thread
 };
 
 }  // namespace engine

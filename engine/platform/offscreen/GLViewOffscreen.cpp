@@ -1,7 +1,8 @@
 #include "engine/platform/offscreen/GLViewOffscreen.h"
 
+#include <SDL2/SDL.h>
+
 #include <new>
-#include <system_error>
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessDriver.h"
@@ -42,17 +43,18 @@ GLViewOffscreen* GLViewOffscreen::createOpening(const std::string& name, int fra
   view->_open = true;
   view->_viewName = name;
   view->setFrameSize(float(frameWidth), float(frameHeight));
-  try {
-    // The thread touches only the view's context and renderer until finishOpening() joins it.
-    view->_opening = std::thread([view, frameWidth, frameHeight] {
-      view->_context = OffscreenContext::create(frameWidth, frameHeight);
-      if (!view->_context) return;
-      auto renderer = std::make_unique<GLRenderer>();
-      if (renderer->isValid()) view->_renderer = std::move(renderer);
-      view->_context->release();
-    });
-  } catch (const std::system_error& e) {
-    log::error("Offscreen: cannot start the thread that opens the surface (%s)", e.what());
+  view->_openingWidth = frameWidth;
+  view->_openingHeight = frameHeight;
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends. It touches only
+  // the view's context and renderer until finishOpening() waits for it.
+  view->_opening = SDL_CreateThread(
+      [](void* data) {
+        static_cast<GLViewOffscreen*>(data)->openSurface();
+        return 0;
+      },
+      "tressmoor gl", view);
+  if (!view->_opening) {
+    log::error("Offscreen: cannot start the thread that opens the surface (%s)", SDL_GetError());
     delete view;
     return nullptr;
   }
@@ -60,9 +62,18 @@ GLViewOffscreen* GLViewOffscreen::createOpening(const std::string& name, int fra
   return view;
 }
 
+void GLViewOffscreen::openSurface() {
+  _context = OffscreenContext::create(_openingWidth, _openingHeight);
+  if (!_context) return;
+  auto renderer = std::make_unique<GLRenderer>();
+  if (renderer->isValid()) _renderer = std::move(renderer);
+  _context->release();
+}
+
 void GLViewOffscreen::finishOpening() {
-  if (!_opening.joinable()) return;
-  _opening.join();
+  if (!_opening) return;
+  SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+  _opening = nullptr;
   if (!_context) {
     log::error("Offscreen: no surface could be opened; nothing is drawn");
     return;
@@ -76,7 +87,7 @@ void GLViewOffscreen::finishOpening() {
 }
 
 GLViewOffscreen::~GLViewOffscreen() {
-  if (_opening.joinable()) _opening.join();
+  if (_opening) SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
   // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
   if (_renderer && _context) {
     _context->makeCurrent();

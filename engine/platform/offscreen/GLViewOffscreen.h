@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/platform/offscreen/OffscreenContext.h"
 #include "engine/scene/GLView.h"
@@ -43,8 +42,11 @@ protected:
 
 private:
   std::unique_ptr<OffscreenContext> _context;
-  std::thread _opening;                  // makes _context and _renderer (createOpening)
-  std::unique_ptr<GLRenderer> _renderer;  // made by _opening, handed to the Director by finishOpening()
+  // Runs on the thread of createOpening(): makes _context and _renderer.
+  void openSurface();
+  void* _opening = nullptr;               // SDL_Thread of createOpening()
+  int _openingWidth = 0, _openingHeight = 0;
+  std::unique_ptr<GLRenderer> _renderer;  // made by openSurface(), handed to the Director by finishOpening()
   bool _open = false;
 };
 

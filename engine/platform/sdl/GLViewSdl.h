@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "engine/base/Types.h"
 #include "engine/platform/offscreen/FramePacer.h"
@@ -76,15 +75,17 @@ protected:
 
 private:
   bool initWindow(const std::string& name, int windowWidth, int windowHeight);
+  // Runs on the thread initWindow() starts: makes _context and _renderer.
+  void openContext();
   void updateFrameSize();
   void enterBackground();
   void enterForeground();
   int fingerIdFor(int64_t sdlFinger, bool allocate);
 
   void* _window = nullptr;   // SDL_Window
-  void* _context = nullptr;  // SDL_GLContext, made by _opening
-  std::thread _opening;
-  std::unique_ptr<GLRenderer> _renderer;  // made by _opening, handed to the Director by finishOpening()
+  void* _context = nullptr;  // SDL_GLContext, made by openContext()
+  void* _opening = nullptr;  // SDL_Thread running openContext()
+  std::unique_ptr<GLRenderer> _renderer;  // made by openContext(), handed to the Director by finishOpening()
   FramePacer _pacer;
   bool _open = false;
   bool _background = false;
