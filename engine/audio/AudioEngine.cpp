@@ -338,8 +338,16 @@ std::string AudioEngine::getPath(int id) {
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> newBackend) {
+  // What the old backend had loaded (preloads) is loaded into the new one, so a backend installed after the
+  // preloads, as the desktop's is once the first frame is up, keeps them.
+  std::vector<std::string> loaded;
+  for (const auto& [fullPath, duration] : state().loaded) loaded.push_back(fullPath);
   uncacheAll();
   state().backend = newBackend ? std::move(newBackend) : std::make_unique<NullAudioBackend>();
+  for (const std::string& fullPath : loaded) {
+    float duration = TIME_UNKNOWN;
+    ensureLoaded(fullPath, &duration);
+  }
 }
 
 AudioBackend* AudioEngine::getBackend() { return &backend(); }

@@ -17,6 +17,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/offscreen/GLViewOffscreen.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -401,6 +402,10 @@ int HeadlessPlatform::run(Application& app) {
   if (!app.applicationDidFinishLaunching()) {
     std::cerr << "tressmoor: the application did not finish launching" << std::endl;
     return HeadlessDriver::EXIT_FAILED;
+  }
+  // A GL surface opened in the background during the launch is waited for before the first command.
+  if (auto* offscreen = dynamic_cast<GLViewOffscreen*>(Director::getInstance()->getOpenGLView())) {
+    offscreen->finishOpening();
   }
   HeadlessDriver driver(&app, std::cout, std::cerr);
   int status = driver.run(text, name);
