@@ -29,12 +29,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/platform/offscreen/GLViewOffscreen.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -549,7 +548,6 @@ int runAtSize(int width, int height, int frames) {
   director->setRenderer(std::move(owned));
   view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
   QMDirector::init();
-  registerAllHooks();
   ContentManager::getInstance()->init();
   User::getInstance()->init();
   const float dt = 1.0f / 60.0f;

@@ -16,12 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
@@ -65,8 +64,6 @@ int main(int argc, char** argv) {
   auto* director = engine::Director::getInstance();
   director->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
   QMDirector::init();
-  registerGameHooks();
-  registerPopupHooks();
   ContentManager::getInstance()->init();
   User::getInstance()->init();
   SceneManager::getInstance()->replace(SceneType::GAME);

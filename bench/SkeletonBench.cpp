@@ -76,7 +76,7 @@ void BM_SkeletonReadManyAnimations(benchmark::State& state) { readSkeleton(state
 BENCHMARK(BM_SkeletonReadManyAnimations)->Unit(benchmark::kMillisecond);
 
 void BM_SkeletonReadManyAttachmentKeys(benchmark::State& state) {
-  readSkeleton(state, skeletonWithManyAttachmentKeys(80000, engine::skeleton::SkeletonData::kMaxKeysPerTimeline));
+  readSkeleton(state, skeletonWithManyAttachmentKeys(80000, engine::skeleton::SkeletonData::MAX_KEYS_PER_TIMELINE));
 }
 BENCHMARK(BM_SkeletonReadManyAttachmentKeys)->Unit(benchmark::kMillisecond);
 

@@ -6,8 +6,9 @@
 //   headless  tressmoor --headless, script "frames 1, dump" (the dump line comes after the first frame); no floor
 //   render    tressmoor --headless --render with the same script, against startup_bare offscreen
 //   window    tressmoor in a window (its "first frame shown" log line), against startup_bare window (needs DISPLAY)
-// Besides the wall time, each run reports the CPU time the program had used by then (all its threads, from
-// /proc/PID/task/*/schedstat), which a loaded machine disturbs far less.
+// Besides the wall time, each run reports the CPU time the program had used by then (all its threads, those that
+// ended included: it is stopped at the marker, then killed and its usage reaped), which a loaded machine disturbs
+// far less.
 // Every run of ours uses a fresh data folder under DIR (default: the temporary folder), so each is a first launch;
 // a DIR on tmpfs (/dev/shm) leaves out the save store's disk syncs. LP_NUM_THREADS defaults to 2.
 
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,18 +38,6 @@ struct Command {
   std::string stdinText;  // written to the program's standard input, which is then closed
   std::string marker;     // the line (prefix) that says the first frame is done
 };
-
-// CPU milliseconds used so far by every thread of the process.
-double cpuMillis(pid_t pid) {
-  double total = 0;
-  std::error_code ec;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-    std::ifstream in(task.path() / "schedstat");
-    unsigned long long runNanos = 0;
-    if (in >> runNanos) total += double(runNanos) / 1e6;
-  }
-  return total;
-}
 
 struct Timing {
   double wall = -1;  // milliseconds from the start to the marker line; negative when the program ended or stalled
@@ -106,14 +95,20 @@ Timing timeToMarker(const Command& command) {
     }
     if (found) {
       result.wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      // Stopped at once, so the CPU time reaped below is the time to the marker.
       kill(pid, SIGSTOP);
-      result.cpu = cpuMillis(pid);
       break;
     }
   }
   kill(pid, SIGKILL);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage usage{};
+  wait4(pid, &status, 0, &usage);
+  // Every thread's time, those that already ended included (a thread that opened the GL surface and quit).
+  if (result.wall >= 0) {
+    result.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                 double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  }
   close(out[0]);
   return result;
 }
@@ -184,6 +179,7 @@ int main(int argc, char** argv) {
   if (!floor.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floor), o / median(floor));
   std::printf("   cpu: ours %6.1f ms", oc);
   if (!floorCpu.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floorCpu), oc / median(floorCpu));
-  std::printf("   (medians of %zu runs)\n", ours.size());
+  const char* audio = std::getenv("SDL_AUDIODRIVER");
+  std::printf("   (medians of %zu runs%s%s)\n", ours.size(), audio ? ", SDL_AUDIODRIVER=" : "", audio ? audio : "");
   return 0;
 }

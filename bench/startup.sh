@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up to the first frame, ours against a bare surface of the same kind: headless, --render, and a window
-# (on the running display, or on a private Xvfb when there is none).
+# (on the running display, or on a private Xvfb when there is none), the window once more with a sound device
+# that opens (SDL's dummy driver).
 # Usage: bench/startup.sh [--game PATH] [--runs N] [--data-root DIR]   (build first; PATH defaults to
 # build/tressmoor; DIR on tmpfs, e.g. /dev/shm, leaves the save store's disk syncs out of the figures)
 set -euo pipefail
@@ -21,3 +22,5 @@ if [[ -z "${DISPLAY:-}" ]]; then
   export DISPLAY="$display"
 fi
 "$bench" --mode window --bare "$bare" "$@"
+# Players have a sound device; SDL's dummy driver opens like one where the machine has none.
+SDL_AUDIODRIVER=dummy "$bench" --mode window --bare "$bare" "$@"

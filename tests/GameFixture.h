@@ -10,12 +10,11 @@
 
 #include "TestBase.h"
 #include "TempFolder.h"
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/platform/java/host/AnalyticsHost.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -44,8 +43,6 @@ protected:
     engine::KeyValueStore::setPath(folder.file("settings.sqlite"));
     engine::Director::getInstance()->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
     QMDirector::init();
-    registerGameHooks();
-    registerPopupHooks();
   }
 
   void TearDown() override {

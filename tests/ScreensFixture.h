@@ -1,7 +1,6 @@
 #pragma once
 // A fixture for the screens and popups around play: the play-loop fixture with the shipped assets (real image
-// sizes, so taps land where a player's would), the shell's scenes and popups, and the gift manager installed as
-// at start-up. Helpers tap, press the back key and open the splash or the title.
+// sizes, so taps land where a player's would), the review prompt and the gift manager installed as at start-up. Helpers tap, press the back key and open the splash or the title.
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/AppHooks.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
 #include "data/ReviewHelper.h"
@@ -23,6 +21,7 @@
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/ConsentHost.h"
 #include "game/GiftManager.h"
+#include "popups/ReviewPopup.h"
 
 namespace around_test {
 
@@ -44,14 +43,14 @@ private:
   std::vector<Played>* log;
 };
 
-class AroundTest : public game_test::GameTest {
+class ScreensTest : public game_test::GameTest {
 protected:
   void SetUp() override {
     engine::AudioEngine::setBackend(std::make_unique<RecordingAudioBackend>(&played));
     GameTest::SetUp();
     files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
-    registerShellSceneHooks();
-    registerGiftHooks();
+    // As at start-up: the review prompt's opener, and the gift manager.
+    User::setReviewPromptOpener(ReviewPopup::openOnRunningScene);
     GiftManager::getInstance()->init();
   }
 

@@ -11,7 +11,6 @@
 
 #include "TestBase.h"
 #include "TempFolder.h"
-#include "app/AppHooks.h"
 #include "app/SceneManager.h"
 #include "data/ConsentManager.h"
 #include "data/GameConfiguration.h"

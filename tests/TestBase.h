@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppHooks.h"
 #include "app/Lifetime.h"
 #include "data/ReviewHelper.h"
+#include "data/User.h"
+#include "devtools/AutoPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/AutoPlayer.h"
 #include "library/QMAudioEngine.h"
 #include "plugins/AdsHelper.h"
 #include "plugins/PluginManager.h"
@@ -52,16 +52,16 @@ protected:
     endProcess();
     engine::java::host::resetHost();
     engine::HeadlessDriver::clearExtensions();
-    AppHooks::clearAll();
+    User::setReviewPromptOpener({});
     engine::AutoreleasePool::getInstance()->clear();
   }
 
-  // One frame of 1/60 s, and frames of 1/60 s until `seconds` have passed (rounded to the nearest frame).
+  // One frame of 1/60 s, `count` of them, or as many as make `seconds` (rounded to the nearest frame).
   static void frame() { engine::Director::getInstance()->mainLoop(kFrameSeconds); }
-  static void advance(float seconds) {
-    const int frames = static_cast<int>(seconds * 60.0f + 0.5f);
-    for (int i = 0; i < frames; ++i) frame();
+  static void frames(int count) {
+    for (int i = 0; i < count; ++i) frame();
   }
+  static void advance(float seconds) { frames(static_cast<int>(seconds * 60.0f + 0.5f)); }
 
   static constexpr float kFrameSeconds = 1.0f / 60.0f;
 };

@@ -36,9 +36,9 @@ bool readFile(const std::string& path, std::string* text) {
   text->clear();
   while ((read = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
     text->append(buffer, read);
-    if (text->size() > engine::FileUtils::kMaxFileSize) break;
+    if (text->size() > engine::FileUtils::MAX_FILE_SIZE) break;
   }
-  bool ok = !std::ferror(file) && text->size() <= engine::FileUtils::kMaxFileSize;
+  bool ok = !std::ferror(file) && text->size() <= engine::FileUtils::MAX_FILE_SIZE;
   std::fclose(file);
   return ok;
 }

@@ -39,13 +39,13 @@ struct Instance {
 using InstanceMap = std::map<int, Instance>;
 
 // Stopped instances' map nodes kept for the next plays; more than this many are freed.
-constexpr size_t kSpareInstances = 16;
-constexpr size_t kIdsPerPath = 4;
+constexpr size_t SPARE_INSTANCES = 16;
+constexpr size_t IDS_PER_PATH = 4;
 
 struct EngineState {
   EngineState() {
-    spare.reserve(kSpareInstances);
-    finished.reserve(kSpareInstances);
+    spare.reserve(SPARE_INSTANCES);
+    finished.reserve(SPARE_INSTANCES);
   }
   std::unique_ptr<AudioBackend> backend;
   InstanceMap instances;                      // ids grow, so map order is play order
@@ -135,7 +135,7 @@ InstanceMap::iterator detach(InstanceMap::iterator it) {
   auto next = std::next(it);
   InstanceMap::node_type node = s.instances.extract(it);
   node.mapped() = Instance{};  // releases the callback now, as erasing did
-  if (s.spare.size() < kSpareInstances) s.spare.push_back(std::move(node));
+  if (s.spare.size() < SPARE_INSTANCES) s.spare.push_back(std::move(node));
   return next;
 }
 
@@ -180,7 +180,7 @@ int play(std::string_view path, bool loop, float volume) {
   if (!entry) {
     entryAt = s.paths.emplace(std::string(path), PathEntry{}).first;
     entry = &entryAt->second;
-    entry->ids.reserve(kIdsPerPath);
+    entry->ids.reserve(IDS_PER_PATH);
   }
   if (fullPath == &resolved) {
     entry->fullPath = resolved;
@@ -338,8 +338,16 @@ std::string AudioEngine::getPath(int id) {
 }
 
 void AudioEngine::setBackend(std::unique_ptr<AudioBackend> newBackend) {
+  // What the old backend had loaded (preloads) is loaded into the new one, so a backend installed after the
+  // preloads, as the desktop's is once the first frame is up, keeps them.
+  std::vector<std::string> loaded;
+  for (const auto& [fullPath, duration] : state().loaded) loaded.push_back(fullPath);
   uncacheAll();
   state().backend = newBackend ? std::move(newBackend) : std::make_unique<NullAudioBackend>();
+  for (const std::string& fullPath : loaded) {
+    float duration = TIME_UNKNOWN;
+    ensureLoaded(fullPath, &duration);
+  }
 }
 
 AudioBackend* AudioEngine::getBackend() { return &backend(); }

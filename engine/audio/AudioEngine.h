@@ -69,7 +69,8 @@ public:
   // The path an id was started with; "" for an invalid id.
   static std::string getPath(int id);
 
-  // Replaces the backend (stopping every sound); nullptr installs the null backend.
+  // Replaces the backend (stopping every sound; the files loaded so far are loaded into the new one); nullptr
+  // installs the null backend.
   static void setBackend(std::unique_ptr<AudioBackend> backend);
   static AudioBackend* getBackend();
   // Stops everything and releases the backend and the cache; a later call starts again with the null backend.

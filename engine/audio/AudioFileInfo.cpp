@@ -60,12 +60,12 @@ bool parseFrameHeader(const uint8_t* p, FrameHeader* h) {
   int rateIndex = (p[2] >> 2) & 3;
   int padding = (p[2] >> 1) & 1;
   if (versionBits == 1 || layerBits != 1 || bitrateIndex == 0 || bitrateIndex == 15 || rateIndex == 3) return false;
-  static const int kBitratesV1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
-  static const int kBitratesV2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
-  static const int kRates[] = {44100, 48000, 32000};
+  static const int BITRATES_V1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};
+  static const int BITRATES_V2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+  static const int RATES[] = {44100, 48000, 32000};
   h->version = versionBits == 3 ? 1 : versionBits == 2 ? 2 : 25;
-  int bitrate = (h->version == 1 ? kBitratesV1 : kBitratesV2)[bitrateIndex] * 1000;
-  h->sampleRate = kRates[rateIndex] / (h->version == 1 ? 1 : h->version == 2 ? 2 : 4);
+  int bitrate = (h->version == 1 ? BITRATES_V1 : BITRATES_V2)[bitrateIndex] * 1000;
+  h->sampleRate = RATES[rateIndex] / (h->version == 1 ? 1 : h->version == 2 ? 2 : 4);
   h->samplesPerFrame = h->version == 1 ? 1152 : 576;
   h->length = (h->samplesPerFrame / 8) * bitrate / h->sampleRate + padding;
   h->channels = ((p[3] >> 6) & 3) == 3 ? 1 : 2;

@@ -15,10 +15,10 @@ namespace engine::json {
 // Deepest nesting of arrays and objects accepted by default: "[]" nests 1 level, "{\"a\":[1]}" 2. Every JSON
 // text the game reads (content, configuration, the ranking record, analytics parameters, scenario values) stays
 // far below it.
-inline constexpr unsigned kMaxDepth = 64;
+inline constexpr unsigned MAX_DEPTH = 64;
 
 struct Options {
-  unsigned maxDepth = kMaxDepth;
+  unsigned maxDepth = MAX_DEPTH;
   // Accept /* */ and // comments (the skeleton files carry them).
   bool comments = false;
 };

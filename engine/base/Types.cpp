@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
-constexpr float kSizeTolerance = 1e-5f;
+constexpr float SIZE_TOLERANCE = 1e-5f;
 
 uint8_t toByte(float v) {
   return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -59,7 +59,7 @@ bool Vec2::fuzzyEquals(const Vec2& o, float tolerance) const {
 }
 
 bool Size::equals(const Size& o) const {
-  return std::fabs(width - o.width) <= kSizeTolerance && std::fabs(height - o.height) <= kSizeTolerance;
+  return std::fabs(width - o.width) <= SIZE_TOLERANCE && std::fabs(height - o.height) <= SIZE_TOLERANCE;
 }
 
 bool Rect::containsPoint(const Vec2& p) const {
@@ -80,7 +80,7 @@ Rect Rect::unionWithRect(const Rect& r) const {
 }
 
 bool Rect::equals(const Rect& r) const {
-  return origin.fuzzyEquals(r.origin, kSizeTolerance) && size.equals(r.size);
+  return origin.fuzzyEquals(r.origin, SIZE_TOLERANCE) && size.equals(r.size);
 }
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
@@ -92,7 +92,7 @@ Color4F::Color4F(const Color4B& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 2
 Color4F::Color4F(const Color3B& c, float pa) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(pa) {}
 
 AffineTransform AffineTransform::rotation(float degreesClockwise) {
-  float radians = degreesClockwise * kPi / 180.0f;
+  float radians = degreesClockwise * std::numbers::pi_v<float> / 180.0f;
   float c = std::cos(radians);
   float s = std::sin(radians);
   // Clockwise with y up: the x axis turns toward -y.

@@ -23,10 +23,10 @@ Utf8Sequence readUtf8Sequence(const unsigned char* bytes, size_t size) {
     if ((bytes[k] & 0xC0) != 0x80) return sequence;
     code = (code << 6) | (bytes[k] & 0x3Fu);
   }
-  static constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+  static constexpr char32_t LEAST[5] = {0, 0, 0x80, 0x800, 0x10000};
   sequence.length = length;
   sequence.code = code;
-  sequence.character = code >= kLeast[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
+  sequence.character = code >= LEAST[length] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
   return sequence;
 }
 

@@ -11,9 +11,9 @@
 namespace engine {
 
 namespace {
-const ValueVector kEmptyVector;
-const ValueMap kEmptyMap;
-const ValueMapIntKey kEmptyIntKeyMap;
+const ValueVector EMPTY_VECTOR;
+const ValueMap EMPTY_MAP;
+const ValueMapIntKey EMPTY_INT_KEY_MAP;
 // Writable containers handed out for a Value of another type; reset before each use.
 ValueVector g_scratchVector;
 ValueMap g_scratchMap;
@@ -195,19 +195,19 @@ std::string Value::asString() const {
   }
 }
 
-const ValueVector& Value::asValueVector() const { return _vector ? *_vector : kEmptyVector; }
+const ValueVector& Value::asValueVector() const { return _vector ? *_vector : EMPTY_VECTOR; }
 ValueVector& Value::asValueVector() {
   if (_vector) return *_vector;
   g_scratchVector.clear();
   return g_scratchVector;
 }
-const ValueMap& Value::asValueMap() const { return _map ? *_map : kEmptyMap; }
+const ValueMap& Value::asValueMap() const { return _map ? *_map : EMPTY_MAP; }
 ValueMap& Value::asValueMap() {
   if (_map) return *_map;
   g_scratchMap.clear();
   return g_scratchMap;
 }
-const ValueMapIntKey& Value::asIntKeyMap() const { return _intKeyMap ? *_intKeyMap : kEmptyIntKeyMap; }
+const ValueMapIntKey& Value::asIntKeyMap() const { return _intKeyMap ? *_intKeyMap : EMPTY_INT_KEY_MAP; }
 ValueMapIntKey& Value::asIntKeyMap() {
   if (_intKeyMap) return *_intKeyMap;
   g_scratchIntKeyMap.clear();

@@ -16,7 +16,7 @@
 namespace engine {
 
 namespace {
-enum TouchCode { kBegan, kMoved, kEnded, kCancelled };
+enum TouchCode { BEGAN, MOVED, ENDED, CANCELLED };
 
 bool hasClaimed(const EventListenerTouchOneByOne* listener, int id) {
   const auto& claimed = listener->getClaimedTouches();
@@ -281,7 +281,7 @@ void EventDispatcher::deliverTouch(int code, Touch* touch, EventTouch& event) {
   ++_dispatchDepth;
   RefPtr<Touch> keep(touch);
   int id = touch->getId();
-  if (code == kBegan) {
+  if (code == BEGAN) {
     releaseClaimers(id);
     std::vector<EventListener*> listeners = collectListeners(EventListenerTouchOneByOne::LISTENER_ID);
     for (EventListener* base : listeners) {
@@ -308,19 +308,19 @@ void EventDispatcher::deliverTouch(int code, Touch* touch, EventTouch& event) {
     claimers.clear();
     if (it != _claimers.end()) claimers.assign(it->second.begin(), it->second.end());
     for (EventListener* listener : claimers) listener->retain();
-    if (code == kEnded || code == kCancelled) releaseClaimers(id);
+    if (code == ENDED || code == CANCELLED) releaseClaimers(id);
     for (EventListener* base : claimers) {
       if (event.isStopped()) break;
       auto* listener = static_cast<EventListenerTouchOneByOne*>(base);
       if (!hasClaimed(listener, id)) continue;
-      if (code == kEnded || code == kCancelled) {
+      if (code == ENDED || code == CANCELLED) {
         auto& claimed = listener->_claimed;
         claimed.erase(std::remove(claimed.begin(), claimed.end(), id), claimed.end());
       }
       if (isDeaf(listener)) continue;
       event.setCurrentTarget(listener->_node);
-      const auto& callback = code == kMoved   ? listener->onTouchMoved
-                             : code == kEnded ? listener->onTouchEnded
+      const auto& callback = code == MOVED   ? listener->onTouchMoved
+                             : code == ENDED ? listener->onTouchEnded
                                               : listener->onTouchCancelled;
       if (callback) callback(touch, &event);
       if (listener->_swallow) break;
@@ -350,9 +350,9 @@ void EventDispatcher::forgetTouch(int id) {
 void EventDispatcher::dispatchTouch(int code, int id, const Vec2& location) {
   if (!_enabled) return;
   Touch* touch = nullptr;
-  if (code == kBegan) {
+  if (code == BEGAN) {
     // A second "began" for a finger still down replaces the stale touch.
-    if (getTouch(id)) dispatchTouch(kCancelled, id, getTouch(id)->getLocation());
+    if (getTouch(id)) dispatchTouch(CANCELLED, id, getTouch(id)->getLocation());
     touch = Touch::create(id, location);
     if (!touch) return;
     touch->retain();
@@ -365,17 +365,17 @@ void EventDispatcher::dispatchTouch(int code, int id, const Vec2& location) {
   RefPtr<Touch> keep(touch);
   EventTouch event(static_cast<EventTouch::EventCode>(code), touch);
   deliverTouch(code, touch, event);
-  if (code == kEnded || code == kCancelled) {
+  if (code == ENDED || code == CANCELLED) {
     // A listener may have started a new touch with the same id meanwhile; forget only this one.
     if (getTouch(id) == touch) forgetTouch(id);
   }
 }
 
-void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) { dispatchTouch(kBegan, id, location); }
-void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) { dispatchTouch(kMoved, id, location); }
-void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) { dispatchTouch(kEnded, id, location); }
+void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) { dispatchTouch(BEGAN, id, location); }
+void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) { dispatchTouch(MOVED, id, location); }
+void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) { dispatchTouch(ENDED, id, location); }
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
-  dispatchTouch(kCancelled, id, location);
+  dispatchTouch(CANCELLED, id, location);
 }
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode code, bool pressed) {
@@ -389,7 +389,7 @@ void EventDispatcher::setEnabled(bool enabled) {
     // Fingers that are down end for the listeners holding them.
     std::vector<std::pair<int, Vec2>> down;
     for (const auto& [id, touch] : _touches) down.emplace_back(id, touch->getLocation());
-    for (const auto& [id, location] : down) dispatchTouch(kCancelled, id, location);
+    for (const auto& [id, location] : down) dispatchTouch(CANCELLED, id, location);
   }
   _enabled = enabled;
 }

@@ -16,7 +16,7 @@ namespace engine {
 
 namespace {
 
-Application* s_instance = nullptr;
+Application* instance = nullptr;
 GLContextAttrs s_attrs;
 std::unique_ptr<Platform> s_platform;
 bool s_launchesURLs = true;
@@ -66,15 +66,15 @@ bool launchBrowser(const std::string& url) {
 }  // namespace
 
 Application::Application() {
-  if (s_instance) log::warn("Application: a second application object replaces the first");
-  s_instance = this;
+  if (instance) log::warn("Application: a second application object replaces the first");
+  instance = this;
 }
 
 Application::~Application() {
-  if (s_instance == this) s_instance = nullptr;
+  if (instance == this) instance = nullptr;
 }
 
-Application* Application::getInstance() { return s_instance; }
+Application* Application::getInstance() { return instance; }
 
 void Application::notifyWillEnterForeground() {
   applicationWillEnterForeground();

@@ -48,10 +48,9 @@ list(APPEND ENGINE_SOURCES
   platform/sdl/DesktopLoop.cpp
 )
 
-# The application object, device services, launch options and the shared random generator.
+# The application object, device services and launch options.
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp
   platform/Device.cpp
   platform/LaunchOptions.cpp
-  platform/Random.cpp
 )

@@ -8,7 +8,7 @@ namespace engine {
 
 // The absolute path of an image file: absolute paths unchanged, asset paths through FileUtils ("" when absent).
 std::string resolveImagePath(const std::string& path);
-// Reads the whole file (bounded by FileUtils::kMaxFileSize). False when missing, empty, unreadable or too large.
+// Reads the whole file (bounded by FileUtils::MAX_FILE_SIZE). False when missing, empty, unreadable or too large.
 bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes);
 // Writes the file atomically (temporary file, then rename); a relative path is taken from the working folder.
 bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes);

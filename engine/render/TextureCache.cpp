@@ -12,18 +12,18 @@
 namespace engine {
 
 namespace {
-TextureCache* g_instance = nullptr;
+TextureCache* instance = nullptr;
 constexpr int PLACEHOLDER_SIDE = 64;
 }  // namespace
 
 TextureCache* TextureCache::getInstance() {
-  if (!g_instance) g_instance = new TextureCache();
-  return g_instance;
+  if (!instance) instance = new TextureCache();
+  return instance;
 }
 
 void TextureCache::destroyInstance() {
-  delete g_instance;
-  g_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 std::string TextureCache::resolve(const std::string& path) const { return resolveImagePath(path); }

@@ -7,6 +7,5 @@ list(APPEND ENGINE_SOURCES
   render/Texture2D.cpp
   render/TextureCache.cpp
   render/RenderTarget.cpp
-  render/ScreenCapture.cpp
   render/gl/GLRenderer.cpp
 )

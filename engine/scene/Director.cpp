@@ -15,19 +15,19 @@
 namespace engine {
 
 namespace {
-Director* s_instance = nullptr;
+Director* instance = nullptr;
 }
 
 Director* Director::getInstance() {
-  if (!s_instance) s_instance = new Director();
-  return s_instance;
+  if (!instance) instance = new Director();
+  return instance;
 }
 
-bool Director::hasInstance() { return s_instance != nullptr; }
+bool Director::hasInstance() { return instance != nullptr; }
 
 void Director::destroyInstance() {
-  if (!s_instance) return;
-  Director* director = s_instance;
+  if (!instance) return;
+  Director* director = instance;
   if (director->_runningScene) {
     RefPtr<Scene> scene(director->_runningScene);
     if (scene->isRunning()) {
@@ -59,7 +59,7 @@ void Director::destroyInstance() {
   }
   director->_scheduler->runQueuedTasks();
   AutoreleasePool::getInstance()->clear();
-  s_instance = nullptr;
+  instance = nullptr;
   delete director;
 }
 

@@ -44,6 +44,9 @@ public:
   virtual void pollEvents() = 0;
   virtual void setViewName(const std::string& name) = 0;
   virtual void end() = 0;
+  // A view whose surface is still being made on another thread waits for it here and hands the Director its
+  // renderer; others are open already. The headless driver calls it before its first command.
+  virtual void waitUntilOpen() {}
 
   // Size of the drawable surface in pixels. The Director's window size follows when this is its view.
   void setFrameSize(float width, float height);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
@@ -15,8 +16,7 @@
 namespace engine {
 
 namespace {
-constexpr float kPi = 3.14159265358979323846f;
-const char* const kUpdateKey = "update";
+const char* const UPDATE_KEY = "update";
 
 // A retained copy of a child list, for walks during which callbacks may change the list.
 std::vector<RefPtr<Node>> retainedCopy(const std::vector<Node*>& children) {
@@ -355,7 +355,7 @@ void Node::cleanup() {
 
 void Node::rebuildTransform() const {
   if (_rotation != _sinCosRotation) {
-    const float radians = _rotation * kPi / 180.0f;
+    const float radians = _rotation * std::numbers::pi_v<float> / 180.0f;
     _rotationCos = std::cos(radians);
     _rotationSin = std::sin(radians);
     _sinCosRotation = _rotation;
@@ -434,10 +434,10 @@ void Node::unscheduleAllCallbacks() {
 bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, const_cast<Node*>(this)); }
 
 void Node::scheduleUpdate() {
-  schedule([this](float dt) { update(dt); }, kUpdateKey);
+  schedule([this](float dt) { update(dt); }, UPDATE_KEY);
 }
 
-void Node::unscheduleUpdate() { unschedule(kUpdateKey); }
+void Node::unscheduleUpdate() { unschedule(UPDATE_KEY); }
 
 void Node::update(float) {}
 

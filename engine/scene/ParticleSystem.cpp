@@ -4,14 +4,14 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <mutex>
 #include <new>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/PropertyList.h"
@@ -21,10 +21,9 @@ namespace engine {
 
 namespace {
 
-// Descriptions that could not be read, by the path given to create(): a bad file is reported and read once.
 // Descriptions are read once per path for the process: the title and the cut burst the same file many times a
-// second. A path that cannot be read is remembered too, so it is reported once.
-std::mutex unreadableMutex;
+// second. A path that cannot be read is remembered too, so it is reported once. Nodes are made on the main thread
+// only, like everything in the engine, so these need no lock.
 std::unordered_set<std::string> unreadableFiles;
 std::unordered_map<std::string, ParticleDescription> readDescriptions;
 
@@ -54,7 +53,7 @@ bool isBlendFactor(uint32_t v) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-constexpr float DEG_TO_RAD = 3.14159265358979f / 180.0f;
+constexpr float DEG_TO_RAD = std::numbers::pi_v<float> / 180.0f;
 
 }  // namespace
 
@@ -308,32 +307,20 @@ ParticleSystemQuad* ParticleSystemQuad::createWithDescription(const ParticleDesc
 }
 
 bool ParticleSystemQuad::initWithFile(const std::string& plistFile) {
-  {
-    std::lock_guard<std::mutex> lock(unreadableMutex);
-    if (unreadableFiles.count(plistFile)) return initWithDescription(ParticleDescription{});
-    auto read = readDescriptions.find(plistFile);
-    if (read != readDescriptions.end()) return initWithDescription(read->second);
-  }
+  if (unreadableFiles.count(plistFile)) return initWithDescription(ParticleDescription{});
+  auto read = readDescriptions.find(plistFile);
+  if (read != readDescriptions.end()) return initWithDescription(read->second);
   ValueMap map;
   std::string error;
   if (!PropertyList::parseFile(plistFile, map, error)) {
-    bool first = false;
-    {
-      std::lock_guard<std::mutex> lock(unreadableMutex);
-      first = unreadableFiles.insert(plistFile).second;
-    }
-    if (first) {
-      log::warn("ParticleSystem: cannot read '%s' (%s); its systems are empty", plistFile.c_str(), error.c_str());
-    }
+    unreadableFiles.insert(plistFile);
+    log::warn("ParticleSystem: cannot read '%s' (%s); its systems are empty", plistFile.c_str(), error.c_str());
     return initWithDescription(ParticleDescription{});
   }
   size_t slash = plistFile.find_last_of('/');
   std::string folder = slash == std::string::npos ? "" : plistFile.substr(0, slash + 1);
   ParticleDescription description = ParticleDescription::fromValueMap(map, folder);
-  {
-    std::lock_guard<std::mutex> lock(unreadableMutex);
-    readDescriptions.emplace(plistFile, description);
-  }
+  readDescriptions.emplace(plistFile, description);
   return initWithDescription(description);
 }
 

@@ -6,7 +6,7 @@
 // ParticleSystemQuad::create(plistFile) reads a description (docs/formats/particles.md). A broken or missing
 // description yields an empty system that has already finished, so callers never get null for a bad file. The
 // failure is remembered per path for the life of the process: the first attempt logs one line, later ones neither
-// read the file again nor log. Randomness comes from the engine's shared generator (engine/platform/Random.h), so seeded runs
+// read the file again nor log. Randomness comes from the engine's shared generator (engine/base/Random.h), so seeded runs
 // replay. All storage is allocated when the description is read; updating and drawing allocate nothing.
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <numbers>
 
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
@@ -12,12 +13,12 @@ namespace engine {
 
 namespace {
 
-constexpr float TWO_PI = 6.28318530717958647f;
+constexpr float TWO_PI = 2 * std::numbers::pi_v<float>;
 
 // The most vertices either shape needs: the radial fan has at most six rim points (twelve o'clock, four corners,
 // the sweep's end), so five triangles; the bar is two.
-constexpr size_t kMaxFanPoints = 6;
-constexpr size_t kMaxVertices = (kMaxFanPoints - 1) * 3;
+constexpr size_t MAX_FAN_POINTS = 6;
+constexpr size_t MAX_VERTICES = (MAX_FAN_POINTS - 1) * 3;
 
 // Angle of a point seen from the centre, clockwise from straight up, in [0, 2π).
 float clockwiseAngle(const Vec2& centre, const Vec2& point) {
@@ -54,9 +55,9 @@ ProgressTimer::~ProgressTimer() = default;
 bool ProgressTimer::initWithSprite(Sprite* sprite) {
   if (!Node::init()) return false;
   // Sized once for the largest shape, so changing the percentage every frame never reallocates.
-  _fractions.reserve(kMaxVertices);
-  _points.reserve(kMaxVertices);
-  _vertices.reserve(kMaxVertices);
+  _fractions.reserve(MAX_VERTICES);
+  _points.reserve(MAX_VERTICES);
+  _vertices.reserve(MAX_VERTICES);
   setAnchorPoint(Vec2(0.5f, 0.5f));
   setSprite(sprite);
   return true;
@@ -110,7 +111,7 @@ void ProgressTimer::buildRadial() const {
   const Vec2 top(centre.x, 1);
   const Vec2 corners[4] = {Vec2(1, 1), Vec2(1, 0), Vec2(0, 0), Vec2(0, 1)};
 
-  Vec2 fan[kMaxFanPoints];
+  Vec2 fan[MAX_FAN_POINTS];
   size_t count = 0;
   fan[count++] = top;
   for (const Vec2& corner : corners) {

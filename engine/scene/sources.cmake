@@ -10,10 +10,11 @@ list(APPEND ENGINE_SOURCES
   scene/ProgressTimer.cpp
 )
 
-# Scene nodes built on the renderer's targets and stencil: render textures and clipping.
+# Scene nodes built on the renderer's targets and stencil: render textures, clipping, and pictures of the graph.
 list(APPEND ENGINE_SOURCES
   scene/ClippingNode.cpp
   scene/RenderTexture.cpp
+  scene/ScreenCapture.cpp
 )
 
 list(APPEND ENGINE_SOURCES

@@ -57,15 +57,15 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     return nullptr;
   };
   if (text.empty()) return fail("empty file");
-  if (text.size() > kMaxFileSize) return fail("file too large");
+  if (text.size() > MAX_FILE_SIZE) return fail("file too large");
 
   rapidjson::Document doc;
   std::string jsonError;
-  if (!json::parse(doc, text, &jsonError, {SkeletonData::kMaxNesting})) return fail("not JSON: " + jsonError);
+  if (!json::parse(doc, text, &jsonError, {SkeletonData::MAX_NESTING})) return fail("not JSON: " + jsonError);
   if (!doc.IsObject()) return fail("not a JSON object");
   auto pages = doc.FindMember("pages");
   if (pages == doc.MemberEnd() || !pages->value.IsArray()) return fail("no \"pages\" array");
-  if (pages->value.Size() > kMaxPages) return fail("too many pages");
+  if (pages->value.Size() > MAX_PAGES) return fail("too many pages");
 
   auto atlas = std::make_unique<Atlas>();
   for (const auto& pageJson : pages->value.GetArray()) {
@@ -86,7 +86,7 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     size_t firstRegion = atlas->_regions.size();
     int extentX = 0, extentY = 0;
     for (const auto& member : regions->value.GetObject()) {
-      if (atlas->_regions.size() >= kMaxRegions) return fail("too many regions");
+      if (atlas->_regions.size() >= MAX_REGIONS) return fail("too many regions");
       if (!member.value.IsObject()) return fail(std::string("region '") + member.name.GetString() + "' is not an object");
       AtlasRegion region;
       region.name = member.name.GetString();

@@ -28,9 +28,9 @@ struct AtlasRegion {
 
 class Atlas {
 public:
-  static constexpr size_t kMaxFileSize = 1u << 20;
-  static constexpr size_t kMaxPages = 64;
-  static constexpr size_t kMaxRegions = 4096;
+  static constexpr size_t MAX_FILE_SIZE = 1u << 20;
+  static constexpr size_t MAX_PAGES = 64;
+  static constexpr size_t MAX_REGIONS = 4096;
 
   // Reads the atlas file and loads its page images through the texture cache (a missing image gets the cache's
   // placeholder and its warning). nullptr, with one log line, when the atlas file is missing or broken.

@@ -102,7 +102,7 @@ private:
   bool readBones(const Json& root) {
     auto it = root.FindMember("bones");
     if (it == root.MemberEnd() || !it->value.IsArray() || it->value.Empty()) return fail("no \"bones\" array");
-    if (it->value.Size() > SkeletonData::kMaxBones) return fail("too many bones");
+    if (it->value.Size() > SkeletonData::MAX_BONES) return fail("too many bones");
     for (const Json& boneJson : it->value.GetArray()) {
       if (!boneJson.IsObject()) return fail("a bone is not an object");
       BoneData bone;
@@ -130,7 +130,7 @@ private:
     auto it = root.FindMember("slots");
     if (it == root.MemberEnd()) return true;
     if (!it->value.IsArray()) return fail("\"slots\" is not an array");
-    if (it->value.Size() > SkeletonData::kMaxSlots) return fail("too many slots");
+    if (it->value.Size() > SkeletonData::MAX_SLOTS) return fail("too many slots");
     for (const Json& slotJson : it->value.GetArray()) {
       if (!slotJson.IsObject()) return fail("a slot is not an object");
       SlotData slot;
@@ -203,7 +203,7 @@ private:
   bool readKeys(const Json& array, const std::string& what, std::vector<Key<V>>* keys, float* duration,
                 ReadValue readValue) {
     if (!array.IsArray()) return fail(what + " is not an array");
-    if (array.Size() > SkeletonData::kMaxKeysPerTimeline) return fail(what + " has too many keys");
+    if (array.Size() > SkeletonData::MAX_KEYS_PER_TIMELINE) return fail(what + " has too many keys");
     for (const Json& keyJson : array.GetArray()) {
       if (!keyJson.IsObject()) return fail(what + " has a key that is not an object");
       Key<V> key;
@@ -308,8 +308,9 @@ private:
     // than it is long: the entries of all draw orders together are bounded.
     if (json.IsArray()) {
       const size_t entries = size_t(json.Size()) * data.getSlots().size();
-      if (entries > SkeletonData::kMaxDrawOrderEntries - _drawOrderEntries) {
-        return fail("draw orders hold more than " + std::to_string(SkeletonData::kMaxDrawOrderEntries) + " slot entries");
+      if (entries > SkeletonData::MAX_DRAW_ORDER_ENTRIES - _drawOrderEntries) {
+        return fail("draw orders hold more than " + std::to_string(SkeletonData::MAX_DRAW_ORDER_ENTRIES) +
+                    " slot entries");
       }
       _drawOrderEntries += entries;
     }
@@ -377,13 +378,13 @@ std::unique_ptr<SkeletonData> SkeletonData::parse(const std::string& jsonText, s
   };
   if (!atlas) return fail("no atlas");
   if (jsonText.empty()) return fail("empty file");
-  if (jsonText.size() > kMaxFileSize) return fail("file too large");
+  if (jsonText.size() > MAX_FILE_SIZE) return fail("file too large");
   if (!std::isfinite(scale) || scale <= 0) return fail("scale must be above 0");
 
   rapidjson::Document doc;
   std::string jsonError;
   json::Options options;
-  options.maxDepth = kMaxNesting;
+  options.maxDepth = MAX_NESTING;
   options.comments = true;
   if (!json::parse(doc, jsonText, &jsonError, options)) return fail("not valid JSON: " + jsonError);
 

@@ -78,13 +78,13 @@ public:
 class SkeletonData {
 public:
   // Bounds on what a file may declare: larger files are refused as broken.
-  static constexpr size_t kMaxFileSize = 4u << 20;
-  static constexpr unsigned kMaxNesting = 32;
-  static constexpr size_t kMaxBones = 1024;
-  static constexpr size_t kMaxSlots = 1024;
-  static constexpr size_t kMaxKeysPerTimeline = 65536;
+  static constexpr size_t MAX_FILE_SIZE = 4u << 20;
+  static constexpr unsigned MAX_NESTING = 32;
+  static constexpr size_t MAX_BONES = 1024;
+  static constexpr size_t MAX_SLOTS = 1024;
+  static constexpr size_t MAX_KEYS_PER_TIMELINE = 65536;
   // Draw-order keys times slots, over all animations.
-  static constexpr size_t kMaxDrawOrderEntries = 1u << 20;
+  static constexpr size_t MAX_DRAW_ORDER_ENTRIES = 1u << 20;
 
   // Reads both files (asset paths or absolute paths); nullptr, with one log line, when either is missing or
   // broken. `scale` multiplies every length (positions, translations, attachment sizes).

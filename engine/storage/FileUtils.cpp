@@ -24,7 +24,7 @@ namespace engine {
 
 namespace {
 
-FileUtils* s_instance = nullptr;
+FileUtils* instance = nullptr;
 
 std::string withSlash(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
@@ -122,13 +122,13 @@ std::string defaultAssetsRoot() {
 }  // namespace
 
 FileUtils* FileUtils::getInstance() {
-  if (!s_instance) s_instance = new FileUtils();
-  return s_instance;
+  if (!instance) instance = new FileUtils();
+  return instance;
 }
 
 void FileUtils::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 FileUtils::FileUtils() {
@@ -233,7 +233,7 @@ template <typename Buffer>
 bool FileUtils::readFile(const std::string& path, Buffer* out) const {
   if (const std::string name = sourceName(path); !name.empty()) {
     std::vector<uint8_t> bytes;
-    if (!staysInside(name) || !_source->read(name, kMaxFileSize, &bytes)) return false;
+    if (!staysInside(name) || !_source->read(name, MAX_FILE_SIZE, &bytes)) return false;
     out->assign(bytes.begin(), bytes.end());
     return true;
   }
@@ -248,9 +248,9 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
     ::close(fd);
     return false;
   }
-  if (static_cast<uint64_t>(st.st_size) > kMaxFileSize) {
+  if (static_cast<uint64_t>(st.st_size) > MAX_FILE_SIZE) {
     log::error("FileUtils: %s is %lld bytes, over the %zu-byte limit; not read", path.c_str(),
-               static_cast<long long>(st.st_size), kMaxFileSize);
+               static_cast<long long>(st.st_size), MAX_FILE_SIZE);
     ::close(fd);
     return false;
   }

@@ -5,7 +5,7 @@
 // Asset names are relative to the assets root; an absolute name or one that climbs out of the root with ".." is
 // refused (logged once per name), so a name read from content can never reach outside the package. Functions that
 // take "relative or absolute" treat an absolute path as a plain file-system path. Reads are bounded
-// (kMaxFileSize); writes are atomic: a temporary file in the same folder, written, fsync'ed, then renamed over the
+// (MAX_FILE_SIZE); writes are atomic: a temporary file in the same folder, written, fsync'ed, then renamed over the
 // target, so a reader sees the old file or the new one, never a part.
 
 #include <cstddef>
@@ -21,7 +21,7 @@ class AssetSource;
 class FileUtils {
 public:
   // Larger files are refused with a log line.
-  static constexpr size_t kMaxFileSize = 64u << 20;
+  static constexpr size_t MAX_FILE_SIZE = 64u << 20;
 
   static FileUtils* getInstance();
   static void destroyInstance();

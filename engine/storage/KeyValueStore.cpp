@@ -22,17 +22,17 @@ namespace engine {
 using store_table::columnText;
 using store_table::eachRow;
 using store_table::inspectTable;
-using store_table::kNoTable;
+using store_table::NO_TABLE;
 using store_table::lower;
 using store_table::integrityCheck;
 
 namespace {
 
-KeyValueStore* s_instance = nullptr;
+KeyValueStore* instance = nullptr;
 std::string s_folder;
 
-const char* const kFileName = "settings.sqlite";
-const char* const kMemory = ":memory:";
+const char* const FILE_NAME = "settings.sqlite";
+const char* const MEMORY = ":memory:";
 
 bool fileExists(const std::string& path) {
   struct stat st {};
@@ -118,28 +118,28 @@ std::string fileUri(const std::string& path, const char* query) {
 }  // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
-  if (!s_instance) {
+  if (!instance) {
     std::string folder = s_folder.empty() ? FileUtils::getInstance()->getWritablePath() : s_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    s_instance = new KeyValueStore(folder + kFileName);
+    instance = new KeyValueStore(folder + FILE_NAME);
   }
-  return s_instance;
+  return instance;
 }
 
 void KeyValueStore::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 void KeyValueStore::setStorageFolder(const std::string& folder) { s_folder = folder; }
 
 void KeyValueStore::setPath(const std::string& path) {
-  if (!s_instance) {
-    s_instance = new KeyValueStore(path);
+  if (!instance) {
+    instance = new KeyValueStore(path);
     return;
   }
-  s_instance->close();
-  s_instance->open(path);
+  instance->close();
+  instance->open(path);
 }
 
 KeyValueStore::KeyValueStore(const std::string& path) { open(path); }
@@ -202,7 +202,7 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
     if (rc != SQLITE_OK) return fail(rc);
     if (ours) break;
     // A file without the table (new, or emptied) gets it; any other difference is damage.
-    if (pass == 1 || _damage != kNoTable) {
+    if (pass == 1 || _damage != NO_TABLE) {
       *damaged = true;
       return fail(SQLITE_CORRUPT);
     }
@@ -315,7 +315,7 @@ void KeyValueStore::open(const std::string& path) {
   if (openFile(&code, &damaged)) return;
   // The values of a damaged file are not trusted; those of a sound one that cannot be written are kept readable.
   if (!damaged) loadReadOnly(path);
-  _path = kMemory;
+  _path = MEMORY;
   reportUnsaved(sqlite3_errstr(code));
 }
 

@@ -38,7 +38,7 @@ int inspectTable(sqlite3* db, bool* ours, std::string* why) {
                    [&](sqlite3_stmt* st) { types.push_back(columnText(st, 0)); });
   if (rc != SQLITE_OK) return rc;
   if (types.size() != 1 || types[0] != "table") {
-    *why = types.empty() ? kNoTable : "its kv is a " + types[0] + ", not a table";
+    *why = types.empty() ? NO_TABLE : "its kv is a " + types[0] + ", not a table";
     return SQLITE_OK;
   }
   struct Column {

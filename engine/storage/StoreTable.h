@@ -11,7 +11,7 @@ struct sqlite3_stmt;
 namespace engine::store_table {
 
 // What `inspectTable` says of a file without the table (a new or emptied store, not damage).
-inline constexpr const char* kNoTable = "it has no kv table";
+inline constexpr const char* NO_TABLE = "it has no kv table";
 
 // The text of a column of the current row ("" for NULL), bytes as stored.
 std::string columnText(sqlite3_stmt* st, int column);

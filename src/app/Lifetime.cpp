@@ -1,6 +1,5 @@
 #include "app/Lifetime.h"
 
-#include "app/AppHooks.h"
 #include "app/Constants.h"
 #include "app/SceneManager.h"
 #include "data/GameConfiguration.h"
@@ -20,10 +19,11 @@
 #include "library/QMStringUtils.h"
 #include "plugins/NativeCallbacks.h"
 #include "plugins/PluginManager.h"
+#include "popups/ReviewPopup.h"
 
 void startUp() {
-  registerAllHooks();
   quelmar::native::registerHostCallbacks();
+  User::setReviewPromptOpener(ReviewPopup::openOnRunningScene);
 
   auto* director = engine::Director::getInstance();
   if (!director->getOpenGLView()) {

@@ -1,13 +1,16 @@
 #include "app/SceneManager.h"
 
-#include "app/AppHooks.h"
-#include "app/BaseScene.h"
+#include "app/MainScene.h"
+#include "app/SplashScene.h"
 #include "data/QMDirector.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transition.h"
 #include "engine/schedule/Scheduler.h"
+#include "game/GameManager.h"
+#include "game/GameScene.h"
+#include "game/GiftManager.h"
 #include "game/GiftType.h"
 
 namespace {
@@ -33,13 +36,14 @@ SceneManager::~SceneManager() {
 }
 
 engine::Scene* SceneManager::createScene(SceneType type) {
-  if (type == SceneType::NONE) return nullptr;
-  AppHooks::SceneFactory factory = AppHooks::sceneFactory(type);
-  if (!factory) {
-    engine::log::warn("SceneManager: no scene is registered for %s", sceneTypeName(type));
-    return nullptr;
+  // No default: a new scene type must be placed here, or the compiler says so.
+  switch (type) {
+    case SceneType::SPLASH: return SplashScene::create();
+    case SceneType::MAIN: return MainScene::create();
+    case SceneType::GAME: return GameScene::create();
+    case SceneType::NONE: return nullptr;
   }
-  return factory();
+  return nullptr;
 }
 
 void SceneManager::replace(SceneType type, const SceneFactory& factory) {
@@ -50,8 +54,11 @@ void SceneManager::replace(SceneType type, const SceneFactory& factory) {
   previousSceneType = sceneType;
   sceneType = type;
 
-  // No gift balloon survives a scene switch.
-  if (AppHooks::disableGifts) AppHooks::disableGifts();
+  // No gift balloon survives a scene switch. The start-up makes the gift manager before the first switch.
+  if (GiftManager::hasInstance()) {
+    GiftManager::getInstance()->setEnabled(false);
+    GiftManager::getInstance()->removeAllGiftBox();
+  }
 
   engine::Scene* created = factory ? factory() : nullptr;
   if (!created) {
@@ -88,7 +95,7 @@ void SceneManager::replace(SceneType type) {
 }
 
 void SceneManager::replaceGameScene(const std::vector<GiftRewardItem>& items) {
-  if (AppHooks::setGameGiftItems) AppHooks::setGameGiftItems(items);
+  GameManager::getInstance()->setGiftItems(items);
   replace(SceneType::GAME);
 }
 

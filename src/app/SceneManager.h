@@ -30,7 +30,7 @@ public:
   // Whether the instance exists (never creates it).
   static bool hasInstance();
 
-  // Builds a new scene of the type through the factory registered in AppHooks; nullptr for NONE or no factory.
+  // Builds a new scene of the type; nullptr for NONE or when building fails.
   engine::Scene* createScene(SceneType type);
   void replace(SceneType type, const SceneFactory& factory);
   void replace(SceneType type);

@@ -4,13 +4,13 @@
 #include <climits>
 #include <cstdint>
 
-#include "app/AppHooks.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
 #include "app/SceneManager.h"
 #include "data/GameConfiguration.h"
 #include "data/QMDirector.h"
 #include "data/ReviewHelper.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Director.h"
@@ -39,8 +39,14 @@ void goToStore() {
   if (auto* app = engine::Application::getInstance()) app->openURL(GameConfiguration::getInstance()->getStoreUrl());
 }
 
+User::ReviewPromptOpener reviewPromptOpener;
+
 void openReviewPopup() {
-  if (AppHooks::showReviewPopup) AppHooks::showReviewPopup(goToStore);
+  if (!reviewPromptOpener) {
+    engine::log::warn("User: no review prompt is installed (startUp installs it); the review is not offered");
+    return;
+  }
+  reviewPromptOpener(goToStore);
 }
 
 void showReviewStep() { quelmar::ReviewHelper::showReviewPopup(openReviewPopup); }
@@ -97,6 +103,8 @@ bool User::spendCoin(int amount) {
 }
 
 bool User::isEnoughCoin(int amount) { return getCoin() >= amount; }
+
+void User::setReviewPromptOpener(ReviewPromptOpener opener) { reviewPromptOpener = std::move(opener); }
 
 bool User::checkReview(float delay) {
   if (!quelmar::ReviewHelper::isReviewAlertEnabled()) return false;

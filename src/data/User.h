@@ -2,6 +2,8 @@
 // The player's persisted progress: the highest cleared stage and the coin balance. Every read goes to the
 // key-value store and every write is flushed at once; nothing is cached.
 
+#include <functional>
+
 #include "engine/base/Ref.h"
 
 class User : public engine::Ref {
@@ -29,6 +31,12 @@ public:
   // Offers the review prompt when the review rules allow it: at once for delay 0, else after `delay` seconds
   // on the running scene with the whole screen locked meanwhile. False when the rules forbid it.
   static bool checkReview(float delay);
+
+  // The one way down from the player's data to the review prompt: the prompt is a popup, a layer above this one,
+  // so the shell installs what opens it at start-up (startUp) instead of this class reaching up. The opener shows
+  // the prompt on the running scene and calls onGo when the player chooses "go".
+  using ReviewPromptOpener = std::function<void(const std::function<void()>& onGo)>;
+  static void setReviewPromptOpener(ReviewPromptOpener opener);
 
 private:
   User() = default;

@@ -7,6 +7,7 @@
 #include "app/SceneManager.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/event/Touch.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
@@ -168,11 +169,14 @@ void Customer::setHaircutLine(const StageData& stage) {
       {engine::FadeIn::create(0.5f), engine::CallFunc::create([this] { setTouchLocked(false); })}));
 
   engine::Image image;
-  // A missing or damaged line image has been reported once already, by the texture cache, which shows its
-  // placeholder instead; reading the file again here would repeat a warning at every retry of the stage.
+  // A missing or damaged line image has been reported by the texture cache, which names the file and shows its
+  // placeholder instead; reading the file again here would repeat that warning at every retry of the stage. What
+  // it means for play is said once per stage.
   const bool lineShown = !engine::TextureCache::getInstance()->isPlaceholder(haircutLine->getTexture());
   if (!lineShown || !image.initWithFile(file)) {
-    quelmar::Log::w("Customer::setHaircutLine no line image %s", file.c_str());
+    engine::log::warnOnce("Customer.line:" + std::to_string(stage.stage),
+                          "Customer::setHaircutLine stage %d has no line image; the first cut ends the stage",
+                          stage.stage);
     points.clear();
   } else {
     points.sample(image, [this](const Vec2& p) { return haircutLine->convertToWorldSpace(p); });

@@ -21,9 +21,9 @@ quelmar::AnalyticsParams stageParams(int stage) {
 }
 }  // namespace
 
-GameManager::GameManager() : eventDispatcher(new GameEventDispatcher()) { setStage(1); }
+GameManager::GameManager() : eventDispatcher(std::make_unique<GameEventDispatcher>()) { setStage(1); }
 
-GameManager::~GameManager() { delete eventDispatcher; }
+GameManager::~GameManager() = default;
 
 GameManager* GameManager::getInstance() {
   if (!instance) instance = new GameManager();
@@ -37,7 +37,7 @@ void GameManager::destroyInstance() {
 
 bool GameManager::isNullInstance() { return instance == nullptr; }
 
-GameEventDispatcher* GameManager::getEventDispatcher() { return getInstance()->eventDispatcher; }
+GameEventDispatcher* GameManager::getEventDispatcher() { return getInstance()->eventDispatcher.get(); }
 
 void GameManager::setStage(int stage) { stageData = Database::getInstance()->getStage(stage); }
 

@@ -3,6 +3,7 @@
 // the gift items brought in. Every transition updates the state, persists what must survive, reports analytics
 // and announces the change on the game event bus, which it owns.
 
+#include <memory>
 #include <vector>
 
 #include "game/GameEventDispatcher.h"
@@ -83,7 +84,7 @@ protected:
   virtual ~GameManager();
 
 private:
-  GameEventDispatcher* eventDispatcher = nullptr;
+  std::unique_ptr<GameEventDispatcher> eventDispatcher;
   uint32_t state = GameState::IDLE;
   GameView* view = nullptr;  // not owned
   std::vector<GiftRewardItem> giftItems;

@@ -9,6 +9,7 @@
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/event/Touch.h"
@@ -194,7 +195,7 @@ void GameView::onTimeout() {
   // in between must not also end the stage as a time-out, which would persist the clear and open the failure
   // result over it.
   if (stageCleared) {
-    quelmar::Log::d("GameView::onTimeout ignored: the stage is cleared");
+    engine::log::debug("GameView::onTimeout ignored: the stage is cleared");
     return;
   }
   GameManager::onGameOver(true);

@@ -1,24 +1,19 @@
-# The gift offer: manager, listener records, balloon and popup, and their hooks.
+# The gift offer: manager, listener records, balloon and popup.
 list(APPEND GAME_SOURCES
   game/GiftBox.cpp
-  game/GiftHooks.cpp
   game/GiftListener.cpp
   game/GiftManager.cpp
   game/GiftPopup.cpp
 )
 
-# Gameplay: content, game state and its event bus, the customer, the play field and the play screen, and the
-# headless driver's game commands.
+# Gameplay: content, game state and its event bus, the customer, the play field and the play screen.
 list(APPEND GAME_SOURCES
-  game/AutoPlayer.cpp
   game/ContentManager.cpp
   game/ContentResourceHelper.cpp
   game/Customer.cpp
   game/Database.cpp
-  game/GameDriver.cpp
   game/GameEventDispatcher.cpp
   game/GameEventListener.cpp
-  game/GameHooks.cpp
   game/GameManager.cpp
   game/GameScene.cpp
   game/GameTimer.cpp

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 
 class QMCollection {
 public:

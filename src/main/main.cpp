@@ -6,15 +6,15 @@
 // stage uncleared, 2 for a bad command line or a malformed script.
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
 
 #include "app/AppDelegate.h"
-#include "app/DeveloperTools.h"
-#include "app/ShowOption.h"
+#include "devtools/AutoPlayer.h"
+#include "devtools/DeveloperTools.h"
+#include "devtools/ShowOption.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/java/host/JavaHost.h"
@@ -26,7 +26,7 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/offscreen/GLViewOffscreen.h"
@@ -34,7 +34,6 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "game/AutoPlayer.h"
 
 namespace {
 
@@ -50,7 +49,8 @@ void choosePlatform(const engine::LaunchOptions& options) {
   engine::frameSizeForDevice(options.device, &width, &height);
   if (options.headless) {
     if (options.render) {
-      engine::GLViewOffscreen::install(static_cast<int>(width), static_cast<int>(height));
+      // The GL surface opens while the game launches; the headless driver waits for it before the first frame.
+      engine::GLViewOffscreen::install(static_cast<int>(width), static_cast<int>(height), true);
     } else {
       engine::GLView::setFactory([width, height](const std::string& name) -> engine::GLView* {
         return engine::GLViewHeadless::create(name, width, height);
@@ -60,14 +60,11 @@ void choosePlatform(const engine::LaunchOptions& options) {
     engine::Application::setPlatform(std::make_unique<engine::HeadlessPlatform>(options.scriptPath));
     return;
   }
-  // Without a display the window loop only says so; opening the sound device first would add noise to that line.
-  const char* display = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  bool hasDisplay = (display && display[0]) || (wayland && wayland[0]);
-  if (hasDisplay) {
+  // The first frame has no sound: the sound device opens (on the backend's own thread) once it is shown, and
+  // takes over what was preloaded until then. Without a display there is no first frame and no device.
+  engine::Application::setPlatform(std::make_unique<engine::DesktopPlatform>([] {
     if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
-  }
-  engine::Application::setPlatform(std::make_unique<engine::DesktopPlatform>());
+  }));
 }
 
 }  // namespace

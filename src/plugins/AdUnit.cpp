@@ -14,16 +14,7 @@ AdUnit* AdUnit::create(AdType type, const std::string& unitId) {
   return unit;
 }
 
-AdUnit::~AdUnit() {
-  if (listener) listener->release();
-}
-
-void AdUnit::setListener(AdListener* l) {
-  if (l == listener) return;
-  if (l) l->retain();
-  if (listener) listener->release();
-  listener = l;
-}
+void AdUnit::setListener(AdListener* l) { listener = l; }
 
 void AdUnit::onAdLoaded() {
   Log::i("%s onAdLoaded", getAdTypeName(type));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 #include "plugins/AdListener.h"
 
 namespace quelmar {
@@ -14,7 +15,7 @@ public:
 
   virtual AdType getType() const { return type; }
   virtual std::string getUnitId() const { return unitId; }
-  virtual AdListener* getListener() const { return listener; }
+  virtual AdListener* getListener() const { return listener.get(); }
   // Retains the new listener and releases the old one.
   virtual void setListener(AdListener* l);
   virtual bool isEnabled() const { return enabled; }
@@ -37,12 +38,12 @@ public:
   AdUnit(AdType type, std::string unitId) : type(type), unitId(std::move(unitId)) {}
 
 protected:
-  ~AdUnit() override;
+  ~AdUnit() override = default;
 
 private:
   AdType type;
   std::string unitId;
-  AdListener* listener = nullptr;
+  engine::RefPtr<AdListener> listener;
   bool enabled = true;
   bool visible = false;
   bool loading = false;

@@ -1,22 +1,20 @@
 #include "popups/PopupManager.h"
 
 #include <algorithm>
-#include <map>
 #include <new>
 
 #include "app/SceneManager.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Scene.h"
-#include "library/Log.h"
+#include "popups/CreditPopup.h"
+#include "popups/ExitAlertPopup.h"
+#include "popups/SettingPopup.h"
+#include "popups/UpdateComingSoonPopup.h"
 
 namespace {
 PopupManager* instance = nullptr;
 constexpr int DEFAULT_Z_ORDER = 1000;
 constexpr float CROSS_TIME_SCALE = 0.7f;
-
-std::map<PopupType, PopupManager::PopupFactory>& factories() {
-  static std::map<PopupType, PopupManager::PopupFactory> table;
-  return table;
-}
 }  // namespace
 
 const char* popupTypeName(PopupType type) {
@@ -89,34 +87,32 @@ int PopupManager::getPopupCount(PopupType type) {
       std::count_if(list.begin(), list.end(), [type](const auto& popup) { return popup->getType() == type; }));
 }
 
-void PopupManager::setPopupFactory(PopupType type, PopupFactory factory) {
-  if (factory) {
-    factories()[type] = std::move(factory);
-  } else {
-    factories().erase(type);
-  }
-}
-
 BasePopup* PopupManager::createPopup(PopupType type) {
+  // No default: a new type must be placed here, or the compiler says so.
   switch (type) {
-    case PopupType::EXIT_APP:
-    case PopupType::CREDIT:
-    case PopupType::UPDATE_COMING_SOON:
-    case PopupType::SETTING:
-      break;
-    default:
+    case PopupType::EXIT_APP: return ExitAlertPopup::create();
+    case PopupType::CREDIT: return CreditPopup::create();
+    case PopupType::UPDATE_COMING_SOON: return UpdateComingSoonPopup::create();
+    case PopupType::SETTING: return SettingPopup::create();
+    // These are built by their owners with what they show (a stage, a result, a gift) and added directly.
+    case PopupType::NONE:
+    case PopupType::LOADING_BAR:
+    case PopupType::REVIEW:
+    case PopupType::GIFT:
+    case PopupType::SHOP:
+    case PopupType::PAUSE:
+    case PopupType::STAGE_CLEAR:
+    case PopupType::GAME_RESULT:
       return nullptr;
   }
-  auto it = factories().find(type);
-  if (it == factories().end() || !it->second) return nullptr;
-  return it->second();
+  return nullptr;
 }
 
 BasePopup* PopupManager::show(const EventCallback& listener, PopupType type, int zOrder) {
   const int z = zOrder == -1 ? DEFAULT_Z_ORDER : zOrder;
   BasePopup* popup = createPopup(type);
   if (!popup) {
-    quelmar::Log::w("PopupManager::show cannot build %s", popupTypeName(type));
+    engine::log::warn("PopupManager::show cannot build %s", popupTypeName(type));
     return nullptr;
   }
   popup->setOnPopupEventListener([listener](engine::Node* node, PopupEventType event) {

@@ -1,7 +1,6 @@
 #pragma once
 // The registry of popups in the scene (oldest first; the newest visible one is the front popup and alone acts on
-// the back key) and of popup-event listeners. Builds the popups that can be opened by type through factories
-// their subsystems register.
+// the back key) and of popup-event listeners. Builds the popups that can be opened by type alone.
 
 #include <functional>
 #include <string>
@@ -14,7 +13,6 @@
 
 class PopupManager {
 public:
-  using PopupFactory = std::function<BasePopup*()>;
   using EventCallback = PopupListener::EventCallback;
 
   static PopupManager* getInstance();
@@ -31,9 +29,8 @@ public:
   static int getPopupCount(PopupType type);
   virtual std::vector<engine::RefPtr<BasePopup>> getPopups() const { return popups; }
 
-  // Registers how a type is built (EXIT_APP, CREDIT, UPDATE_COMING_SOON, SETTING); an empty factory removes it.
-  static void setPopupFactory(PopupType type, PopupFactory factory);
-  // A new autoreleased popup of a type with a factory; nullptr for any other type or when building fails.
+  // A new autoreleased popup of one of the types that need nothing but their type (EXIT_APP, CREDIT,
+  // UPDATE_COMING_SOON, SETTING); nullptr for any other type or when building fails.
   static BasePopup* createPopup(PopupType type);
   // Builds the popup, forwards its events to `listener`, adds it to the running scene at zOrder (−1 = 1000)
   // and runs its enter action. nullptr, with one log line, when the type cannot be built.

@@ -14,6 +14,7 @@
 #include "library/QMSystemUtils.h"
 #include "plugins/AdListener.h"
 #include "plugins/AdsHelper.h"
+#include "popups/ExitAlertPopup.h"
 #include "popups/PopupManager.h"
 
 using engine::Vec2;
@@ -138,14 +139,8 @@ void ResultPopup::onEnter() {
 bool ResultPopup::onBackKeyReleased() {
   if (!BasePopup::onBackKeyReleased()) return false;
   QMAudioEngine::playEffect(constants::SOUND_EFFECT_01);
-  BasePopup* exitPopup = PopupManager::show(PopupType::EXIT_APP, -1);
-  if (exitPopup && exitAppListenerBinder()) {
-    exitAppListenerBinder()(exitPopup, [] { QMSystemUtils::exitApp(); });
+  if (auto* alert = dynamic_cast<ExitAlertPopup*>(PopupManager::show(PopupType::EXIT_APP, -1))) {
+    alert->setOnExitAppListener([] { QMSystemUtils::exitApp(); });
   }
   return true;
-}
-
-ResultPopup::ExitAppListenerBinder& ResultPopup::exitAppListenerBinder() {
-  static ExitAppListenerBinder binder;
-  return binder;
 }

@@ -38,10 +38,6 @@ public:
   virtual Listener getOnSkipListener() const { return onSkipListener; }
   virtual void setOnSkipListener(const Listener& listener) { onSkipListener = listener; }
 
-  // Sets the exit-app listener of an exit alert popup; filled by the subsystem that builds that popup.
-  using ExitAppListenerBinder = std::function<void(BasePopup* exitAlert, const std::function<void()>& onExitApp)>;
-  static ExitAppListenerBinder& exitAppListenerBinder();
-
   // The skip flow of the skip button: nothing when no rewarded video is loaded.
   void onSkipClicked();
 

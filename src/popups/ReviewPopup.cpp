@@ -3,9 +3,11 @@
 #include <new>
 
 #include "app/Constants.h"
+#include "app/SceneManager.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "library/QMButton.h"
 
@@ -13,6 +15,7 @@ using engine::Vec2;
 
 namespace {
 constexpr float MESSAGE_FONT_SIZE = 33.0f;
+constexpr int Z_REVIEW_POPUP = 1010;
 }
 
 ReviewPopup* ReviewPopup::create() {
@@ -23,6 +26,17 @@ ReviewPopup* ReviewPopup::create() {
   }
   delete popup;
   return nullptr;
+}
+
+void ReviewPopup::openOnRunningScene(const std::function<void()>& onGo) {
+  engine::Scene* scene = SceneManager::getScene();
+  ReviewPopup* popup = scene ? ReviewPopup::create() : nullptr;
+  if (!popup) return;
+  popup->setOnGoListener([popup, onGo] {
+    if (onGo) onGo();
+    popup->dismissWithAction(BasePopup::Callback());
+  });
+  scene->addChild(popup, Z_REVIEW_POPUP);
 }
 
 bool ReviewPopup::init() { return BasePopup::init(); }

@@ -21,6 +21,9 @@ public:
   static constexpr const char* MESSAGE = "YOUR REVIEW\nWILL BE A\nPAGE IN HISTORY";
 
   static ReviewPopup* create();
+  // Opens the prompt on the running scene at z-order 1010; "go" calls onGo, then the prompt leaves with its exit
+  // animation. Nothing opens without a running scene. This is the opener the shell installs for User::checkReview.
+  static void openOnRunningScene(const std::function<void()>& onGo);
   bool init() override;
   void onEnter() override;
   void initBackgroundView() override;

@@ -6,14 +6,14 @@
 #include "app/CommonLoadingBar.h"
 #include "engine/ui/Layout.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 
 namespace {
 
-class CommonLoadingBarTest : public AroundTest {
+class CommonLoadingBarTest : public ScreensTest {
 protected:
   void SetUp() override {
-    AroundTest::SetUp();
+    ScreensTest::SetUp();
     openTitle();
   }
   static bool visible(CommonLoadingBar* bar) {

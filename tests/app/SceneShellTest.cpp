@@ -10,14 +10,20 @@
 #include "app/BaseScene.h"
 #include "app/Constants.h"
 #include "app/RemoveListeners.h"
-#include "app/ShellDump.h"
+#include "devtools/DumpFields.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/scene/Transition.h"
+#include "game/GameEventListener.h"
+#include "game/GameManager.h"
+#include "game/GiftListener.h"
+#include "game/GiftManager.h"
 #include "game/GiftType.h"
 #include "plugins/NativeCallbacks.h"
+#include "popups/PopupListener.h"
+#include "popups/PopupManager.h"
 
 using shell_test::ShellTest;
 
@@ -57,24 +63,23 @@ protected:
   void SetUp() override {
     ShellTest::SetUp();
     QMDirector::init();
-    for (SceneType type : {SceneType::SPLASH, SceneType::MAIN, SceneType::GAME}) {
-      AppHooks::setSceneFactory(type, [this, type] {
-        ++created[type];
-        return RecordingScene::create(&log);
-      });
-    }
-    AppHooks::disableGifts = [this] { ++giftsDisabled; };
   }
   void TearDown() override {
     engine::Director::getInstance()->startAnimation();
     ShellTest::TearDown();
   }
   SceneManager* manager() { return SceneManager::getInstance(); }
+  // A switch to a recording scene under the type's name.
+  void show(SceneType type) {
+    manager()->replace(type, [this, type] {
+      ++created[type];
+      return RecordingScene::create(&log);
+    });
+  }
   engine::Scene* running() { return engine::Director::getInstance()->getRunningScene(); }
 
   std::map<SceneType, int> created;
   std::vector<std::string> log;
-  int giftsDisabled = 0;
 };
 
 TEST_F(SceneShellTest, SceneFlowAndPreviousTypes) {
@@ -92,7 +97,7 @@ TEST_F(SceneShellTest, SceneFlowAndPreviousTypes) {
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(sceneTypeName(s.to));
-    manager()->replace(s.to);
+    show(s.to);
     frame();
     EXPECT_EQ(SceneManager::getSceneType(), s.to);
     EXPECT_EQ(SceneManager::getPreviousSceneType(), s.previous);
@@ -109,33 +114,38 @@ TEST_F(SceneShellTest, SceneFlowAndPreviousTypes) {
 }
 
 TEST_F(SceneShellTest, RequestsWithinTheGuardAreDropped) {
-  manager()->replace(SceneType::MAIN);
-  manager()->replace(SceneType::GAME);   // same frame: dropped
+  show(SceneType::MAIN);
+  show(SceneType::GAME);   // same frame: dropped
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
   advance(5.0f / 60.0f);                 // under 0.1 s
-  manager()->replace(SceneType::GAME);
+  show(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
   EXPECT_EQ(created[SceneType::GAME], 0);
   EXPECT_TRUE(manager()->isReplacing());
   frame();                               // sixth frame: 0.1 s reached
   EXPECT_FALSE(manager()->isReplacing());
-  manager()->replace(SceneType::GAME);
+  show(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::GAME);
   EXPECT_EQ(created[SceneType::GAME], 1);
 }
 
-TEST_F(SceneShellTest, EverySwitchReleasesTheScreenLockAndClearsGifts) {
+TEST_F(SceneShellTest, EverySwitchReleasesTheScreenLockAndDisablesTheGifts) {
+  GiftManager::getInstance()->init();
   for (SceneType type : {SceneType::SPLASH, SceneType::MAIN, SceneType::GAME}) {
+    SCOPED_TRACE(sceneTypeName(type));
     QMDirector::getInstance()->setScreenTouchLocked(true);
-    manager()->replace(type);
+    GiftManager::getInstance()->setEnabled(true);
+    show(type);
     EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
+    const GiftManager::Gift* boost = GiftManager::getInstance()->getGift(GiftType::BOOST);
+    ASSERT_NE(boost, nullptr);
+    EXPECT_FALSE(boost->enabled);
     advance(0.2f);
   }
-  EXPECT_EQ(giftsDisabled, 3);
 }
 
 TEST_F(SceneShellTest, FailedFactoryKeepsTheRunningScene) {
-  manager()->replace(SceneType::MAIN);
+  show(SceneType::MAIN);
   advance(0.2f);
   engine::Scene* shown = SceneManager::getScene();
   QMDirector::getInstance()->setScreenTouchLocked(true);
@@ -147,33 +157,31 @@ TEST_F(SceneShellTest, FailedFactoryKeepsTheRunningScene) {
   EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());   // nothing switched, nothing released
   advance(0.2f);
   EXPECT_EQ(running(), shown);
-  // An unregistered type fails the same way, and the next request is accepted at once.
-  AppHooks::setSceneFactory(SceneType::SPLASH, {});
-  manager()->replace(SceneType::SPLASH);
+  // A type without a scene fails the same way, and the next request is accepted at once.
+  manager()->replace(SceneType::NONE);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
-  manager()->replace(SceneType::GAME);
+  show(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::GAME);
 }
 
-TEST_F(SceneShellTest, GameSceneReceivesTheGiftItems) {
-  std::vector<std::vector<GiftRewardItem>> handed;
-  AppHooks::setGameGiftItems = [&](const std::vector<GiftRewardItem>& items) { handed.push_back(items); };
-  GiftRewardItem none;
-  none.type = static_cast<GiftType>(-1);
+TEST_F(SceneShellTest, TheGameManagerReceivesTheGiftItemsEvenWhenTheSwitchIsDropped) {
   GiftRewardItem boost;
   boost.type = GiftType::BOOST;
   boost.amount = 500;
+  GiftRewardItem none;
+  none.type = static_cast<GiftType>(-1);
+  show(SceneType::MAIN);
+  // Both within the guard: the switches are dropped, the items are handed over all the same.
+  manager()->replaceGameScene(boost);
+  ASSERT_EQ(GameManager::getInstance()->getGiftItems().size(), 1u);
+  EXPECT_EQ(GameManager::getInstance()->getGiftItems()[0].amount, 500);
   manager()->replaceGameScene(none);
-  manager()->replaceGameScene(boost);   // within the guard: dropped, but the items are still handed over
-  ASSERT_EQ(handed.size(), 2u);
-  EXPECT_TRUE(handed[0].empty());
-  ASSERT_EQ(handed[1].size(), 1u);
-  EXPECT_EQ(handed[1][0].amount, 500);
-  EXPECT_EQ(created[SceneType::GAME], 1);
+  EXPECT_TRUE(GameManager::getInstance()->getGiftItems().empty()) << "type -1 is no gift";
+  EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
 }
 
 TEST_F(SceneShellTest, BaseSceneTouchLockSwallowsTouches) {
-  manager()->replace(SceneType::MAIN);
+  show(SceneType::MAIN);
   advance(0.2f);
   auto* scene = static_cast<BaseScene*>(SceneManager::getScene());
   auto* button = engine::Node::create();
@@ -203,7 +211,7 @@ TEST_F(SceneShellTest, BaseSceneTouchLockSwallowsTouches) {
 }
 
 TEST_F(SceneShellTest, BackKeyHonoursTheManagersLock) {
-  manager()->replace(SceneType::MAIN);
+  show(SceneType::MAIN);
   advance(0.2f);
   auto* d = engine::Director::getInstance()->getEventDispatcher();
   d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, true);
@@ -216,7 +224,7 @@ TEST_F(SceneShellTest, BackKeyHonoursTheManagersLock) {
 
 // The dump shows the manager as it switches: the previous type, the 0.1 s guard and the back-key lock.
 TEST_F(SceneShellTest, TheDumpShowsTheManagersGuardPreviousSceneAndBackKeyLock) {
-  registerShellDumpProviders();
+  registerDumpFields();
   std::ostringstream out, err;
   engine::HeadlessDriver driver(nullptr, out, err);
   struct Step {
@@ -257,10 +265,9 @@ TEST_F(SceneShellTest, TheDumpShowsTheManagersGuardPreviousSceneAndBackKeyLock) 
 }
 
 TEST_F(SceneShellTest, RemoveListenersDetachesFromEverySource) {
-  std::vector<std::string> calls;
-  AppHooks::removeGiftListeners = [&](engine::Ref*) { calls.push_back("gift"); };
-  AppHooks::removePopupListeners = [&](engine::Ref*) { calls.push_back("popup"); };
-  AppHooks::removeGameListeners = [&](engine::Ref*) { calls.push_back("game"); };
+  // Without a game manager it makes none.
+  removeListeners(engine::Node::create());
+  EXPECT_TRUE(GameManager::isNullInstance());
   quelmar::AdsHelper::setJavaCallerForTesting([](const std::string&, const std::vector<std::string>&) { return 0.0f; });
   quelmar::AdsConfig config;
   config.appId = "a";
@@ -272,9 +279,16 @@ TEST_F(SceneShellTest, RemoveListenersDetachesFromEverySource) {
   auto* l = quelmar::AdListener::create(quelmar::AdType::BANNER);
   l->setTarget(owner.get());
   dispatcher->addListener(l);
+  auto* gift = GiftListener::create();
+  gift->setTarget(owner.get());
+  GiftManager::getInstance()->addListener(gift);
+  PopupManager::getInstance()->addListener(owner.get(), PopupListener::create());
+  GameManager::getEventDispatcher()->addListener(GameEventListener::create(owner.get()));
   removeListeners(owner.get());
   EXPECT_TRUE(dispatcher->getListeners().empty());
-  EXPECT_EQ(calls, (std::vector<std::string>{"gift", "popup", "game"}));
+  EXPECT_TRUE(GiftManager::getInstance()->getListeners().empty());
+  EXPECT_TRUE(PopupManager::getInstance()->getListeners().empty());
+  EXPECT_TRUE(GameManager::getEventDispatcher()->getListeners().empty());
 
   // A node: its own engine listeners go too.
   engine::RefPtr<engine::Node> node = engine::Node::create();
@@ -291,7 +305,7 @@ class LifecycleTest : public SceneShellTest {
 protected:
   void SetUp() override {
     SceneShellTest::SetUp();
-    manager()->replace(SceneType::MAIN);
+    show(SceneType::MAIN);
     advance(0.2f);
     auto* d = engine::Director::getInstance()->getEventDispatcher();
     d->addCustomEventListener(constants::EVENT_ENTER_BACKGROUND, [this](engine::EventCustom*) { log.push_back("background"); });

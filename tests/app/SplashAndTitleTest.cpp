@@ -19,12 +19,12 @@
 #include "popups/ExitAlertPopup.h"
 #include "popups/SettingPopup.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 using engine::Vec2;
 
 namespace {
 
-class TitleTest : public AroundTest {
+class TitleTest : public ScreensTest {
 protected:
   MainScene* title() { return dynamic_cast<MainScene*>(SceneManager::getScene()); }
   engine::Node* clipper() { return title()->getChildByTag(MainScene::TAG_CLIPPER); }
@@ -33,11 +33,6 @@ protected:
 }  // namespace
 
 TEST_F(TitleTest, TheTitleFollowsTheLogoOnceBetweenThreeAndAHalfAndThreeFiftyFiveSeconds) {
-  int titlesBuilt = 0;
-  AppHooks::setSceneFactory(SceneType::MAIN, [&titlesBuilt] {
-    ++titlesBuilt;
-    return MainScene::create();
-  });
   SceneManager::getInstance()->replace(SceneType::SPLASH);
   auto* splash = dynamic_cast<SplashScene*>(SceneManager::getScene());
   ASSERT_NE(splash, nullptr);
@@ -46,18 +41,14 @@ TEST_F(TitleTest, TheTitleFollowsTheLogoOnceBetweenThreeAndAHalfAndThreeFiftyFiv
   const float seconds = advanceUntil(SceneType::MAIN, 5.0f);
   EXPECT_GE(seconds, 3.5f - 1e-4f);
   EXPECT_LE(seconds, 3.55f + 1e-4f);
+  auto* title = SceneManager::getScene();
   advance(1.0f);
-  EXPECT_EQ(titlesBuilt, 1);
+  EXPECT_EQ(SceneManager::getScene(), title) << "one title";
   EXPECT_EQ(analyticsCount("\"screen\":\"splash\""), 1);
   EXPECT_EQ(analyticsCount("\"screen\":\"main\""), 1);
 }
 
 TEST_F(TitleTest, RepeatedSwitchRequestsAndLoadingRunOnce) {
-  int titlesBuilt = 0;
-  AppHooks::setSceneFactory(SceneType::MAIN, [&titlesBuilt] {
-    ++titlesBuilt;
-    return MainScene::create();
-  });
   SceneManager::getInstance()->replace(SceneType::SPLASH);
   auto* splash = dynamic_cast<SplashScene*>(SceneManager::getScene());
   ASSERT_NE(splash, nullptr);
@@ -65,9 +56,12 @@ TEST_F(TitleTest, RepeatedSwitchRequestsAndLoadingRunOnce) {
   advance(0.2f);
   splash->replaceMainScene();
   advance(0.2f);
+  engine::Scene* title = SceneManager::getScene();
+  ASSERT_NE(dynamic_cast<MainScene*>(title), nullptr);
   splash->replaceMainScene();
   advance(0.2f);
-  EXPECT_EQ(titlesBuilt, 1);
+  EXPECT_EQ(SceneManager::getScene(), title) << "one title";
+  EXPECT_EQ(analyticsCount("\"screen\":\"main\""), 1);
   EXPECT_TRUE(splash->isMainSceneReplaced());
 }
 

@@ -16,7 +16,3 @@ tressmoor_add_test(game_loading_bar_test game
   app/CommonLoadingBarTest.cpp
 )
 
-# The --show viewer opened on the title.
-tressmoor_add_test(game_show_option_test game
-  app/ShowOptionTest.cpp
-)

@@ -106,7 +106,7 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
       {"analytics event parameters",
        [] {
          // Within the parameter size bound, so that the text reaches the reader.
-         const std::string deep(engine::java::host::AnalyticsHost::kMaxParametersSize - 1, '[');
+         const std::string deep(engine::java::host::AnalyticsHost::MAX_PARAMETERS_SIZE - 1, '[');
          auto* host = engine::java::host::AnalyticsHost::getInstance();
          host->logEvent("stage_clear", deep);
          return !host->getRecentLines().empty() &&

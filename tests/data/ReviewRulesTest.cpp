@@ -2,6 +2,7 @@
 
 #include "ShellFixture.h"
 
+#include "LogCapture.h"
 #include "app/BaseScene.h"
 #include "engine/platform/Application.h"
 
@@ -116,13 +117,11 @@ protected:
     ReviewRulesTest::SetUp();
     QMDirector::init();
     firstLaunchAt(utc(2025, 1, 1));
-    AppHooks::setSceneFactory(SceneType::MAIN, [] { return TestScene::create(); });
-    AppHooks::setSceneFactory(SceneType::GAME, [] { return TestScene::create(); });
-    AppHooks::showReviewPopup = [this](std::function<void()> onGo) {
+    User::setReviewPromptOpener([this](const std::function<void()>& onGo) {
       ++shown;
-      go = std::move(onGo);
-    };
-    SceneManager::getInstance()->replace(SceneType::MAIN);
+      go = onGo;
+    });
+    SceneManager::getInstance()->replace(SceneType::MAIN, [] { return TestScene::create(); });
     advance(0.2f);
   }
   int shown = 0;
@@ -149,11 +148,19 @@ TEST_F(CheckReviewTest, DelayLocksTheScreenThenShows) {
 
 TEST_F(CheckReviewTest, SceneSwitchedDuringTheDelayShowsNothing) {
   EXPECT_TRUE(User::checkReview(1.5f));
-  SceneManager::getInstance()->replace(SceneType::GAME);
+  SceneManager::getInstance()->replace(SceneType::GAME, [] { return TestScene::create(); });
   EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
   advance(2.0f);
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(quelmar::ReviewHelper::getLastReviewAlertTime(), 0);
+}
+
+TEST_F(CheckReviewTest, WithoutAnOpenerNothingOpensAndALineSaysWhy) {
+  User::setReviewPromptOpener({});
+  testing_support::LogCapture log;
+  EXPECT_TRUE(User::checkReview(0));
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(log.count("no review prompt is installed"), 1);
 }
 
 TEST_F(CheckReviewTest, GoWritesTheReviewAndOpensTheStore) {

@@ -40,10 +40,6 @@ protected:
     return scene;
   }
 
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) director->mainLoop(kFrame);
-  }
-
   engine::Director* director = nullptr;
 
 private:

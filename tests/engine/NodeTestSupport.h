@@ -62,9 +62,6 @@ protected:
     director->runWithScene(scene);
     director->mainLoop(1.0f / 60);
   }
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) Director::getInstance()->mainLoop(1.0f / 60);
-  }
   EventDispatcher* dispatcher() { return Director::getInstance()->getEventDispatcher(); }
 
   Scene* scene = nullptr;

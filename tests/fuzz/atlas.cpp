@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!error.empty());
     return 0;
   }
-  FUZZ_CHECK(atlas->getPages().size() <= engine::skeleton::Atlas::kMaxPages);
-  FUZZ_CHECK(atlas->getRegions().size() <= engine::skeleton::Atlas::kMaxRegions);
+  FUZZ_CHECK(atlas->getPages().size() <= engine::skeleton::Atlas::MAX_PAGES);
+  FUZZ_CHECK(atlas->getRegions().size() <= engine::skeleton::Atlas::MAX_REGIONS);
   for (const auto& region : atlas->getRegions()) {
     FUZZ_CHECK(region.page >= 0 && region.page < static_cast<int>(atlas->getPages().size()));
     FUZZ_CHECK(atlas->findRegion(region.name) >= 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "LogCapture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
@@ -77,13 +78,18 @@ TEST_F(CustomerTest, OnTheLineLimitIs42Point5UpToStageTenAnd40After) {
   EXPECT_TRUE(node->isContainsMissionPoints(Vec2(300, 860), late));
 }
 
-TEST_F(CustomerTest, AMissingLineImageLeavesNoPoints) {
+TEST_F(CustomerTest, AMissingLineImageLeavesNoPointsAndSaysSoOnce) {
+  // The warning is once per stage for the process: a repeated run asks for a stage no earlier run asked for.
+  static int nextMissingStage = 900;
   StageData missing;
-  missing.stage = 99;
+  missing.stage = nextMissingStage++;
+  testing_support::LogCapture log;
   node->setHaircutLine(missing);
   EXPECT_TRUE(node->getPoints().getLinePoints().empty());
   EXPECT_FALSE(node->isContainsMissionPoints(Vec2(300, 820), missing));
   EXPECT_EQ(node->getHaircutProgressPercentage(), 0.0f);
+  node->setHaircutLine(missing);
+  EXPECT_EQ(log.count("stage " + std::to_string(missing.stage) + " has no line image"), 1);
 }
 
 TEST_F(CustomerTest, SetCustomerWithTheShownIdentifierChangesNothing) {

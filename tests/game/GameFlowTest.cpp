@@ -185,12 +185,6 @@ TEST_F(GameFlowTest, TheClockRunningOutAfterTheLastCutDoesNotEndTheClearedStage)
 }
 
 TEST_F(GameFlowTest, SkippingTheLastStageShowsTheUpdateNoticeAndReturnsToTheTitle) {
-  AppHooks::setSceneFactory(SceneType::MAIN, [] { return MainScene::create(); });
-  PopupManager::setPopupFactory(PopupType::UPDATE_COMING_SOON, [] { return UpdateComingSoonPopup::create(); });
-  // The popup factories outlive the test; take this one away however the test ends.
-  struct FactoryGuard {
-    ~FactoryGuard() { PopupManager::setPopupFactory(PopupType::UPDATE_COMING_SOON, nullptr); }
-  } factoryGuard;
   quelmar::AdsHelper::setJavaCallerForTesting([](const std::string&, const std::vector<std::string>&) { return 1.0f; });
   quelmar::AdsHelper::getInstance()->init(quelmar::AdsConfig{});
   quelmar::AdsHelper::getInstance()->getRewardedVideo()->setLoaded(true);

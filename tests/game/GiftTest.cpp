@@ -15,15 +15,15 @@
 #include "plugins/AdUnit.h"
 #include "plugins/AdsHelper.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 using engine::Vec2;
 
 namespace {
 
-class GiftTest : public AroundTest {
+class GiftTest : public ScreensTest {
 protected:
   void SetUp() override {
-    AroundTest::SetUp();
+    ScreensTest::SetUp();
     openTitle();
   }
   GiftManager* gifts() { return GiftManager::getInstance(); }

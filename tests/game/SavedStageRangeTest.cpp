@@ -13,14 +13,14 @@
 #include "app/MainScene.h"
 #include "engine/base/Log.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 
 namespace {
 
-class SavedStageRangeTest : public AroundTest {
+class SavedStageRangeTest : public ScreensTest {
 protected:
   void SetUp() override {
-    AroundTest::SetUp();
+    ScreensTest::SetUp();
     engine::log::setSink([this](engine::log::Level level, const std::string& line) {
       if (level == engine::log::Level::Warning && line.find("cleared stage") != std::string::npos)
         warnings.push_back(line);
@@ -28,7 +28,7 @@ protected:
   }
   void TearDown() override {
     engine::log::setSink({});
-    AroundTest::TearDown();
+    ScreensTest::TearDown();
   }
   static void saveClearStage(int stage) {
     engine::KeyValueStore::getInstance()->setInt(User::KEY_CLEAR_STAGE, stage);

@@ -26,7 +26,4 @@ tressmoor_add_test(game_robustness_test game
 tressmoor_add_test(game_saved_stage_test game
   game/SavedStageRangeTest.cpp
 )
-# The headless driver's game commands (trace, autoplay) on the play screen.
-tressmoor_add_test(game_driver_test game
-  game/GameDriverTest.cpp
-)
+

@@ -173,7 +173,7 @@ TEST_F(AudioEngineTest, PlayingEffectsAndMusicAreReportedAlikeOnBothBackends) {
 
     // As many sounds at once as the desktop mixer has channels: one more is refused and not reported.
     std::vector<int> ids;
-    for (int i = 0; i < engine::SdlAudioBackend::kChannels; ++i) ids.push_back(QMAudioEngine::playEffect(effect, true));
+    for (int i = 0; i < engine::SdlAudioBackend::CHANNELS; ++i) ids.push_back(QMAudioEngine::playEffect(effect, true));
     EXPECT_EQ(std::count(ids.begin(), ids.end(), engine::AudioEngine::INVALID_AUDIO_ID), 0);
     EXPECT_EQ(QMAudioEngine::playEffect(other), engine::AudioEngine::INVALID_AUDIO_ID);
     EXPECT_EQ(QMAudioEngine::getPlayingEffects().size(), ids.size());

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 #include "library/QMCollection.h"
 
 TEST(QMCollectionRandomList, RunsOfPermutationsWithoutRepeatAtTheSeams) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 #include "TestBase.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/event/EventDispatcher.h"
@@ -111,6 +114,30 @@ TEST(LogTest, RecordsCarryLevelAndFormattedMessage) {
   EXPECT_STREQ(e.getTitle(), "ERROR");
   const std::string huge(20000, 'z');
   EXPECT_EQ(quelmar::Log::i("%s", huge.c_str()).getMessage().size(), 16383u);
+}
+
+// A record keeps its arguments and formats them, one conversion at a time, when its message is read; the text is
+// what printf makes of the same call. Calls a record does not keep are formatted when it is built.
+TEST(LogTest, AMessageReadsAsPrintfWritesIt) {
+#define EXPECT_AS_PRINTF(...)                                                        \
+  {                                                                                  \
+    char expected[512];                                                              \
+    std::snprintf(expected, sizeof expected, __VA_ARGS__);                           \
+    EXPECT_EQ(quelmar::Log::w(__VA_ARGS__).getMessage(), expected) << #__VA_ARGS__; \
+  }
+  const int local = 0;
+  EXPECT_AS_PRINTF("plain text");
+  EXPECT_AS_PRINTF("%s onAdFailedToLoad errorCode: %d", "RewardedVideo", -3);
+  EXPECT_AS_PRINTF("%5.2f|%-4d|%%|%#x|%+i|% d|%05u|%8d%%", 3.14159, 7, 255, 4, 9, 42u, 3);
+  EXPECT_AS_PRINTF("%*d|%-*.*s|%.*f", 6, 12, 8, 3, "abcdef", 2, 1.0 / 3);
+  EXPECT_AS_PRINTF("%ld %lld %zu %td %jd %hd %hhu %c", -5L, 1LL << 40, size_t(7), ptrdiff_t(-2), intmax_t(9),
+                   short(-3), static_cast<unsigned char>(200), 'q');
+  EXPECT_AS_PRINTF("%e %G %a %lf %s", 12345.678, 0.0001, 1.5, 2.25, "");
+  EXPECT_AS_PRINTF("%p", static_cast<const void*>(&local));
+  EXPECT_AS_PRINTF("%2$s %1$s", "a", "b");
+  EXPECT_AS_PRINTF("%Lf", 1.5L);
+  EXPECT_AS_PRINTF("%d %d %d %d %d %d %d %d %d", 1, 2, 3, 4, 5, 6, 7, 8, 9);
+#undef EXPECT_AS_PRINTF
 }
 
 class NodeUtilsTest : public testing_support::TestBase {};

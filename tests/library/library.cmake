@@ -9,3 +9,7 @@ tressmoor_add_test(game_library_test game
   library/AnimatedSpriteTest.cpp
   library/QMCollectionTest.cpp
 )
+# A silent log record allocates nothing (it replaces the global operator new, so it runs alone).
+tressmoor_add_test(data_log_allocation_test data
+  library/LogAllocationTest.cpp
+)

@@ -18,15 +18,15 @@
 #include "popups/StageClearPopup.h"
 #include "popups/UpdateComingSoonPopup.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 using engine::Vec2;
 
 namespace {
 
-class AroundPopupTest : public AroundTest {
+class MenuPopupsTest : public ScreensTest {
 protected:
   void SetUp() override {
-    AroundTest::SetUp();
+    ScreensTest::SetUp();
     openTitle();
   }
   bool barVisible(CommonLoadingBar* bar) {
@@ -54,7 +54,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AroundPopupTest, TheLoadingBarCountsDotsEveryThreeTenthsOfASecond) {
+TEST_F(MenuPopupsTest, TheLoadingBarCountsDotsEveryThreeTenthsOfASecond) {
   auto* bar = CommonLoadingBar::create();
   ASSERT_NE(bar, nullptr);
   bar->show(0);
@@ -67,7 +67,7 @@ TEST_F(AroundPopupTest, TheLoadingBarCountsDotsEveryThreeTenthsOfASecond) {
   }
 }
 
-TEST_F(AroundPopupTest, AShortWaitNeverShowsTheBarYetBlocksTouches) {
+TEST_F(MenuPopupsTest, AShortWaitNeverShowsTheBarYetBlocksTouches) {
   listenBelow();
   auto* bar = CommonLoadingBar::create();
   ASSERT_NE(bar, nullptr);
@@ -87,7 +87,7 @@ TEST_F(AroundPopupTest, AShortWaitNeverShowsTheBarYetBlocksTouches) {
   bar->dismissWithDelay(0);
 }
 
-TEST_F(AroundPopupTest, ADelayedDismissalHidesAtOnceAndRemovesLater) {
+TEST_F(MenuPopupsTest, ADelayedDismissalHidesAtOnceAndRemovesLater) {
   struct Case {
     float uiDelay;
     float dismissDelay;
@@ -109,7 +109,7 @@ TEST_F(AroundPopupTest, ADelayedDismissalHidesAtOnceAndRemovesLater) {
   }
 }
 
-TEST_F(AroundPopupTest, DismissingBeforeShowDoesNothing) {
+TEST_F(MenuPopupsTest, DismissingBeforeShowDoesNothing) {
   auto* bar = CommonLoadingBar::create();
   engine::RefPtr<CommonLoadingBar> keep(bar);
   int dismissed = 0;
@@ -120,7 +120,7 @@ TEST_F(AroundPopupTest, DismissingBeforeShowDoesNothing) {
   bar->cleanup();
 }
 
-TEST_F(AroundPopupTest, TheReviewPromptShowsAtOnceOrAfterItsDelayUnlessTheSceneChanged) {
+TEST_F(MenuPopupsTest, TheReviewPromptShowsAtOnceOrAfterItsDelayUnlessTheSceneChanged) {
   allowReview();
   ASSERT_TRUE(quelmar::ReviewHelper::isReviewAlertEnabled());
   // No delay: the popup is there in the same frame, at z 1010.
@@ -144,7 +144,7 @@ TEST_F(AroundPopupTest, TheReviewPromptShowsAtOnceOrAfterItsDelayUnlessTheSceneC
   EXPECT_FALSE(User::checkReview(0));
 }
 
-TEST_F(AroundPopupTest, ADelayedReviewPromptLocksTheScreenUntilItShows) {
+TEST_F(MenuPopupsTest, ADelayedReviewPromptLocksTheScreenUntilItShows) {
   allowReview();
   EXPECT_TRUE(User::checkReview(1.5f));
   EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());
@@ -158,7 +158,7 @@ TEST_F(AroundPopupTest, ADelayedReviewPromptLocksTheScreenUntilItShows) {
   EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
 }
 
-TEST_F(AroundPopupTest, ASceneSwitchDropsAPendingReviewPrompt) {
+TEST_F(MenuPopupsTest, ASceneSwitchDropsAPendingReviewPrompt) {
   allowReview();
   EXPECT_TRUE(User::checkReview(1.5f));
   SceneManager::getInstance()->replace(SceneType::MAIN);
@@ -167,7 +167,7 @@ TEST_F(AroundPopupTest, ASceneSwitchDropsAPendingReviewPrompt) {
   EXPECT_EQ(PopupManager::getPopupCount(PopupType::REVIEW), 0);
 }
 
-TEST_F(AroundPopupTest, TheReviewMessageHasThreeCentredLines) {
+TEST_F(MenuPopupsTest, TheReviewMessageHasThreeCentredLines) {
   auto* review = ReviewPopup::create();
   ASSERT_NE(review, nullptr);
   auto* message = dynamic_cast<engine::Label*>(review->getPanel()->getChildByTag(ReviewPopup::TAG_MESSAGE));
@@ -175,7 +175,7 @@ TEST_F(AroundPopupTest, TheReviewMessageHasThreeCentredLines) {
   EXPECT_EQ(message->getStringNumLines(), 3);
 }
 
-TEST_F(AroundPopupTest, TheUpdateNoticeIgnoresTapsForASecondThenClosesOnAny) {
+TEST_F(MenuPopupsTest, TheUpdateNoticeIgnoresTapsForASecondThenClosesOnAny) {
   auto* notice = PopupManager::show(PopupType::UPDATE_COMING_SOON, -1);
   ASSERT_NE(notice, nullptr);
   EXPECT_EQ(QMAudioEngine::getInstance()->getBGMPath(), constants::SOUND_BGM_03);
@@ -190,7 +190,7 @@ TEST_F(AroundPopupTest, TheUpdateNoticeIgnoresTapsForASecondThenClosesOnAny) {
   EXPECT_EQ(dismissed, 1);
 }
 
-TEST_F(AroundPopupTest, TheUpdateNoticesLabelButtonClosesItBeforeOpeningTheMoreGamesPage) {
+TEST_F(MenuPopupsTest, TheUpdateNoticesLabelButtonClosesItBeforeOpeningTheMoreGamesPage) {
   auto* notice = PopupManager::show(PopupType::UPDATE_COMING_SOON, -1);
   ASSERT_NE(notice, nullptr);
   bool goneWhenOpened = false;
@@ -204,7 +204,7 @@ TEST_F(AroundPopupTest, TheUpdateNoticesLabelButtonClosesItBeforeOpeningTheMoreG
   EXPECT_EQ(analyticsCount("\"event\":\"more_games\""), 1);
 }
 
-TEST_F(AroundPopupTest, TheBackKeyClosesTheUpdateNoticeAfterAMoment) {
+TEST_F(MenuPopupsTest, TheBackKeyClosesTheUpdateNoticeAfterAMoment) {
   auto* notice = PopupManager::show(PopupType::UPDATE_COMING_SOON, -1);
   ASSERT_NE(notice, nullptr);
   backKey();
@@ -213,7 +213,7 @@ TEST_F(AroundPopupTest, TheBackKeyClosesTheUpdateNoticeAfterAMoment) {
   EXPECT_EQ(PopupManager::getPopupCount(), 0);
 }
 
-TEST_F(AroundPopupTest, TheCreditsShuffleTheirMembersAndThanks) {
+TEST_F(MenuPopupsTest, TheCreditsShuffleTheirMembersAndThanks) {
   std::set<std::vector<std::string>> orders;
   std::set<std::string> thanks;
   for (int i = 0; i < 12; ++i) {
@@ -228,7 +228,7 @@ TEST_F(AroundPopupTest, TheCreditsShuffleTheirMembersAndThanks) {
   for (const auto& line : thanks) EXPECT_EQ(std::count(line.begin(), line.end(), '/'), 2) << line;
 }
 
-TEST_F(AroundPopupTest, TheExitAlertsYesWithoutAListenerOnlyClicks) {
+TEST_F(MenuPopupsTest, TheExitAlertsYesWithoutAListenerOnlyClicks) {
   auto* alert = dynamic_cast<ExitAlertPopup*>(PopupManager::show(PopupType::EXIT_APP, -1));
   ASSERT_NE(alert, nullptr);
   advance(0.3f);
@@ -243,7 +243,7 @@ TEST_F(AroundPopupTest, TheExitAlertsYesWithoutAListenerOnlyClicks) {
   EXPECT_EQ(PopupManager::getPopupCount(), 0);
 }
 
-TEST_F(AroundPopupTest, TheStageClearPopupShowsTheStageAndLeadsOnOnce) {
+TEST_F(MenuPopupsTest, TheStageClearPopupShowsTheStageAndLeadsOnOnce) {
   const StageData stage = Database::getInstance()->getStage(4);
   auto* popup = StageClearPopup::create(stage);
   ASSERT_NE(popup, nullptr);
@@ -270,7 +270,7 @@ TEST_F(AroundPopupTest, TheStageClearPopupShowsTheStageAndLeadsOnOnce) {
   EXPECT_EQ(popup->getParent(), nullptr);
 }
 
-TEST_F(AroundPopupTest, ThePauseMenuReportsEveryChoiceAndTheOutsideTapOnlyAfterItsSlide) {
+TEST_F(MenuPopupsTest, ThePauseMenuReportsEveryChoiceAndTheOutsideTapOnlyAfterItsSlide) {
   auto* pause = PausePopup::create();
   ASSERT_NE(pause, nullptr);
   std::vector<int> choices;
@@ -292,7 +292,7 @@ TEST_F(AroundPopupTest, ThePauseMenuReportsEveryChoiceAndTheOutsideTapOnlyAfterI
             (std::vector<int>{PausePopup::GO_BACK, PausePopup::HOME, PausePopup::HOW_TO_PLAY, PausePopup::GO_BACK}));
 }
 
-TEST_F(AroundPopupTest, TheResultPopupOpensTheSettingsAndOnTheBackKeyTheExitAlert) {
+TEST_F(MenuPopupsTest, TheResultPopupOpensTheSettingsAndOnTheBackKeyTheExitAlert) {
   auto* result = ResultPopup::create(GameResult::FAIL);
   ASSERT_NE(result, nullptr);
   SceneManager::getScene()->addChild(result, 1000);
@@ -311,7 +311,7 @@ TEST_F(AroundPopupTest, TheResultPopupOpensTheSettingsAndOnTheBackKeyTheExitAler
   EXPECT_TRUE(alert->getOnExitAppListener());
 }
 
-TEST_F(AroundPopupTest, ASecondCloseWhileClosingIsIgnored) {
+TEST_F(MenuPopupsTest, ASecondCloseWhileClosingIsIgnored) {
   struct Case {
     PopupType type;
     bool byBackKey;
@@ -338,7 +338,7 @@ TEST_F(AroundPopupTest, ASecondCloseWhileClosingIsIgnored) {
   }
 }
 
-TEST_F(AroundPopupTest, TheCreditsPauseAndStageClearIgnoreTheBackKey) {
+TEST_F(MenuPopupsTest, TheCreditsPauseAndStageClearIgnoreTheBackKey) {
   const std::vector<std::function<BasePopup*()>> builders{
       [] { return PopupManager::show(PopupType::CREDIT, -1); },
       [] {

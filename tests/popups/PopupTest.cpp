@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
+#include "LogCapture.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
@@ -111,24 +112,43 @@ TEST_F(PopupTest, RegistryFollowsTheSceneAndDescribesItself) {
   EXPECT_EQ(PopupManager::getPopupCount(), 1);
 }
 
-TEST_F(PopupTest, ShowPlacesThePopupAt1000AndUnknownTypesGiveNothing) {
+TEST_F(PopupTest, ShowPlacesThePopupAt1000AndBuildsOnlyTheTypesThatNeedNothingMore) {
   std::vector<std::string> events;
-  PopupManager::setPopupFactory(PopupType::SETTING, [this] { return RecordingPopup::create(PopupType::SETTING, &log, "s"); });
   SceneManager::getInstance()->replace(SceneType::MAIN, [] { return engine::Scene::create(); });
   advance(0.2f);
   ASSERT_NE(SceneManager::getScene(), nullptr);
   BasePopup* shown = PopupManager::show(
       [&](engine::Node*, PopupEventType e) { events.push_back(std::to_string(static_cast<int>(e))); },
       PopupType::SETTING, -1);
-  PopupManager::setPopupFactory(PopupType::SETTING, nullptr);
   ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->getType(), PopupType::SETTING);
   EXPECT_EQ(shown->getParent(), SceneManager::getScene());
   EXPECT_EQ(shown->getLocalZOrder(), 1000);
+  advance(1.0f);
   EXPECT_EQ(events, (std::vector<std::string>{"0", "2", "4"}));  // enter, enter action, its end
   // The popup outlives this body until the tear-down; its exit must not reach `events` then.
   shown->setOnPopupEventListener(nullptr);
+
+  // The types built from their type alone; the others are built by their owners with what they show.
+  struct Case {
+    PopupType type;
+    bool built;
+  };
+  const Case cases[] = {
+      {PopupType::EXIT_APP, true},    {PopupType::CREDIT, true},       {PopupType::UPDATE_COMING_SOON, true},
+      {PopupType::SETTING, true},     {PopupType::NONE, false},        {PopupType::LOADING_BAR, false},
+      {PopupType::REVIEW, false},     {PopupType::GIFT, false},        {PopupType::SHOP, false},
+      {PopupType::PAUSE, false},      {PopupType::STAGE_CLEAR, false}, {PopupType::GAME_RESULT, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(popupTypeName(c.type));
+    BasePopup* popup = PopupManager::createPopup(c.type);
+    ASSERT_EQ(popup != nullptr, c.built);
+    if (popup) {
+      EXPECT_EQ(popup->getType(), c.type);
+    }
+  }
   EXPECT_EQ(PopupManager::show(PopupType::PAUSE, -1), nullptr);
-  EXPECT_EQ(PopupManager::show(PopupType::EXIT_APP, -1), nullptr) << "no factory registered";
 }
 
 TEST_F(PopupTest, ZeroLengthActionsFinishBeforeTheyReturn) {
@@ -328,4 +348,10 @@ TEST_F(PopupTest, CrossHandsOverAndBackThenDropsItsListener) {
     EXPECT_EQ(PopupManager::getInstance()->getListeners().size(), listenersBefore);
     from->removeFromParent();
   }
+}
+
+TEST_F(PopupTest, APopupThatCannotBeBuiltIsReportedInTheLog) {
+  testing_support::LogCapture log;
+  EXPECT_EQ(PopupManager::show(PopupType::PAUSE, -1), nullptr);
+  EXPECT_EQ(log.count("PopupManager::show cannot build PAUSE"), 1);
 }

@@ -11,15 +11,15 @@
 #include "popups/PausePopup.h"
 #include "popups/SettingPopup.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 using engine::Vec2;
 
 namespace {
 
-class SoundSwitchTest : public AroundTest {
+class SoundSwitchTest : public ScreensTest {
 protected:
   void SetUp() override {
-    AroundTest::SetUp();
+    ScreensTest::SetUp();
     openTitle();
   }
 };

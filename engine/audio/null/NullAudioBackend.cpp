@@ -33,7 +33,7 @@ bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, floa
   auto cached = _durations.find(fullPath);
   if (cached == _durations.end()) return false;
   auto existing = _instances.find(id);
-  if (existing == _instances.end() && _instances.size() >= kChannels) {
+  if (existing == _instances.end() && _instances.size() >= CHANNELS) {
     log::warn("Audio: no free channel for %s (%zu sounds play)", fullPath.c_str(), _instances.size());
     return false;
   }
@@ -58,7 +58,7 @@ bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, floa
 NullAudioBackend::InstanceMap::iterator NullAudioBackend::remove(InstanceMap::iterator it) {
   auto next = std::next(it);
   InstanceMap::node_type node = _instances.extract(it);
-  if (_spare.size() < kSpareInstances) _spare.push_back(std::move(node));
+  if (_spare.size() < SPARE_INSTANCES) _spare.push_back(std::move(node));
   return next;
 }
 

@@ -2,7 +2,7 @@
 // A backend without sound, for tests and headless runs. It reads each file's playing time from its headers
 // (WAV, MP3) and advances every playing instance by the frame time it is given, so sounds finish on the frame
 // their time is up. Paused instances do not advance; looping ones wrap around and never finish. Like the
-// desktop mixer it plays at most kChannels sounds at once (paused ones included), so a play the desktop would
+// desktop mixer it plays at most CHANNELS sounds at once (paused ones included), so a play the desktop would
 // refuse is refused here too and the engine reports the same sounds.
 
 #include <cstddef>
@@ -16,9 +16,9 @@ namespace engine {
 
 class NullAudioBackend : public AudioBackend {
 public:
-  static constexpr size_t kChannels = 32;
+  static constexpr size_t CHANNELS = 32;
 
-  NullAudioBackend() { _spare.reserve(kSpareInstances); }
+  NullAudioBackend() { _spare.reserve(SPARE_INSTANCES); }
 
   bool load(const std::string& fullPath, float* durationSeconds) override;
   void unload(const std::string& fullPath) override;
@@ -44,7 +44,7 @@ private:
   };
   using InstanceMap = std::map<int, Instance>;
   // Stopped or finished instances' map nodes, reused by the next plays so a restart does not allocate.
-  static constexpr size_t kSpareInstances = 16;
+  static constexpr size_t SPARE_INSTANCES = 16;
 
   InstanceMap::iterator remove(InstanceMap::iterator it);
 

@@ -2,66 +2,220 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
+#include "engine/audio/AudioFileInfo.h"
 #include "engine/base/Log.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 
 namespace {
+
+constexpr const char* MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
+
+// Every mixer function the backend calls.
+#define TRESSMOOR_MIX_FUNCTIONS \
+  TRESSMOOR_MIX_FUNCTION(Init) \
+  TRESSMOOR_MIX_FUNCTION(Quit) \
+  TRESSMOOR_MIX_FUNCTION(OpenAudio) \
+  TRESSMOOR_MIX_FUNCTION(CloseAudio) \
+  TRESSMOOR_MIX_FUNCTION(AllocateChannels) \
+  TRESSMOOR_MIX_FUNCTION(QuerySpec) \
+  TRESSMOOR_MIX_FUNCTION(LoadWAV_RW) \
+  TRESSMOOR_MIX_FUNCTION(FreeChunk) \
+  TRESSMOOR_MIX_FUNCTION(PlayChannel) \
+  TRESSMOOR_MIX_FUNCTION(HaltChannel) \
+  TRESSMOOR_MIX_FUNCTION(Volume) \
+  TRESSMOOR_MIX_FUNCTION(Pause) \
+  TRESSMOOR_MIX_FUNCTION(Resume) \
+  TRESSMOOR_MIX_FUNCTION(ExpireChannel) \
+  TRESSMOOR_MIX_FUNCTION(Playing)
+
+// SDL2_mixer and the codec libraries it links are loaded when the backend opens the device, on its thread: a
+// process that never plays a sound (headless runs, the time before the first frame) does not pay for loading them.
+struct Mixer {
+#define TRESSMOOR_MIX_FUNCTION(name) decltype(&Mix_##name) name = nullptr;
+  TRESSMOOR_MIX_FUNCTIONS
+#undef TRESSMOOR_MIX_FUNCTION
+};
+
+// Loaded once for the process (the first call, on a backend's thread, loads it; the main thread calls it only once
+// a device is open) and never unloaded; nullptr (with a log line) when the library or a function is missing.
+const Mixer* mix() {
+  static const Mixer* loaded = []() -> const Mixer* {
+    void* library = dlopen(MIXER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+      log::error("Audio: cannot load %s (%s); sounds are silent", MIXER_LIBRARY, dlerror());
+      return nullptr;
+    }
+    static Mixer mixer;
+#define TRESSMOOR_MIX_FUNCTION(name)                                                                   \
+  mixer.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(library, "Mix_" #name));                 \
+  if (!mixer.name) {                                                                                   \
+    log::error("Audio: %s has no Mix_" #name "; sounds are silent", MIXER_LIBRARY);                    \
+    return nullptr;                                                                                    \
+  }
+    TRESSMOOR_MIX_FUNCTIONS
+#undef TRESSMOOR_MIX_FUNCTION
+    return &mixer;
+  }();
+  return loaded;
+}
 
 int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::error("Audio: cannot start SDL audio (%s); sounds are silent", SDL_GetError());
-    return nullptr;
-  }
-  if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-    log::warn("Audio: the mixer has no MP3 decoder (%s)", Mix_GetError());
-  }
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log::error("Audio: cannot open the audio device (%s); sounds are silent", Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return nullptr;
-  }
-  Mix_AllocateChannels(kChannels);
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
-  Uint16 format = 0;
-  if (Mix_QuerySpec(&backend->_frequency, &format, &backend->_outputChannels) != 0) {
-    backend->_bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends.
+  backend->_thread = SDL_CreateThread(
+      [](void* self) {
+        static_cast<SdlAudioBackend*>(self)->work();
+        return 0;
+      },
+      "tressmoor audio", backend.get());
+  if (!backend->_thread) {
+    log::error("Audio: cannot start the audio thread (%s); sounds are silent", SDL_GetError());
+    return nullptr;
   }
   return backend;
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
-  Mix_HaltChannel(-1);
-  for (auto& [path, loaded] : _chunks) Mix_FreeChunk(loaded.chunk);
+  {
+    std::lock_guard<std::mutex> lock(_mutex);
+    _quitting = true;
+    _queue.clear();
+  }
+  _changed.notify_all();
+  if (_thread) SDL_WaitThread(static_cast<SDL_Thread*>(_thread), nullptr);
+  if (_device != Device::Open) return;
+  mix()->HaltChannel(-1);
+  for (auto& [path, loaded] : _chunks) {
+    if (loaded.chunk) mix()->FreeChunk(loaded.chunk);
+  }
+  for (auto& [path, chunk] : _results) {
+    if (chunk) mix()->FreeChunk(chunk);
+  }
   _chunks.clear();
-  Mix_CloseAudio();
-  Mix_Quit();
+  _results.clear();
+  mix()->CloseAudio();
+  mix()->Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+namespace {
+
+// Starts SDL audio and the mixer on the device; false, with one log line, when either cannot start.
+bool startMixer(int* frequency, int* channels, int* bytesPerSample) {
+  if (!mix()) return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::error("Audio: cannot start SDL audio (%s); sounds are silent", SDL_GetError());
+    return false;
+  }
+  if ((mix()->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+    log::warn("Audio: the mixer has no MP3 decoder (%s)", SDL_GetError());
+  }
+  if (mix()->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    log::error("Audio: cannot open the audio device (%s); sounds are silent", SDL_GetError());
+    mix()->Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  mix()->AllocateChannels(SdlAudioBackend::CHANNELS);
+  Uint16 format = 0;
+  if (mix()->QuerySpec(frequency, &format, channels) != 0) *bytesPerSample = SDL_AUDIO_BITSIZE(format) / 8;
+  return true;
+}
+
+}  // namespace
+
+void SdlAudioBackend::openDevice() {
+  int frequency = 44100, channels = 2, bytesPerSample = 2;
+  const Device device = startMixer(&frequency, &channels, &bytesPerSample) ? Device::Open : Device::Failed;
+  std::lock_guard<std::mutex> lock(_mutex);
+  _frequency = frequency;
+  _outputChannels = channels;
+  _bytesPerSample = bytesPerSample;
+  _device = device;
+  _changed.notify_all();
+}
+
+void SdlAudioBackend::work() {
+  openDevice();
+  std::unique_lock<std::mutex> lock(_mutex);
+  for (;;) {
+    _changed.wait(lock, [this] { return _quitting || !_queue.empty(); });
+    if (_quitting) return;
+    Job job = std::move(_queue.front());
+    _queue.pop_front();
+    const bool open = _device == Device::Open;
+    lock.unlock();
+    Mix_Chunk* chunk = nullptr;
+    if (open) {
+      SDL_RWops* in = SDL_RWFromConstMem(job.bytes.data(), int(job.bytes.size()));
+      chunk = in ? mix()->LoadWAV_RW(in, 1) : nullptr;
+      if (!chunk) {
+        log::warnOnce("sdl-audio:" + job.fullPath, "Audio: cannot decode %s (%s)", job.fullPath.c_str(),
+                      SDL_GetError());
+      }
+    }
+    lock.lock();
+    _results[job.fullPath] = chunk;
+    _changed.notify_all();
+  }
+}
+
+bool SdlAudioBackend::waitUntilOpen() {
+  std::unique_lock<std::mutex> lock(_mutex);
+  _changed.wait(lock, [this] { return _device != Device::Opening; });
+  return _device == Device::Open;
+}
+
+void SdlAudioBackend::finishDecode(const std::string& fullPath, Loaded& loaded) {
+  if (loaded.decoded) return;
+  std::unique_lock<std::mutex> lock(_mutex);
+  _changed.wait(lock, [&] { return _results.count(fullPath) > 0; });
+  auto result = _results.find(fullPath);
+  loaded.chunk = result->second;
+  loaded.decoded = true;
+  _results.erase(result);
+  const double bytesPerSecond = static_cast<double>(_frequency) * _outputChannels * _bytesPerSample;
+  if (loaded.chunk && bytesPerSecond > 0) loaded.duration = static_cast<float>(loaded.chunk->alen / bytesPerSecond);
 }
 
 bool SdlAudioBackend::load(const std::string& fullPath, float* durationSeconds) {
   auto it = _chunks.find(fullPath);
   if (it == _chunks.end()) {
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
-    if (!chunk) {
-      log::warnOnce("sdl-audio:" + fullPath, "Audio: cannot decode %s (%s)", fullPath.c_str(), Mix_GetError());
+    std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(fullPath);
+    if (bytes.empty()) {
+      log::warnOnce("sdl-audio:" + fullPath, "Audio: cannot read %s", fullPath.c_str());
       return false;
     }
+    const AudioFileInfo info = inspectAudioFile(bytes.data(), bytes.size());
     Loaded loaded;
-    loaded.chunk = chunk;
-    double bytesPerSecond = static_cast<double>(_frequency) * _outputChannels * _bytesPerSample;
-    loaded.duration = bytesPerSecond > 0 ? static_cast<float>(chunk->alen / bytesPerSecond) : -1.0f;
+    loaded.duration = info.duration;
     it = _chunks.emplace(fullPath, loaded).first;
+    {
+      std::lock_guard<std::mutex> lock(_mutex);
+      _queue.push_back(Job{fullPath, std::move(bytes)});
+    }
+    _changed.notify_all();
+    if (info.format == AudioFormat::Unknown) {
+      // The headers say nothing (another format, or not a sound): only the decoder can tell.
+      finishDecode(fullPath, it->second);
+      if (!it->second.chunk) {
+        _chunks.erase(it);
+        return false;
+      }
+    }
   }
   *durationSeconds = it->second.duration;
   return true;
@@ -70,27 +224,42 @@ bool SdlAudioBackend::load(const std::string& fullPath, float* durationSeconds) 
 void SdlAudioBackend::unload(const std::string& fullPath) {
   auto it = _chunks.find(fullPath);
   if (it == _chunks.end()) return;
+  if (!it->second.decoded) {
+    // Still queued: drop the job; being decoded: wait for it, then free it.
+    std::unique_lock<std::mutex> lock(_mutex);
+    auto queued = std::find_if(_queue.begin(), _queue.end(), [&](const Job& job) { return job.fullPath == fullPath; });
+    if (queued != _queue.end()) {
+      _queue.erase(queued);
+      lock.unlock();
+      _chunks.erase(it);
+      return;
+    }
+    lock.unlock();
+    finishDecode(fullPath, it->second);
+  }
   // A chunk must not be freed while a channel still plays it.
   for (auto p = _playing.begin(); p != _playing.end();) {
     if (*p->second.fullPath == fullPath) {
-      Mix_HaltChannel(p->second.channel);
+      mix()->HaltChannel(p->second.channel);
       p = erasePlaying(p);
     } else {
       ++p;
     }
   }
-  Mix_FreeChunk(it->second.chunk);
+  if (it->second.chunk) mix()->FreeChunk(it->second.chunk);
   _chunks.erase(it);
 }
 
 bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume) {
   auto it = _chunks.find(fullPath);
   if (it == _chunks.end()) return false;
+  finishDecode(fullPath, it->second);
+  if (!it->second.chunk) return false;
   // Free the channels of sounds that ended, so a new sound never shares a channel with a stale id.
   collectFinished(&_pendingFinished);
-  int channel = Mix_PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
+  int channel = mix()->PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
   if (channel < 0) {
-    log::warn("Audio: no free channel for %s (%s)", fullPath.c_str(), Mix_GetError());
+    log::warn("Audio: no free channel for %s (%s)", fullPath.c_str(), SDL_GetError());
     return false;
   }
   // A sound that ended between the collection and the start gave its channel away: it is finished.
@@ -102,7 +271,7 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
       ++p;
     }
   }
-  Mix_Volume(channel, mixVolume(volume));
+  mix()->Volume(channel, mixVolume(volume));
   Playing playing;
   playing.channel = channel;
   playing.fullPath = &it->first;
@@ -128,8 +297,8 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
 SdlAudioBackend::PlayingMap::iterator SdlAudioBackend::erasePlaying(PlayingMap::iterator it) {
   auto next = std::next(it);
   PlayingMap::node_type node = _playing.extract(it);
-  if (_spare.size() < kSparePlaying) {
-    if (_spare.capacity() == 0) _spare.reserve(kSparePlaying);
+  if (_spare.size() < SPARE_PLAYING) {
+    if (_spare.capacity() == 0) _spare.reserve(SPARE_PLAYING);
     _spare.push_back(std::move(node));
   }
   return next;
@@ -140,13 +309,13 @@ void SdlAudioBackend::stop(int id) {
   if (it == _playing.end()) return;
   int channel = it->second.channel;
   erasePlaying(it);
-  Mix_HaltChannel(channel);
+  mix()->HaltChannel(channel);
 }
 
 void SdlAudioBackend::pause(int id) {
   auto it = _playing.find(id);
   if (it == _playing.end() || it->second.paused) return;
-  Mix_Pause(it->second.channel);
+  mix()->Pause(it->second.channel);
   it->second.paused = true;
   it->second.pausedAtMs = SDL_GetTicks64();
 }
@@ -154,14 +323,14 @@ void SdlAudioBackend::pause(int id) {
 void SdlAudioBackend::resume(int id) {
   auto it = _playing.find(id);
   if (it == _playing.end() || !it->second.paused) return;
-  Mix_Resume(it->second.channel);
+  mix()->Resume(it->second.channel);
   it->second.paused = false;
   it->second.startedMs += SDL_GetTicks64() - it->second.pausedAtMs;
 }
 
 void SdlAudioBackend::setVolume(int id, float volume) {
   auto it = _playing.find(id);
-  if (it != _playing.end()) Mix_Volume(it->second.channel, mixVolume(volume));
+  if (it != _playing.end()) mix()->Volume(it->second.channel, mixVolume(volume));
 }
 
 void SdlAudioBackend::setLoop(int id, bool loop) {
@@ -174,13 +343,13 @@ void SdlAudioBackend::setLoop(int id, bool loop) {
   if (!p.startedLooping) return;
   p.loop = loop;
   if (loop) {
-    Mix_ExpireChannel(p.channel, 0);
+    mix()->ExpireChannel(p.channel, 0);
     return;
   }
   const uint64_t now = p.paused ? p.pausedAtMs : SDL_GetTicks64();
   const double elapsed = static_cast<double>(now - p.startedMs) / 1000.0;
   const double left = p.duration > 0 ? p.duration - std::fmod(elapsed, static_cast<double>(p.duration)) : 0.0;
-  Mix_ExpireChannel(p.channel, std::max(1, static_cast<int>(std::lround(left * 1000.0))));
+  mix()->ExpireChannel(p.channel, std::max(1, static_cast<int>(std::lround(left * 1000.0))));
 }
 
 float SdlAudioBackend::getCurrentTime(int id) {
@@ -195,7 +364,7 @@ float SdlAudioBackend::getCurrentTime(int id) {
 
 void SdlAudioBackend::collectFinished(std::vector<int>* finished) {
   for (auto it = _playing.begin(); it != _playing.end();) {
-    if (!it->second.paused && Mix_Playing(it->second.channel) == 0) {
+    if (!it->second.paused && mix()->Playing(it->second.channel) == 0) {
       finished->push_back(it->first);
       it = erasePlaying(it);
     } else {

@@ -126,14 +126,14 @@ int HeadlessDriver::run(const std::string& scriptText, const std::string& script
   std::string error;
   if (!ScenarioScript::parse(scriptText, scriptName, commands, &lines, &error)) {
     _err << error << std::endl;
-    return kExitMalformed;
+    return EXIT_MALFORMED;
   }
   for (const auto& line : lines) {
     int status = runLine(line);
     if (status >= 0) return status;
     if (_quit || Director::getInstance()->isEnded()) break;
   }
-  return kExitOk;
+  return EXIT_OK;
 }
 
 int HeadlessDriver::fail(int status, const ScriptLine& line, const std::string& message) {
@@ -157,14 +157,14 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     const std::string& op = line.args[1];
     const std::string& written = line.args[2];
     std::string value, message;
-    if (!ScenarioScript::resolveExpectValue(written, state, &value, &message)) return fail(kExitFailed, line, message);
+    if (!ScenarioScript::resolveExpectValue(written, state, &value, &message)) return fail(EXIT_FAILED, line, message);
     if (!ScenarioScript::evaluateExpect(state, field, op, value, &message)) {
       // The message names the value as the line wrote it ("@title.stage"), the resolved one follows in it.
       const std::string resolvedHead = "expect " + field + " " + op + " " + value;
       if (value != written && message.rfind(resolvedHead, 0) == 0) {
         message = "expect " + field + " " + op + " " + written + message.substr(resolvedHead.size());
       }
-      return fail(kExitFailed, line, message);
+      return fail(EXIT_FAILED, line, message);
     }
     return -1;
   }
@@ -178,7 +178,7 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     buildDump(state);
     for (auto& a : args) {
       std::string error;
-      if (!ScenarioScript::resolveArgument(a, state, &a, &error)) return fail(kExitFailed, line, error);
+      if (!ScenarioScript::resolveArgument(a, state, &a, &error)) return fail(EXIT_FAILED, line, error);
     }
   }
 
@@ -187,7 +187,7 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     std::string error;
     // A copy: the handler may register further commands.
     CommandHandler handler = added->second.handler;
-    if (!handler(*this, args, &error)) return fail(kExitFailed, line, cmd + " failed: " + error);
+    if (!handler(*this, args, &error)) return fail(EXIT_FAILED, line, cmd + " failed: " + error);
     return -1;
   }
 
@@ -197,7 +197,7 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     if (static_cast<size_t>(index) >= args.size()) continue;
     std::string error;
     if (!numberArg(args, static_cast<size_t>(index), &n[static_cast<size_t>(index)], &error)) {
-      return fail(kExitMalformed, line, error + " (" + spec.usage + ")");
+      return fail(EXIT_MALFORMED, line, error + " (" + spec.usage + ")");
     }
   }
   auto fingerArg = [&](size_t index, int* finger) {
@@ -208,12 +208,12 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
     return true;
   };
   // Frame counts are ints; a longer wait is refused rather than converted out of range (which ran no frame).
-  constexpr double kMostFrames = std::numeric_limits<int>::max();
-  auto frameCount = [](double seconds) { return static_cast<int>(std::lround(seconds / kFrameSeconds)); };
+  constexpr double MOST_FRAMES = std::numeric_limits<int>::max();
+  auto frameCount = [](double seconds) { return static_cast<int>(std::lround(seconds / FRAME_SECONDS)); };
   auto tooLong = [&](double seconds) {
-    return fail(kExitMalformed, line,
+    return fail(EXIT_MALFORMED, line,
                 cmd + ": " + ScenarioScript::toText(rapidjson::Value(seconds)) + " s is too long (at most " +
-                    std::to_string(static_cast<long>(kMostFrames * kFrameSeconds)) + " s)");
+                    std::to_string(static_cast<long>(MOST_FRAMES * FRAME_SECONDS)) + " s)");
   };
   // Coordinates become floats; one beyond the float range would become infinite (an undefined conversion).
   for (int index : spec.numeric) {
@@ -221,50 +221,50 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
                             (cmd == "drag" && index < 4);
     if (coordinate && static_cast<size_t>(index) < n.size() &&
         std::fabs(n[static_cast<size_t>(index)]) > std::numeric_limits<float>::max()) {
-      return fail(kExitMalformed, line, "'" + args[static_cast<size_t>(index)] + "' is out of range for a coordinate");
+      return fail(EXIT_MALFORMED, line, "'" + args[static_cast<size_t>(index)] + "' is out of range for a coordinate");
     }
   }
 
   if (cmd == "wait") {
-    if (n[0] < 0) return fail(kExitMalformed, line, "wait needs a time of 0 or more seconds");
-    if (std::round(n[0] / kFrameSeconds) > kMostFrames) return tooLong(n[0]);
+    if (n[0] < 0) return fail(EXIT_MALFORMED, line, "wait needs a time of 0 or more seconds");
+    if (std::round(n[0] / FRAME_SECONDS) > MOST_FRAMES) return tooLong(n[0]);
     advanceFrames(frameCount(n[0]));
   } else if (cmd == "frames") {
-    if (n[0] < 0 || n[0] != std::floor(n[0])) return fail(kExitMalformed, line, "frames needs a whole number >= 0");
-    if (n[0] > kMostFrames) {
-      return fail(kExitMalformed, line, "frames: " + args[0] + " is too many (at most " +
+    if (n[0] < 0 || n[0] != std::floor(n[0])) return fail(EXIT_MALFORMED, line, "frames needs a whole number >= 0");
+    if (n[0] > MOST_FRAMES) {
+      return fail(EXIT_MALFORMED, line, "frames: " + args[0] + " is too many (at most " +
                                             std::to_string(std::numeric_limits<int>::max()) + ")");
     }
     advanceFrames(static_cast<int>(n[0]));
   } else if (cmd == "tap") {
-    if (isFingerDown(0)) return fail(kExitMalformed, line, "tap: finger 0 is already down (release it first)");
+    if (isFingerDown(0)) return fail(EXIT_MALFORMED, line, "tap: finger 0 is already down (release it first)");
     press(static_cast<float>(n[0]), static_cast<float>(n[1]), 0);
     advanceFrames(1);
     release(0);
     advanceFrames(1);
   } else if (cmd == "press" || cmd == "move") {
     int finger = 0;
-    if (!fingerArg(2, &finger)) return fail(kExitMalformed, line, "a finger is a whole number from 0 to 9");
+    if (!fingerArg(2, &finger)) return fail(EXIT_MALFORMED, line, "a finger is a whole number from 0 to 9");
     bool down = isFingerDown(finger);
     if (cmd == "press" && down) {
-      return fail(kExitMalformed, line, "finger " + std::to_string(finger) + " is already down");
+      return fail(EXIT_MALFORMED, line, "finger " + std::to_string(finger) + " is already down");
     }
     if (cmd == "move" && !down) {
-      return fail(kExitMalformed, line, "finger " + std::to_string(finger) + " is not down (press it first)");
+      return fail(EXIT_MALFORMED, line, "finger " + std::to_string(finger) + " is not down (press it first)");
     }
     if (cmd == "press") press(static_cast<float>(n[0]), static_cast<float>(n[1]), finger);
     else move(static_cast<float>(n[0]), static_cast<float>(n[1]), finger);
   } else if (cmd == "release") {
     int finger = 0;
-    if (!fingerArg(0, &finger)) return fail(kExitMalformed, line, "a finger is a whole number from 0 to 9");
+    if (!fingerArg(0, &finger)) return fail(EXIT_MALFORMED, line, "a finger is a whole number from 0 to 9");
     if (!isFingerDown(finger)) {
-      return fail(kExitMalformed, line, "finger " + std::to_string(finger) + " is not down");
+      return fail(EXIT_MALFORMED, line, "finger " + std::to_string(finger) + " is not down");
     }
     release(finger);
   } else if (cmd == "drag") {
-    if (n[4] < 0) return fail(kExitMalformed, line, "drag needs a time of 0 or more seconds");
-    if (std::round(n[4] / kFrameSeconds) > kMostFrames) return tooLong(n[4]);
-    if (isFingerDown(0)) return fail(kExitMalformed, line, "drag: finger 0 is already down (release it first)");
+    if (n[4] < 0) return fail(EXIT_MALFORMED, line, "drag needs a time of 0 or more seconds");
+    if (std::round(n[4] / FRAME_SECONDS) > MOST_FRAMES) return tooLong(n[4]);
+    if (isFingerDown(0)) return fail(EXIT_MALFORMED, line, "drag: finger 0 is already down (release it first)");
     Vec2 from{static_cast<float>(n[0]), static_cast<float>(n[1])};
     Vec2 to{static_cast<float>(n[2]), static_cast<float>(n[3])};
     int steps = std::max(1, frameCount(n[4]));
@@ -296,7 +296,7 @@ void HeadlessDriver::advanceFrames(int n) {
   for (int i = 0; i < n && !director->isEnded(); ++i) {
     ++_frame;
     // While the animation is stopped the Director processes nothing; the script clock still runs.
-    director->mainLoop(static_cast<float>(kFrameSeconds));
+    director->mainLoop(static_cast<float>(FRAME_SECONDS));
   }
 }
 
@@ -392,16 +392,18 @@ int HeadlessPlatform::run(Application& app) {
     std::string error = "the script cannot be read";
     if (!in || !ScenarioScript::read(in, &text, &error)) {
       std::cerr << "tressmoor: " << name << ": " << error << std::endl;
-      return HeadlessDriver::kExitMalformed;
+      return HeadlessDriver::EXIT_MALFORMED;
     }
   }
   Application::setLaunchesURLs(false);
-  Director::getInstance()->setAnimationInterval(HeadlessDriver::kFrameSeconds);
+  Director::getInstance()->setAnimationInterval(HeadlessDriver::FRAME_SECONDS);
   app.initGLContextAttrs();
   if (!app.applicationDidFinishLaunching()) {
     std::cerr << "tressmoor: the application did not finish launching" << std::endl;
-    return HeadlessDriver::kExitFailed;
+    return HeadlessDriver::EXIT_FAILED;
   }
+  // A GL surface opened in the background during the launch is waited for before the first command.
+  if (GLView* view = Director::getInstance()->getOpenGLView()) view->waitUntilOpen();
   HeadlessDriver driver(&app, std::cout, std::cerr);
   int status = driver.run(text, name);
   Director::getInstance()->end();

@@ -34,12 +34,12 @@ public:
   using CommandHandler =
       std::function<bool(HeadlessDriver& driver, const std::vector<std::string>& args, std::string* error)>;
 
-  static constexpr double kFrameSeconds = 1.0 / 60.0;
+  static constexpr double FRAME_SECONDS = 1.0 / 60.0;
 
   // Exit statuses of run().
-  static constexpr int kExitOk = 0;
-  static constexpr int kExitFailed = 1;     // an expect or a command failed
-  static constexpr int kExitMalformed = 2;  // unknown command, malformed line, bad argument
+  static constexpr int EXIT_OK = 0;
+  static constexpr int EXIT_FAILED = 1;     // an expect or a command failed
+  static constexpr int EXIT_MALFORMED = 2;  // unknown command, malformed line, bad argument
 
   static void addDumpProvider(DumpProvider provider);
   // Adds a command with any number of arguments; a built-in name cannot be replaced.
@@ -71,7 +71,7 @@ public:
   std::string dumpLine() const;
 
   long getFrame() const { return _frame; }
-  double getTime() const { return static_cast<double>(_frame) * kFrameSeconds; }
+  double getTime() const { return static_cast<double>(_frame) * FRAME_SECONDS; }
   bool isFingerDown(int finger) const;
 
 private:

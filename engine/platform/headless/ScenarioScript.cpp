@@ -47,10 +47,10 @@ bool tokenize(const std::string& line, std::vector<std::string>* tokens, std::st
   return true;
 }
 
-const char* const kOperators[] = {"==", "!=", "<", "<=", ">", ">=", "contains"};
+const char* const OPERATORS[] = {"==", "!=", "<", "<=", ">", ">=", "contains"};
 
 bool isOperator(const std::string& op) {
-  return std::find(std::begin(kOperators), std::end(kOperators), op) != std::end(kOperators);
+  return std::find(std::begin(OPERATORS), std::end(OPERATORS), op) != std::end(OPERATORS);
 }
 
 // Numbers from game floats pass through float precision; this tolerance keeps "0.1" equal to 0.1f.
@@ -142,8 +142,8 @@ bool ScenarioScript::read(std::istream& in, std::string* text, std::string* erro
     while (in) {
       in.read(chunk, sizeof chunk);
       const size_t got = static_cast<size_t>(in.gcount());
-      if (text->size() + got > kMaxScriptBytes) {
-        *error = "the script is longer than " + std::to_string(kMaxScriptBytes) + " bytes";
+      if (text->size() + got > MAX_SCRIPT_BYTES) {
+        *error = "the script is longer than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
         text->clear();
         return false;
       }
@@ -170,8 +170,8 @@ bool ScenarioScript::parse(const std::string& text, const std::string& name,
     size_t end = text.find('\n', pos);
     if (end == std::string::npos) end = text.size();
     ++number;
-    if (end - pos > kMaxLineBytes) {
-      *error = name + ":" + std::to_string(number) + ": the line is longer than " + std::to_string(kMaxLineBytes) +
+    if (end - pos > MAX_LINE_BYTES) {
+      *error = name + ":" + std::to_string(number) + ": the line is longer than " + std::to_string(MAX_LINE_BYTES) +
                " bytes";
       return false;
     }

@@ -30,10 +30,10 @@ class ScenarioScript {
 public:
   // A script is text a person or a tool writes: anything longer is refused (status 2) before it runs, so an
   // endless input (/dev/zero, a stuck pipe that keeps writing) cannot fill memory.
-  static constexpr size_t kMaxScriptBytes = size_t(1) << 20;
-  static constexpr size_t kMaxLineBytes = 4096;
+  static constexpr size_t MAX_SCRIPT_BYTES = size_t(1) << 20;
+  static constexpr size_t MAX_LINE_BYTES = 4096;
 
-  // Reads a whole script, stopping as soon as it is longer than kMaxScriptBytes. False with a message (without
+  // Reads a whole script, stopping as soon as it is longer than MAX_SCRIPT_BYTES. False with a message (without
   // the script's name) in *error when it is too long or cannot be read.
   static bool read(std::istream& in, std::string* text, std::string* error);
 
@@ -41,7 +41,7 @@ public:
   static const std::map<std::string, ScriptCommandSpec>& builtinCommands();
 
   // Splits and checks a whole script. Comments ('#' first) and blank lines are dropped. On the first malformed
-  // line (also one longer than kMaxLineBytes) returns false with "NAME:LINE: message" in *error.
+  // line (also one longer than MAX_LINE_BYTES) returns false with "NAME:LINE: message" in *error.
   static bool parse(const std::string& text, const std::string& name,
                     const std::map<std::string, ScriptCommandSpec>& commands, std::vector<ScriptLine>* lines,
                     std::string* error);

@@ -1,13 +1,15 @@
 #include "engine/platform/offscreen/GLViewOffscreen.h"
 
+#include <SDL2/SDL.h>
+
 #include <new>
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessDriver.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ScreenCapture.h"
 
 namespace engine {
 
@@ -30,15 +32,77 @@ GLViewOffscreen* GLViewOffscreen::create(const std::string& name, int frameWidth
   return view;
 }
 
-GLViewOffscreen::~GLViewOffscreen() = default;
+GLViewOffscreen* GLViewOffscreen::createOpening(const std::string& name, int frameWidth, int frameHeight) {
+  if (frameWidth <= 0 || frameHeight <= 0) {
+    log::error("Offscreen: size %d × %d rejected", frameWidth, frameHeight);
+    return nullptr;
+  }
+  if (!OffscreenContext::startVideo()) return nullptr;
+  auto* view = new (std::nothrow) GLViewOffscreen();
+  if (!view) return nullptr;
+  view->_open = true;
+  view->_viewName = name;
+  view->setFrameSize(float(frameWidth), float(frameHeight));
+  view->_openingWidth = frameWidth;
+  view->_openingHeight = frameHeight;
+  // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends. It touches only
+  // the view's context and renderer until finishOpening() waits for it.
+  view->_opening = SDL_CreateThread(
+      [](void* data) {
+        static_cast<GLViewOffscreen*>(data)->openSurface();
+        return 0;
+      },
+      "tressmoor gl", view);
+  if (!view->_opening) {
+    log::error("Offscreen: cannot start the thread that opens the surface (%s)", SDL_GetError());
+    delete view;
+    return nullptr;
+  }
+  view->autorelease();
+  return view;
+}
+
+void GLViewOffscreen::openSurface() {
+  _context = OffscreenContext::create(_openingWidth, _openingHeight);
+  if (!_context) return;
+  auto renderer = std::make_unique<GLRenderer>();
+  if (renderer->isValid()) _renderer = std::move(renderer);
+  _context->release();
+}
+
+void GLViewOffscreen::finishOpening() {
+  if (!_opening) return;
+  SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+  _opening = nullptr;
+  if (!_context) {
+    log::error("Offscreen: no surface could be opened; nothing is drawn");
+    return;
+  }
+  _context->makeCurrent();
+  if (!_renderer) {
+    log::error("Offscreen: the OpenGL ES 2 renderer could not start; nothing is drawn");
+    return;
+  }
+  Director::getInstance()->setRenderer(std::move(_renderer));
+}
+
+GLViewOffscreen::~GLViewOffscreen() {
+  if (_opening) SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+  // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
+  if (_renderer && _context) {
+    _context->makeCurrent();
+    _renderer.reset();
+  }
+}
 
 void GLViewOffscreen::swapBuffers() {
   if (_context) _context->swapBuffers();
 }
 
-void GLViewOffscreen::install(int frameWidth, int frameHeight) {
-  GLView::setFactory([frameWidth, frameHeight](const std::string& name) -> GLView* {
-    return GLViewOffscreen::create(name, frameWidth, frameHeight);
+void GLViewOffscreen::install(int frameWidth, int frameHeight, bool openInBackground) {
+  GLView::setFactory([frameWidth, frameHeight, openInBackground](const std::string& name) -> GLView* {
+    return openInBackground ? GLViewOffscreen::createOpening(name, frameWidth, frameHeight)
+                            : GLViewOffscreen::create(name, frameWidth, frameHeight);
   });
   registerScreenshotCommand();
 }

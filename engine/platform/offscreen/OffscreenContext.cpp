@@ -6,19 +6,23 @@
 
 namespace engine {
 
+bool OffscreenContext::startVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  // The offscreen driver must be chosen before video starts; it renders through EGL without any display.
+  SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    log::error("Offscreen: SDL offscreen video driver unavailable: %s", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 std::unique_ptr<OffscreenContext> OffscreenContext::create(int width, int height) {
   if (width <= 0 || height <= 0) {
     log::error("Offscreen: size %d × %d rejected", width, height);
     return nullptr;
   }
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    // The offscreen driver must be chosen before video starts; it renders through EGL without any display.
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      log::error("Offscreen: SDL offscreen video driver unavailable: %s", SDL_GetError());
-      return nullptr;
-    }
-  }
+  if (!startVideo()) return nullptr;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -59,6 +63,8 @@ OffscreenContext::~OffscreenContext() {
 void OffscreenContext::makeCurrent() {
   SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), static_cast<SDL_GLContext>(_context));
 }
+
+void OffscreenContext::release() { SDL_GL_MakeCurrent(static_cast<SDL_Window*>(_window), nullptr); }
 
 void OffscreenContext::swapBuffers() {
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));

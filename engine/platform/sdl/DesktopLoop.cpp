@@ -34,7 +34,7 @@ float deviceAspect() {
 
 }  // namespace
 
-int runDesktop(Application& app) {
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   if (!haveDisplay()) {
     std::fprintf(stderr, "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
                          "run with --headless to play without a window\n");
@@ -68,6 +68,12 @@ int runDesktop(Application& app) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
+  // The window's GL context was made while the application launched.
+  if (auto* window = dynamic_cast<GLViewSdl*>(view.get()); window && !window->finishOpening()) {
+    log::error("Desktop: the window has no OpenGL ES 2 context; nothing to run");
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return 1;
+  }
 
   const double frequency = double(SDL_GetPerformanceFrequency());
   uint64_t last = SDL_GetPerformanceCounter();
@@ -90,6 +96,7 @@ int runDesktop(Application& app) {
     if (!firstFrameShown) {
       firstFrameShown = true;
       log::info("Desktop: first frame shown");
+      if (afterFirstFrame) afterFirstFrame();
     }
 
     // Sleep out the rest of the animation interval.

@@ -5,18 +5,26 @@
 // unless a stopped-loop screen (a full-screen ad's stand-in) is shown: mainLoop then runs it alone, every frame.
 // Without a display it prints one line pointing at --headless and returns 1.
 
+#include <functional>
+#include <utility>
+
 #include "engine/platform/Platform.h"
 
 namespace engine {
 
 class Application;
 
-// Returns the process exit status.
-int runDesktop(Application& app);
+// Returns the process exit status. `afterFirstFrame`, when set, runs once the first frame is shown: work the first
+// frame does not need (opening the sound device) waits for it.
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame = {});
 
 class DesktopPlatform : public Platform {
 public:
-  int run(Application& app) override { return runDesktop(app); }
+  explicit DesktopPlatform(std::function<void()> afterFirstFrame = {}) : _afterFirstFrame(std::move(afterFirstFrame)) {}
+  int run(Application& app) override { return runDesktop(app, _afterFirstFrame); }
+
+private:
+  std::function<void()> _afterFirstFrame;
 };
 
 }  // namespace engine

@@ -94,31 +94,64 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
     log::error("Window: cannot open a %d × %d window: %s", windowWidth, windowHeight, SDL_GetError());
     return false;
   }
-  SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) {
-    log::error("Window: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
-    SDL_DestroyWindow(window);
-    return false;
-  }
-  SDL_GL_MakeCurrent(window, context);
-  // Frames are paced by the loop; vsync would add its own wait on top.
-  SDL_GL_SetSwapInterval(0);
   _window = window;
-  _context = context;
   _open = true;
   _viewName = name;
   SDL_SetWindowMinimumSize(window, 90, 160);
-
-  auto renderer = std::make_unique<WindowRenderer>(_contentOrigin);
-  if (!renderer->isValid()) {
-    log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
-  }
-  Director::getInstance()->setRenderer(std::move(renderer));
   updateFrameSize();
+  // The context and its renderer (the shader compile) are made while the application goes on launching; the
+  // thread touches nothing but them until finishOpening() waits for it. An SDL thread, so SDL frees what it keeps
+  // per thread (its error text, the current context) when it ends.
+  _opening = SDL_CreateThread(
+      [](void* self) {
+        static_cast<GLViewSdl*>(self)->openContext();
+        return 0;
+      },
+      "tressmoor gl", this);
+  if (!_opening) {
+    log::error("Window: cannot start the thread that makes the GL context (%s)", SDL_GetError());
+    _window = nullptr;
+    _open = false;
+    SDL_DestroyWindow(window);
+    return false;
+  }
+  return true;
+}
+
+void GLViewSdl::openContext() {
+  SDL_Window* window = sdlWindow(_window);
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) {
+    log::error("Window: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+    return;
+  }
+  // Frames are paced by the loop; vsync would add its own wait on top.
+  SDL_GL_SetSwapInterval(0);
+  _context = context;
+  _renderer = std::make_unique<WindowRenderer>(_contentOrigin);
+  SDL_GL_MakeCurrent(window, nullptr);
+}
+
+bool GLViewSdl::finishOpening() {
+  if (_opening) {
+    SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+    _opening = nullptr;
+  }
+  if (!_context) return false;
+  if (!_renderer) return true;  // handed over already
+  SDL_GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+  if (!_renderer->isValid()) log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
+  Director::getInstance()->setRenderer(std::move(_renderer));
   return true;
 }
 
 GLViewSdl::~GLViewSdl() {
+  if (_opening) SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+  // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
+  if (_renderer && _context) {
+    SDL_GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+    _renderer.reset();
+  }
   // GL objects still alive after this point skip their GL calls (no current context).
   _pacer.reset();
   if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));

@@ -19,11 +19,19 @@
 
 namespace engine {
 
+class GLRenderer;
+
 class GLViewSdl : public GLView {
 public:
   // Opens the window (SDL video must be initialised) at `windowWidth` × `windowHeight` screen units. nullptr,
-  // with a log line, when no window or GL ES 2 context can be made. Autoreleased.
+  // with a log line, when no window can be made. Autoreleased. Its GL ES 2 context and renderer are made on a
+  // thread of their own meanwhile (loading the driver's context and compiling the shader take about as long as the
+  // application's launch): call finishOpening() before the first frame.
   static GLViewSdl* create(const std::string& name, int windowWidth, int windowHeight);
+  // Waits for the context, makes it current on this thread (the one that draws) and gives the Director the
+  // window's renderer. False, with a log line, when no GL ES 2 context could be made. Once is enough; later calls
+  // only answer again.
+  bool finishOpening();
 
   // A portrait window size for the display: the device's aspect ratio (width / height), as tall as 90 % of the
   // usable display height allows.
@@ -67,13 +75,17 @@ protected:
 
 private:
   bool initWindow(const std::string& name, int windowWidth, int windowHeight);
+  // Runs on the thread initWindow() starts: makes _context and _renderer.
+  void openContext();
   void updateFrameSize();
   void enterBackground();
   void enterForeground();
   int fingerIdFor(int64_t sdlFinger, bool allocate);
 
   void* _window = nullptr;   // SDL_Window
-  void* _context = nullptr;  // SDL_GLContext
+  void* _context = nullptr;  // SDL_GLContext, made by openContext()
+  void* _opening = nullptr;  // SDL_Thread running openContext()
+  std::unique_ptr<GLRenderer> _renderer;  // made by openContext(), handed to the Director by finishOpening()
   FramePacer _pacer;
   bool _open = false;
   bool _background = false;

@@ -146,7 +146,8 @@ GLRenderer::GLRenderer() {
     return;
   }
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_windowFramebuffer);
-  if (!buildProgram(_normal, false) || !buildProgram(_alphaTest, true)) return;
+  // The alpha-test program is built when a stencil first needs it: most screens never clip.
+  if (!buildProgram(_normal, false)) return;
   glGenBuffers(1, &_vertexBuffer);
   glGenBuffers(1, &_indexBuffer);
   glGenBuffers(1, &_quadIndexBuffer);
@@ -168,7 +169,7 @@ GLRenderer::~GLRenderer() {
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteBuffers(1, &_quadIndexBuffer);
     glDeleteProgram(_normal.id);
-    glDeleteProgram(_alphaTest.id);
+    if (_alphaTest.id) glDeleteProgram(_alphaTest.id);
   }
 }
 
@@ -563,7 +564,11 @@ void GLRenderer::submitBatch(const Batch& batch) {
   auto* handle = static_cast<GLTextureHandle*>(batch.texture ? batch.texture->getHandle(this) : nullptr);
   bindTexture(handle ? handle->id : 0);
 
-  useProgram(_alphaTesting ? _alphaTest : _normal);
+  if (_alphaTesting && !_alphaTest.id && !_alphaTestFailed) {
+    _alphaTestFailed = !buildProgram(_alphaTest, true);
+    if (_alphaTestFailed) log::error("GLRenderer: stencils are written without their alpha threshold");
+  }
+  useProgram(_alphaTesting && _alphaTest.id ? _alphaTest : _normal);
 
   if (batch.blend != _blend) {
     glBlendFunc(batch.blend.src, batch.blend.dst);

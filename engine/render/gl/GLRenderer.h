@@ -1,8 +1,8 @@
 #pragma once
 // The OpenGL ES 2.0 backend. Needs a current GL ES 2 context (with an 8-bit stencil for clipping on the window)
 // when it is made and whenever it draws; the platform view (SDL window or offscreen surface) provides it.
-// One shader pair draws everything: texture × premultiplied vertex colour; a second one discards texels at or
-// below an alpha threshold while stencils are written. Render targets are framebuffers with a colour texture and
+// One shader pair draws everything: texture × premultiplied vertex colour; a second one, built the first time a
+// stencil is written, discards texels at or below an alpha threshold. Render targets are framebuffers with a colour texture and
 // an 8-bit stencil renderbuffer.
 //
 // GL state is sent only when it changes: the renderer keeps what it last set (framebuffer, viewport, scissor,
@@ -69,7 +69,8 @@ private:
 
   bool _valid = false;
   Program _normal;
-  Program _alphaTest;
+  Program _alphaTest;            // built on first use
+  bool _alphaTestFailed = false;  // it did not build; stencils fall back to the normal program
   Program* _current = nullptr;
   bool _alphaTesting = false;
   float _alphaThreshold = 1;

@@ -132,7 +132,7 @@ TEST_F(AudioEngineTest, IdsVolumesAndLoopFlags) {
   }
   AudioEngine::setLoop(a, true);
   EXPECT_TRUE(AudioEngine::isLoop(a));
-  frames(120);
+  audioFrames(120);
   EXPECT_EQ(AudioEngine::getState(a), State::PLAYING) << "a sound set to loop never ends";
 }
 

@@ -63,7 +63,7 @@ TEST_F(AudioReuseTest, RestartedInstancesStartFresh) {
     AudioEngine::setFinishCallback(id, [&](int, const std::string&) { ++stale; });
     AudioEngine::pause(id);
     AudioEngine::resume(id);
-    frames(12);
+    audioFrames(12);
     previous = id;
   }
   AudioEngine::stop(previous);
@@ -73,9 +73,9 @@ TEST_F(AudioReuseTest, RestartedInstancesStartFresh) {
   // A fresh, non-looping instance on reused storage lasts its own full 0.5 s.
   const int last = AudioEngine::play2d(clip);
   AudioEngine::setFinishCallback(last, [&](int id, const std::string&) { finishedId = id; });
-  frames(29);
+  audioFrames(29);
   EXPECT_EQ(finishedId, AudioEngine::INVALID_AUDIO_ID);
-  frames(1);
+  audioFrames(1);
   EXPECT_EQ(finishedId, last);
   EXPECT_EQ(stale, 0);
   EXPECT_EQ(ids(other), std::vector<int>{background}) << "the other path's list was never touched";
@@ -99,7 +99,7 @@ TEST_F(AudioReuseTest, FinishedPathOutlivesTheCallbacksOwnCalls) {
     AudioEngine::end();
     heard = path;
   });
-  frames(30);
+  audioFrames(30);
   EXPECT_EQ(heard, clip);
 }
 
@@ -170,9 +170,6 @@ TEST_F(AudioReuseTest, GameStopAndPlayOfTheSamePath) {
   EXPECT_EQ(QMAudioEngine::playEffect(static_cast<const char*>(nullptr)), AudioEngine::INVALID_AUDIO_ID);
   QMAudioEngine::stop(static_cast<const char*>(nullptr));
   EXPECT_EQ(QMAudioEngine::getAudioId(clip), std::vector<int>{again});
-
-  QMAudioEngine::destroyInstance();
-  engine::KeyValueStore::destroyInstance();
 }
 
 }  // namespace

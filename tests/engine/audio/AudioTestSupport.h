@@ -8,8 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include "TestBase.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "TempFolder.h"
 
@@ -41,15 +41,15 @@ inline void writeSilentWav(const std::string& path, float seconds) {
 }
 
 // Derived fixtures pick the null backend (AudioEngine::setBackend(nullptr)) and the assets root in SetUp.
-class NullAudioTest : public ::testing::Test {
+class NullAudioTest : public testing_support::TestBase {
 protected:
   void TearDown() override {
+    TestBase::TearDown();
     engine::AudioEngine::end();
-    engine::Director::destroyInstance();
     engine::FileUtils::destroyInstance();
   }
-  // Frames of 1/60 s straight into the engine.
-  static void frames(int n) {
+  // Frames of 1/60 s straight into the audio engine, without the Director.
+  static void audioFrames(int n) {
     for (int i = 0; i < n; ++i) engine::AudioEngine::update(kFrame);
   }
 

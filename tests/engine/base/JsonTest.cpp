@@ -20,7 +20,7 @@ std::string nestedObjects(unsigned depth) {
 }
 
 TEST(Json, NestingIsBoundedWhereverItComesFrom) {
-  const unsigned bound = engine::json::kMaxDepth;
+  const unsigned bound = engine::json::MAX_DEPTH;
   struct Case {
     const char* name;
     std::string text;

@@ -154,7 +154,7 @@ TEST_F(HeadlessDriverTest, BackgroundStopsFramesButNotTheScriptClock) {
 }
 
 TEST_F(HeadlessDriverTest, FailedExpectStopsWithStatusOneAndNamesTheLine) {
-  EXPECT_EQ(run("frames 2\n# check\nexpect frame == 5\ndump\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("frames 2\n# check\nexpect frame == 5\ndump\n"), HeadlessDriver::EXIT_FAILED);
   EXPECT_EQ(err.str(), "s.txt:3: expect frame == 5 failed: expected == 5, actual 2\n");
   EXPECT_EQ(out.str(), "") << "nothing after the failure runs";
 }
@@ -162,10 +162,10 @@ TEST_F(HeadlessDriverTest, FailedExpectStopsWithStatusOneAndNamesTheLine) {
 TEST_F(HeadlessDriverTest, ExpectValuesReadFieldsWhenTheLineRuns) {
   EXPECT_EQ(run("frames 2\nexpect frame == @directorFrames\nexpect time == @sceneTime\nexpect loop == @loop\n"), 0)
       << err.str();
-  EXPECT_EQ(run("frames 3\nexpect frame == @directorFrames+1\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("frames 3\nexpect frame == @directorFrames+1\n"), HeadlessDriver::EXIT_FAILED);
   EXPECT_EQ(err.str(), "s.txt:2: expect frame == @directorFrames+1 failed: expected == 6, actual 5\n");
   reset();
-  EXPECT_EQ(run("expect frame == @nothing.here\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("expect frame == @nothing.here\n"), HeadlessDriver::EXIT_FAILED);
   EXPECT_EQ(err.str(), "s.txt:1: '@nothing.here': the dump has no field nothing.here\n");
 }
 
@@ -189,7 +189,7 @@ TEST_F(HeadlessDriverTest, BadScriptsStopWithStatusTwoBeforeAnyFrame) {
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
     reset();
-    EXPECT_EQ(run(script), HeadlessDriver::kExitMalformed);
+    EXPECT_EQ(run(script), HeadlessDriver::EXIT_MALFORMED);
     EXPECT_EQ(err.str().substr(0, std::string(message).size()), message) << err.str();
   }
   reset();
@@ -205,7 +205,7 @@ TEST_F(HeadlessDriverTest, FieldArgumentsReadTheStateWhenTheLineRuns) {
   });
   ASSERT_EQ(run("frames 3\npress @target.x @target.x+5\nframes 2\nmove @target.x-1 7\nframes 1\n"), 0) << err.str();
   EXPECT_EQ(app.events, (Events{"began 0 30,35@4", "moved 0 49,7@6"}));
-  EXPECT_EQ(run("press @target.y 1\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("press @target.y 1\n"), HeadlessDriver::EXIT_FAILED);
   EXPECT_NE(err.str().find("s.txt:1: '@target.y': the dump has no field target.y"), std::string::npos) << err.str();
 }
 
@@ -286,7 +286,7 @@ TEST_F(HeadlessDriverTest, AddedCommandsGetResolvedArgumentsAndCanFail) {
   });
   ASSERT_EQ(run("frames 1\nmark @frame x\nwait 0.05\nexpect frame == 6\n"), 0) << err.str();
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "x"}));
-  EXPECT_EQ(run("mark bad\n"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("mark bad\n"), HeadlessDriver::EXIT_FAILED);
   EXPECT_NE(err.str().find("s.txt:1: mark failed: asked to fail"), std::string::npos) << err.str();
 }
 
@@ -329,7 +329,7 @@ TEST_F(HeadlessDriverTest, AScriptThatCannotBeReadIsABadCommandLine) {
   const char* const paths[] = {"/nonexistent/script.txt", "/tmp"};
   for (const char* path : paths) {
     engine::HeadlessPlatform platform(path);
-    EXPECT_EQ(platform.run(app), HeadlessDriver::kExitMalformed) << path;
+    EXPECT_EQ(platform.run(app), HeadlessDriver::EXIT_MALFORMED) << path;
   }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/platform/Random.h"
+#include "engine/base/Random.h"
 
 using engine::DeviceKind;
 using engine::LaunchOptions;

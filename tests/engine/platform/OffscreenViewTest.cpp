@@ -68,7 +68,7 @@ TEST_F(OffscreenViewTest, ScreenshotIsTheFrameAtDesignResolution) {
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
   const int status = driver.run("frames 2\nscreenshot " + shot + "\n", "shot.txt");
-  ASSERT_EQ(status, HeadlessDriver::kExitOk) << err.str();
+  ASSERT_EQ(status, HeadlessDriver::EXIT_OK) << err.str();
 
   Image image;
   ASSERT_TRUE(image.initWithFile(shot));
@@ -80,12 +80,36 @@ TEST_F(OffscreenViewTest, ScreenshotIsTheFrameAtDesignResolution) {
   EXPECT_GE(Director::getInstance()->getRenderer()->getFrameStats().drawCalls, 1u);
 }
 
+// The launcher's way: the surface opens on its own thread during the launch, and the frames draw once it is
+// handed over.
+TEST_F(OffscreenViewTest, ASurfaceOpenedInTheBackgroundDrawsOnceFinished) {
+  GLViewOffscreen::install(108, 192, true);
+  PictureApp app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  auto* view = dynamic_cast<GLViewOffscreen*>(Director::getInstance()->getOpenGLView());
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->getFrameSize().width, 108);
+  EXPECT_STREQ(Director::getInstance()->getRenderer()->getName(), "null") << "handed over before it was waited for";
+  view->finishOpening();
+  EXPECT_STREQ(Director::getInstance()->getRenderer()->getName(), "gl");
+  view->finishOpening();  // a second wait changes nothing
+
+  const std::string shot = (folder / "background.png").string();
+  std::ostringstream out, err;
+  HeadlessDriver driver(&app, out, err);
+  ASSERT_EQ(driver.run("frames 1\nscreenshot " + shot + "\n", "shot.txt"), HeadlessDriver::EXIT_OK) << err.str();
+  Image image;
+  ASSERT_TRUE(image.initWithFile(shot));
+  EXPECT_EQ(image.getPixel(36, 100), Color4B(255, 0, 0, 255));
+  EXPECT_EQ(image.getPixel(36, 20).a, 0);
+}
+
 TEST_F(OffscreenViewTest, ScreenshotWithoutAFileFailsTheRun) {
   PictureApp app;
   ASSERT_TRUE(app.applicationDidFinishLaunching());
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
-  EXPECT_EQ(driver.run("screenshot\n", "bad.txt"), HeadlessDriver::kExitFailed);
+  EXPECT_EQ(driver.run("screenshot\n", "bad.txt"), HeadlessDriver::EXIT_FAILED);
   EXPECT_NE(err.str().find("screenshot"), std::string::npos) << err.str();
 }
 

@@ -95,9 +95,9 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
       {"expect frame == @", "s.txt:1: '@' names no field"},
       {"expect frame == @frame+x", "s.txt:1: bad offset in '@frame+x'"},
       {"expect frame == @frame 2", "s.txt:1: '@frame 2' names no field"},
-      {"wait 1\n#" + std::string(ScenarioScript::kMaxLineBytes, 'x') + "\nwait 1",
+      {"wait 1\n#" + std::string(ScenarioScript::MAX_LINE_BYTES, 'x') + "\nwait 1",
        "s.txt:2: the line is longer than 4096 bytes"},
-      {std::string(ScenarioScript::kMaxLineBytes + 1, ' '), "s.txt:1: the line is longer than 4096 bytes"},
+      {std::string(ScenarioScript::MAX_LINE_BYTES + 1, ' '), "s.txt:1: the line is longer than 4096 bytes"},
   };
   for (const auto& [script, message] : cases) {
     SCOPED_TRACE(script);
@@ -110,12 +110,12 @@ TEST(ScenarioScriptParse, MalformedLinesNameTheirLine) {
 
 TEST(ScenarioScriptParse, ALineAtTheLengthBoundIsRead) {
   std::string line = "expect scene == ";
-  line += std::string(ScenarioScript::kMaxLineBytes - line.size(), 'M');
+  line += std::string(ScenarioScript::MAX_LINE_BYTES - line.size(), 'M');
   std::vector<ScriptLine> lines;
   std::string error;
   ASSERT_TRUE(parse("frames 1\n" + line + "\n", &lines, &error)) << error;
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[1].args[2].size(), ScenarioScript::kMaxLineBytes - 16);
+  EXPECT_EQ(lines[1].args[2].size(), ScenarioScript::MAX_LINE_BYTES - 16);
 }
 
 // Zero bytes without end, as /dev/zero gives; counts what was taken from it.
@@ -137,8 +137,8 @@ private:
 TEST(ScenarioScriptRead, AScriptLongerThanTheBoundIsRefusedWithoutReadingOn) {
   const std::string line = "frames 1\n";
   std::string atBound;
-  while (atBound.size() + line.size() <= ScenarioScript::kMaxScriptBytes) atBound += line;
-  atBound += std::string(ScenarioScript::kMaxScriptBytes - atBound.size(), '\n');
+  while (atBound.size() + line.size() <= ScenarioScript::MAX_SCRIPT_BYTES) atBound += line;
+  atBound += std::string(ScenarioScript::MAX_SCRIPT_BYTES - atBound.size(), '\n');
   const std::pair<std::string, bool> cases[] = {
       {"", true},
       {atBound, true},
@@ -158,7 +158,7 @@ TEST(ScenarioScriptRead, AScriptLongerThanTheBoundIsRefusedWithoutReadingOn) {
   std::string text, error;
   EXPECT_FALSE(ScenarioScript::read(endless, &text, &error));
   EXPECT_EQ(error, "the script is longer than 1048576 bytes");
-  EXPECT_LE(zeros.served, ScenarioScript::kMaxScriptBytes + 128 * 1024);
+  EXPECT_LE(zeros.served, ScenarioScript::MAX_SCRIPT_BYTES + 128 * 1024);
 }
 
 TEST(ScenarioScriptParse, AddedCommandsAreKnownToTheParser) {

@@ -12,7 +12,6 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/render/ScreenCapture.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/ClippingNode.h"
 #include "engine/scene/Director.h"
@@ -20,6 +19,7 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/OffscreenGL.h"
 

@@ -123,11 +123,11 @@ TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
   deep += std::string(40, ']');
   // 1024 slots and 1025 draw-order keys: a file of some 60 kB whose orders would hold over a million entries.
   std::string manyDrawOrderKeys = "{" + bones + R"(, "slots": [ )";
-  for (size_t i = 0; i < SkeletonData::kMaxSlots; ++i) {
+  for (size_t i = 0; i < SkeletonData::MAX_SLOTS; ++i) {
     manyDrawOrderKeys += (i ? ", " : "") + std::string(R"({ "name": "s)") + std::to_string(i) + R"(", "bone": "root" })";
   }
   manyDrawOrderKeys += R"( ], "animations": { "a": { "drawOrder": [ )";
-  for (size_t i = 0; i <= SkeletonData::kMaxDrawOrderEntries / SkeletonData::kMaxSlots; ++i) {
+  for (size_t i = 0; i <= SkeletonData::MAX_DRAW_ORDER_ENTRIES / SkeletonData::MAX_SLOTS; ++i) {
     manyDrawOrderKeys += (i ? ", " : "") + std::string(R"({ "time": 0, "order": [] })");
   }
   manyDrawOrderKeys += " ] } } }";
@@ -170,7 +170,7 @@ TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
        "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": 1e300 } ] } } } } })", "time"},
       {"draw orders larger than the bound", manyDrawOrderKeys, "draw orders"},
       {"deep nesting", deep, "nesting"},
-      {"oversized", std::string(SkeletonData::kMaxFileSize + 1, ' '), "too large"},
+      {"oversized", std::string(SkeletonData::MAX_FILE_SIZE + 1, ' '), "too large"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -264,7 +264,7 @@ TEST(SkeletonData, TheLargestNumberOfAnimationsAFileHoldsIsRead) {
   // Some 250,000 empty animations fit in the file bound (skeleton_bench measures how long reading them takes).
   const int count = 250000;
   const std::string text = skeletonWithManyAnimations(count);
-  ASSERT_LE(text.size(), SkeletonData::kMaxFileSize);
+  ASSERT_LE(text.size(), SkeletonData::MAX_FILE_SIZE);
   std::string error;
   auto data = parseSkeleton(text, &error);
   ASSERT_TRUE(data) << error;
@@ -278,12 +278,12 @@ TEST(SkeletonData, TheLargestNumberOfAnimationsAFileHoldsIsRead) {
 TEST(SkeletonData, KeysNamingOneOfManyAttachmentsFindIt) {
   // 80,000 attachments and the most keys a timeline may hold (skeleton_bench measures how long reading takes).
   const int attachments = 80000;
-  const std::string text = skeletonWithManyAttachmentKeys(attachments, SkeletonData::kMaxKeysPerTimeline);
-  ASSERT_LE(text.size(), SkeletonData::kMaxFileSize);
+  const std::string text = skeletonWithManyAttachmentKeys(attachments, SkeletonData::MAX_KEYS_PER_TIMELINE);
+  ASSERT_LE(text.size(), SkeletonData::MAX_FILE_SIZE);
   std::string error;
   auto data = parseSkeleton(text, &error);
   ASSERT_TRUE(data) << error;
   const auto& keys = data->findAnimation("a")->slots[0].attachment;
-  ASSERT_EQ(keys.size(), SkeletonData::kMaxKeysPerTimeline);
+  ASSERT_EQ(keys.size(), SkeletonData::MAX_KEYS_PER_TIMELINE);
   EXPECT_EQ(keys.back().value, attachments - 1);
 }

@@ -155,7 +155,7 @@ TEST_F(FileUtilsTest, OversizedFilesAreNotRead) {
   const std::string big = outside.file("big.bin");
   {
     std::ofstream out(big, std::ios::binary);
-    out.seekp(static_cast<std::streamoff>(FileUtils::kMaxFileSize));
+    out.seekp(static_cast<std::streamoff>(FileUtils::MAX_FILE_SIZE));
     out.put('x');
   }
   LogCapture log;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "TestBase.h"
 #include "engine/storage/KeyValueStore.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
@@ -99,12 +100,12 @@ void installFaultLayer() {
   sqlite3_vfs_register(&vfs, 1);
 }
 
-class StoreFullDiskTest : public ::testing::Test {
+class StoreFullDiskTest : public testing_support::TestBase {
 protected:
   void SetUp() override { installFaultLayer(); }
   void TearDown() override {
     s_full = false;
-    KeyValueStore::destroyInstance();
+    TestBase::TearDown();
   }
   std::string path() const { return folder.file("settings.sqlite"); }
   KeyValueStore* store() { return KeyValueStore::getInstance(); }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <regex>
 
+#include "TestBase.h"
 #include "engine/storage/FileUtils.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
@@ -19,10 +20,9 @@ using testing_support::TempFolder;
 
 namespace {
 
-class KeyValueStoreTest : public ::testing::Test {
+class KeyValueStoreTest : public testing_support::TestBase {
 protected:
   void SetUp() override { KeyValueStore::setPath(path()); }
-  void TearDown() override { KeyValueStore::destroyInstance(); }
 
   std::string path() const { return folder.file("settings.sqlite"); }
   KeyValueStore* store() { return KeyValueStore::getInstance(); }

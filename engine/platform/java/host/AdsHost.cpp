@@ -15,22 +15,22 @@ namespace engine::java::host {
 
 namespace {
 
-constexpr const char* kJavaClass = "com/quelmar/plugins/ads/AdsManager";
-const char* const kUnitNames[3] = {"Banner", "Interstitial", "RewardedVideo"};
-AdsHost* s_instance = nullptr;
+constexpr const char* JAVA_CLASS = "com/quelmar/plugins/ads/AdsManager";
+const char* const UNIT_NAMES[3] = {"Banner", "Interstitial", "RewardedVideo"};
+AdsHost* instance = nullptr;
 
-std::string loadKey(AdsHost::Unit unit) { return std::string("HOST_AD_LOAD_") + kUnitNames[int(unit)]; }
+std::string loadKey(AdsHost::Unit unit) { return std::string("HOST_AD_LOAD_") + UNIT_NAMES[int(unit)]; }
 
 }  // namespace
 
 AdsHost* AdsHost::getInstance() {
-  if (!s_instance) s_instance = new AdsHost();
-  return s_instance;
+  if (!instance) instance = new AdsHost();
+  return instance;
 }
 
 void AdsHost::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 AdsHost::AdsHost() {
@@ -50,10 +50,10 @@ AdsHost::~AdsHost() {
 }
 
 void AdsHost::report(Unit unit, const std::string& event, int errorCode) {
-  std::string name = std::string("native") + kUnitNames[int(unit)] + "On" + event;
+  std::string name = std::string("native") + UNIT_NAMES[int(unit)] + "On" + event;
   NativeArgs args;
   if (errorCode >= 0) args.emplace_back(errorCode);
-  invokeNativeCallback(kJavaClass, name, args);
+  invokeNativeCallback(JAVA_CLASS, name, args);
 }
 
 void AdsHost::initAd(const std::string& appId, const std::string& bannerUnitId,
@@ -70,7 +70,7 @@ bool AdsHost::load(Unit unit) {
   if (state.loading || state.loaded) return false;
   state.loading = true;
   Director::getInstance()->getScheduler()->schedule([this, unit](float) { finishLoad(unit); }, this, 0, 0,
-                                                    kLoadSeconds, false, loadKey(unit));
+                                                    LOAD_SECONDS, false, loadKey(unit));
   return true;
 }
 
@@ -78,7 +78,7 @@ void AdsHost::finishLoad(Unit unit) {
   UnitState& state = _units[int(unit)];
   state.loading = false;
   if (launchOptions().noAds) {
-    report(unit, "AdFailedToLoad", kErrorNoFill);
+    report(unit, "AdFailedToLoad", ERROR_NO_FILL);
     return;
   }
   state.loaded = true;
@@ -88,7 +88,7 @@ void AdsHost::finishLoad(Unit unit) {
 void AdsHost::show(Unit unit) {
   UnitState& state = _units[int(unit)];
   if (!state.loaded) {
-    log::warn("host ads: %s shown before it loaded", kUnitNames[int(unit)]);
+    log::warn("host ads: %s shown before it loaded", UNIT_NAMES[int(unit)]);
     return;
   }
   if (unit == Unit::Banner) {
@@ -98,7 +98,7 @@ void AdsHost::show(Unit unit) {
     return;
   }
   if (isShowing()) {
-    log::warn("host ads: %s asked to show over a showing ad", kUnitNames[int(unit)]);
+    log::warn("host ads: %s asked to show over a showing ad", UNIT_NAMES[int(unit)]);
     return;
   }
   auto* director = Director::getInstance();
@@ -117,30 +117,30 @@ void AdsHost::show(Unit unit) {
 
   const bool rewarded = unit == Unit::RewardedVideo;
   const Vec2 centre(area.size.width / 2, area.size.height / 2);
-  if (Sprite* panel = addOverlayImage(screen, "host_ad_panel.png", centre + Vec2(0, kPanelRise))) {
-    panel->setName(kOverlayPanelName);
+  if (Sprite* panel = addOverlayImage(screen, "host_ad_panel.png", centre + Vec2(0, PANEL_RISE))) {
+    panel->setName(OVERLAY_PANEL_NAME);
   }
-  const Vec2 ribbon = centre + Vec2(0, kPanelRise + kPanelHeight / 2);
-  if (Sprite* band = addOverlayImage(screen, "host_ribbon_sun.png", ribbon, 1)) band->setName(kOverlayRibbonName);
+  const Vec2 ribbon = centre + Vec2(0, PANEL_RISE + PANEL_HEIGHT / 2);
+  if (Sprite* band = addOverlayImage(screen, "host_ribbon_sun.png", ribbon, 1)) band->setName(OVERLAY_RIBBON_NAME);
   if (Label* title = addOverlayText(screen, rewarded ? overlayWords("Rewarded video", "보상형 동영상")
                                                      : overlayWords("Advertisement", "광고"),
-                                    40, ribbon + Vec2(0, 6), kRibbonTextWidth)) {
-    title->setTextColor(kOverlayWhite);
-    title->enableOutline(kOverlayInk, kOverlayOutline);
+                                    40, ribbon + Vec2(0, 6), RIBBON_TEXT_WIDTH)) {
+    title->setTextColor(OVERLAY_WHITE);
+    title->enableOutline(OVERLAY_INK, OVERLAY_OUTLINE);
     title->setLocalZOrder(2);
   }
   if (rewarded) {
-    _countdownLabel = addOverlayText(screen, "5", kCountdownFontSize, centre + Vec2(0, kCountdownRise), kTextWidth);
+    _countdownLabel = addOverlayText(screen, "5", COUNTDOWN_FONT_SIZE, centre + Vec2(0, COUNTDOWN_RISE), TEXT_WIDTH);
     if (_countdownLabel) {
       _countdownLabel->setTextColor(Color4B(255, 210, 63, 255));
-      _countdownLabel->enableOutline(kOverlayInk, 6);
+      _countdownLabel->enableOutline(OVERLAY_INK, 6);
     }
   }
-  _hintLabel = addOverlayParagraph(screen, hintText(), kHintFontSize, centre + Vec2(0, kHintRise), kTextWidth,
-                                   kOverlayWhite);
+  _hintLabel = addOverlayParagraph(screen, hintText(), HINT_FONT_SIZE, centre + Vec2(0, HINT_RISE), TEXT_WIDTH,
+                                   OVERLAY_WHITE);
   // The face of the close button; its touches are tested against closeButtonPosition() here, not by a widget.
   if (Sprite* close = addOverlayImage(screen, "host_ad_close.png", closeButtonPosition() - area.origin, 3)) {
-    close->setPosition(close->getPosition() - Vec2(0, (close->getContentSize().height - kCloseSize) / 2));
+    close->setPosition(close->getPosition() - Vec2(0, (close->getContentSize().height - CLOSE_SIZE) / 2));
   }
   director->setStoppedLoopScreen(this);
 
@@ -168,13 +168,13 @@ void AdsHost::step(float dt) {
                                     : overlayWords("Reward earned", "보상 획득!");
   if (text == _countdownLabel->getString()) return;
   _countdownLabel->setString(text);
-  fitTextToWidth(_countdownLabel.get(), kCountdownFontSize, kTextWidth);
+  fitTextToWidth(_countdownLabel.get(), COUNTDOWN_FONT_SIZE, TEXT_WIDTH);
   if (_hintLabel) _hintLabel->setString(hintText());
 }
 
 void AdsHost::onTouch(Director::TouchPhase phase, int id, const Vec2& designPoint) {
   const Vec2 centre = closeButtonPosition();
-  const Rect close(centre.x - kCloseSize / 2, centre.y - kCloseSize / 2, kCloseSize, kCloseSize);
+  const Rect close(centre.x - CLOSE_SIZE / 2, centre.y - CLOSE_SIZE / 2, CLOSE_SIZE, CLOSE_SIZE);
   switch (phase) {
     case Director::TouchPhase::Began:
       if (_pressedFinger < 0 && close.containsPoint(designPoint)) _pressedFinger = id;
@@ -200,13 +200,13 @@ void AdsHost::hideBanner() { _bannerShown = false; }
 
 float AdsHost::getCountdown() const {
   if (!_screen || _showingUnit != Unit::RewardedVideo) return 0;
-  return std::max(0.0f, kRewardSeconds - _elapsed);
+  return std::max(0.0f, REWARD_SECONDS - _elapsed);
 }
 
 void AdsHost::closeOverlay() {
   if (!_screen) return;
   Unit unit = _showingUnit;
-  bool earned = unit == Unit::RewardedVideo && _elapsed + 1e-4f >= kRewardSeconds;
+  bool earned = unit == Unit::RewardedVideo && _elapsed + 1e-4f >= REWARD_SECONDS;
   RefPtr<Node> screen = std::move(_screen);
   _countdownLabel = nullptr;
   _hintLabel = nullptr;
@@ -218,15 +218,15 @@ void AdsHost::closeOverlay() {
   }
   _stoppedLoop = false;
   if (earned) {
-    invokeNativeCallback(kJavaClass, "nativeRewardedVideoOnRewarded",
-                         {Value(std::string(kRewardType)), Value(kRewardAmount)});
+    invokeNativeCallback(JAVA_CLASS, "nativeRewardedVideoOnRewarded",
+                         {Value(std::string(REWARD_TYPE)), Value(REWARD_AMOUNT)});
   }
   report(unit, "AdClosed");
 }
 
 Vec2 AdsHost::closeButtonPosition() {
   Rect area = visibleRect();
-  return Vec2(area.getMaxX() - kCloseInset, area.getMaxY() - kCloseInset);
+  return Vec2(area.getMaxX() - CLOSE_INSET, area.getMaxY() - CLOSE_INSET);
 }
 
 }  // namespace engine::java::host

@@ -3,16 +3,16 @@
 // rewarded video, reporting through the same native callbacks as the Java part (invokeNativeCallback on
 // "com/quelmar/plugins/ads/AdsManager").
 //
-// Loading: initAd starts loading every unit; a load completes kLoadSeconds after it is requested, counted by the
+// Loading: initAd starts loading every unit; a load completes LOAD_SECONDS after it is requested, counted by the
 // Director's scheduler (so headless runs are deterministic), and reports nativeXOnAdLoaded. With the launch
-// option --no-ads every load reports nativeXOnAdFailedToLoad(kErrorNoFill) instead.
+// option --no-ads every load reports nativeXOnAdFailedToLoad(ERROR_NO_FILL) instead.
 //
 // Showing: a loaded interstitial or rewarded video shows a screen of its own over the whole window (a panel in the
 // game's style, images/host/, with its words in English or Korean) and reports
 // nativeXOnAdOpened. The rewarded video counts down from 5 s; closing it after the countdown reports
-// nativeRewardedVideoOnRewarded(kRewardType, kRewardAmount) and then nativeRewardedVideoOnAdClosed, closing it
+// nativeRewardedVideoOnRewarded(REWARD_TYPE, REWARD_AMOUNT) and then nativeRewardedVideoOnAdClosed, closing it
 // early reports only the close. The close button is shown from the start, at the top-right corner of the visible
-// area, kCloseInset points in from both edges (closeButtonPosition()); the back key closes it too. A shown unit
+// area, CLOSE_INSET points in from both edges (closeButtonPosition()); the back key closes it too. A shown unit
 // must load again.
 // As on a device, where the ad is another activity and the game's loop is paused under it, the game's frame loop
 // stays stopped while the ad shows (the game's opened handling stops it; if it is still running after "opened",
@@ -39,23 +39,23 @@ class AdsHost : private Director::StoppedLoopScreen {
 public:
   enum class Unit { Banner = 0, Interstitial = 1, RewardedVideo = 2 };
 
-  static constexpr float kLoadSeconds = 1.0f;
-  static constexpr float kRewardSeconds = 5.0f;
-  static constexpr float kCloseInset = 60.0f;
-  static constexpr float kCountdownFontSize = 96.0f;
-  // The ad's panel (centred kPanelRise above the visible centre), the words in it and their widest line.
-  static constexpr float kPanelRise = 20.0f;
-  static constexpr float kPanelHeight = 540.0f;
-  static constexpr float kCountdownRise = -10.0f;
-  static constexpr float kHintRise = -150.0f;
-  static constexpr float kHintFontSize = 28.0f;
-  static constexpr float kTextWidth = 500.0f;
-  static constexpr float kRibbonTextWidth = 360.0f;
-  static constexpr int kErrorNoFill = 3;
-  static constexpr const char* kRewardType = "reward";
-  static constexpr int kRewardAmount = 1;
-  static constexpr float kBannerWidth = 320.0f;   // pixels
-  static constexpr float kBannerHeight = 50.0f;
+  static constexpr float LOAD_SECONDS = 1.0f;
+  static constexpr float REWARD_SECONDS = 5.0f;
+  static constexpr float CLOSE_INSET = 60.0f;
+  static constexpr float COUNTDOWN_FONT_SIZE = 96.0f;
+  // The ad's panel (centred PANEL_RISE above the visible centre), the words in it and their widest line.
+  static constexpr float PANEL_RISE = 20.0f;
+  static constexpr float PANEL_HEIGHT = 540.0f;
+  static constexpr float COUNTDOWN_RISE = -10.0f;
+  static constexpr float HINT_RISE = -150.0f;
+  static constexpr float HINT_FONT_SIZE = 28.0f;
+  static constexpr float TEXT_WIDTH = 500.0f;
+  static constexpr float RIBBON_TEXT_WIDTH = 360.0f;
+  static constexpr int ERROR_NO_FILL = 3;
+  static constexpr const char* REWARD_TYPE = "reward";
+  static constexpr int REWARD_AMOUNT = 1;
+  static constexpr float BANNER_WIDTH = 320.0f;   // pixels
+  static constexpr float BANNER_HEIGHT = 50.0f;
 
   static AdsHost* getInstance();
   static void destroyInstance();
@@ -66,8 +66,8 @@ public:
   bool load(Unit unit);
   void show(Unit unit);
   void hideBanner();
-  float getBannerWidth() const { return kBannerWidth; }
-  float getBannerHeight() const { return kBannerHeight; }
+  float getBannerWidth() const { return BANNER_WIDTH; }
+  float getBannerHeight() const { return BANNER_HEIGHT; }
 
   bool isLoaded(Unit unit) const { return _units[int(unit)].loaded; }
   bool isLoading(Unit unit) const { return _units[int(unit)].loading; }
@@ -78,7 +78,7 @@ public:
   // What the overlay's close button does.
   void closeOverlay();
   static Vec2 closeButtonPosition();
-  static constexpr float kCloseSize = 80.0f;
+  static constexpr float CLOSE_SIZE = 80.0f;
 
 private:
   struct UnitState {

@@ -20,7 +20,7 @@ namespace engine::java::host {
 
 namespace {
 
-AnalyticsHost* s_instance = nullptr;
+AnalyticsHost* instance = nullptr;
 
 std::string toLine(const rapidjson::Document& document) {
   rapidjson::StringBuffer buffer;
@@ -37,13 +37,13 @@ double runningTime() {
 }  // namespace
 
 AnalyticsHost* AnalyticsHost::getInstance() {
-  if (!s_instance) s_instance = new AnalyticsHost();
-  return s_instance;
+  if (!instance) instance = new AnalyticsHost();
+  return instance;
 }
 
 void AnalyticsHost::destroyInstance() {
-  delete s_instance;
-  s_instance = nullptr;
+  delete instance;
+  instance = nullptr;
 }
 
 std::string AnalyticsHost::getFilePath() const { return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl"; }
@@ -67,8 +67,8 @@ void AnalyticsHost::logEvent(const std::string& name, const std::string& paramet
   rapidjson::Value params(rapidjson::kObjectType);
   if (!parameters.empty()) {
     rapidjson::Document parsed;
-    if (parameters.size() <= kMaxParametersSize) json::parse(parsed, parameters);
-    if (parameters.size() > kMaxParametersSize || parsed.HasParseError() || !parsed.IsObject()) {
+    if (parameters.size() <= MAX_PARAMETERS_SIZE) json::parse(parsed, parameters);
+    if (parameters.size() > MAX_PARAMETERS_SIZE || parsed.HasParseError() || !parsed.IsObject()) {
       log::warn("host analytics: parameters of '%s' are not a JSON object; logged without them", name.c_str());
     } else {
       params.CopyFrom(parsed, a);
@@ -80,7 +80,7 @@ void AnalyticsHost::logEvent(const std::string& name, const std::string& paramet
 
 void AnalyticsHost::append(const std::string& line) {
   _recent.push_back(line);
-  if (_recent.size() > kKeptLines) _recent.pop_front();
+  if (_recent.size() > KEPT_LINES) _recent.pop_front();
   const std::string path = getFilePath();
   const std::string record = line + '\n';
   std::string failure;

@@ -14,8 +14,8 @@ namespace engine::java::host {
 
 class AnalyticsHost {
 public:
-  static constexpr size_t kKeptLines = 64;
-  static constexpr size_t kMaxParametersSize = 64u << 10;
+  static constexpr size_t KEPT_LINES = 64;
+  static constexpr size_t MAX_PARAMETERS_SIZE = 64u << 10;
 
   static AnalyticsHost* getInstance();
   static void destroyInstance();

@@ -16,15 +16,15 @@ namespace engine::java::host {
 
 class ConsentHost {
 public:
-  static constexpr const char* kConsentKey = "QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY";
-  static constexpr const char* kPolicyUrl = "https://ornvale.example/privacy";
-  // The panel (centred kPanelRise above the visible centre) and the notice inside it.
-  static constexpr Size kPanelSize{640, 600};
-  static constexpr float kPanelRise = 40;
-  static constexpr float kNoticeRise = 120;
-  static constexpr float kNoticeWidth = 520;
-  static constexpr float kNoticeFontSize = 30;
-  static constexpr float kRibbonTextWidth = 360;
+  static constexpr const char* CONSENT_KEY = "QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY";
+  static constexpr const char* POLICY_URL = "https://ornvale.example/privacy";
+  // The panel (centred PANEL_RISE above the visible centre) and the notice inside it.
+  static constexpr Size PANEL_SIZE{640, 600};
+  static constexpr float PANEL_RISE = 40;
+  static constexpr float NOTICE_RISE = 120;
+  static constexpr float NOTICE_WIDTH = 520;
+  static constexpr float NOTICE_FONT_SIZE = 30;
+  static constexpr float RIBBON_TEXT_WIDTH = 360;
 
   static ConsentHost* getInstance();
   static void destroyInstance();

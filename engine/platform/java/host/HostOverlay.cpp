@@ -22,7 +22,7 @@ bool overlayInKorean() {
 }
 
 Sprite* addOverlayImage(Node* parent, const std::string& name, const Vec2& position, int zOrder) {
-  Sprite* sprite = Sprite::create(std::string(kOverlayImages) + name);
+  Sprite* sprite = Sprite::create(std::string(OVERLAY_IMAGES) + name);
   if (!sprite) return nullptr;
   sprite->setPosition(position);
   parent->addChild(sprite, zOrder);
@@ -79,11 +79,11 @@ OverlayLayer* showOverlay(const Color4B& dim, const std::string& name) {
     }
   };
   director->getEventDispatcher()->addEventListenerWithSceneGraphPriority(keys, layer);
-  scene->addChild(layer, kOverlayZOrder);
+  scene->addChild(layer, OVERLAY_Z_ORDER);
   return layer;
 }
 
-float overlayTextWidth() { return std::max(1.0f, visibleRect().size.width - 2 * kOverlayTextMargin); }
+float overlayTextWidth() { return std::max(1.0f, visibleRect().size.width - 2 * OVERLAY_TEXT_MARGIN); }
 
 void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
   if (!label) return;
@@ -91,7 +91,7 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
   label->setSystemFontSize(fontSize);
   if (!(maxWidth > 0) || label->getContentSize().width <= maxWidth) return;
   // Text width grows about linearly with the size; glyph rounding may need a step or two more.
-  const float smallest = std::max(1.0f, std::floor(fontSize * kSmallestTextScale));
+  const float smallest = std::max(1.0f, std::floor(fontSize * SMALLEST_TEXT_SCALE));
   float size = std::floor(fontSize * maxWidth / label->getContentSize().width);
   for (int step = 0; step < 8 && size >= smallest; ++step) {
     label->setSystemFontSize(size);
@@ -105,7 +105,7 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
 
 Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
                       float maxWidth) {
-  Label* label = Label::createWithSystemFont(text, kOverlayFont, fontSize);
+  Label* label = Label::createWithSystemFont(text, OVERLAY_FONT, fontSize);
   if (!label) return nullptr;
   label->setHorizontalAlignment(TextHAlignment::CENTER);
   fitTextToWidth(label, fontSize, maxWidth);
@@ -117,7 +117,7 @@ Label* addOverlayText(Node* parent, const std::string& text, float fontSize, con
 
 Label* addOverlayParagraph(Node* parent, const std::string& text, float fontSize, const Vec2& position, float width,
                            const Color4B& color) {
-  Label* label = Label::createWithSystemFont(text, kOverlayFont, fontSize);
+  Label* label = Label::createWithSystemFont(text, OVERLAY_FONT, fontSize);
   if (!label) return nullptr;
   label->setHorizontalAlignment(TextHAlignment::CENTER);
   label->setDimensions(width, 0);
@@ -144,8 +144,8 @@ ui::Button* addOverlayButton(Node* parent, const std::string& caption, const std
     button->addChild(plain, -1);
   }
   if (Label* label = addOverlayText(button, caption, size.height * 0.4f, centre, size.width - 36)) {
-    label->setTextColor(kOverlayWhite);
-    label->enableOutline(kOverlayInk, kOverlayOutline);
+    label->setTextColor(OVERLAY_WHITE);
+    label->enableOutline(OVERLAY_INK, OVERLAY_OUTLINE);
   }
   button->addClickEventListener([onClick](Ref*) {
     if (onClick) onClick();

@@ -13,7 +13,7 @@ namespace engine::java::jni {
 namespace {
 
 // A class of the Java part that is always present; its class loader is the application's.
-constexpr const char* kAnchorClass = "com/quelmar/plugins/ads/AdsManager";
+constexpr const char* ANCHOR_CLASS = "com/quelmar/plugins/ads/AdsManager";
 
 // Recursive: loading a class runs Java code that may call back into native code on this thread.
 std::recursive_mutex s_mutex;
@@ -106,7 +106,7 @@ void onLoad(JavaVM* vm) {
   JNIEnv* env = getEnv();
   if (!env) return;
   // The loader of the thread that loads the library sees the application's classes; keep it for other threads.
-  jclass anchor = env->FindClass(kAnchorClass);
+  jclass anchor = env->FindClass(ANCHOR_CLASS);
   jobject loader = nullptr;
   if (anchor) {
     jclass classClass = env->FindClass("java/lang/Class");

@@ -24,7 +24,7 @@ protected:
   void SetUp() override {
     HostFixture::SetUp();
     java::registerNativeCallback(kConsent, "nativeOnClickOk", [this](const java::NativeArgs&) { ++oks; });
-    KeyValueStore::getInstance()->setBool(ConsentHost::kConsentKey, false);
+    KeyValueStore::getInstance()->setBool(ConsentHost::CONSENT_KEY, false);
   }
   void afterHostReset() override { java::registerNativeCallback(kConsent, "nativeOnClickOk", {}); }
   // True when the running scene holds the form's layer.
@@ -66,7 +66,7 @@ TEST_F(ConsentAgain, AnUnansweredFormFollowsTheNextSceneUntilAnswered) {
 TEST_F(ConsentAgain, ConsentRecordedWhileTheSceneChangesKeepsTheFormAway) {
   java::callStaticVoid(kConsent, "show");
   replaceScene();
-  KeyValueStore::getInstance()->setBool(ConsentHost::kConsentKey, true);
+  KeyValueStore::getInstance()->setBool(ConsentHost::CONSENT_KEY, true);
   frames(3);
   EXPECT_FALSE(ConsentHost::getInstance()->isShowing());
   EXPECT_FALSE(onRunningScene());

@@ -39,10 +39,6 @@ protected:
   // Runs after the host is gone and before the Director is: a test drops its native callbacks here.
   virtual void afterHostReset() {}
 
-  void frames(int count) {
-    for (int i = 0; i < count; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
-  }
-
   TempFolder folder;
 };
 

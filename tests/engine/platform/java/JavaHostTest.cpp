@@ -111,7 +111,7 @@ TEST_F(JavaHost, InitAdLoadsEveryUnitAboutOneSecondLater) {
                                              "nativeRewardedVideoOnAdLoaded"}));
   // Loaded units start no new load; a shown unit does.
   EXPECT_FALSE(callStaticBool(kAds, "loadRewardedVideo"));
-  EXPECT_FLOAT_EQ(callStaticFloat(kAds, "getBannerHeight"), AdsHost::kBannerHeight);
+  EXPECT_FLOAT_EQ(callStaticFloat(kAds, "getBannerHeight"), AdsHost::BANNER_HEIGHT);
 }
 
 TEST_F(JavaHost, NoAdsMakesEveryLoadFailWithNoFill) {
@@ -283,19 +283,19 @@ TEST_F(JavaHost, ShowingBeforeALoadDoesNothing) {
 }
 
 TEST_F(JavaHost, ConsentOverlayAsksUntilTheStoreRecordsConsent) {
-  KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, false);
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::CONSENT_KEY, false);
   callStaticVoid(kConsent, "show");
   ASSERT_TRUE(host::ConsentHost::getInstance()->isShowing());
   tap(host::ConsentHost::okButtonPosition());
   EXPECT_EQ(calls, (std::vector<std::string>{"nativeOnClickOk"}));
   EXPECT_FALSE(host::ConsentHost::getInstance()->isShowing());
 
-  KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, true);
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::CONSENT_KEY, true);
   callStaticVoid(kConsent, "show");
   EXPECT_FALSE(host::ConsentHost::getInstance()->isShowing());
 
   // A form that left with its scene was not answered: nothing is reported and the next show asks again.
-  KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, false);
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::CONSENT_KEY, false);
   callStaticVoid(kConsent, "show");
   Director::getInstance()->replaceScene(Scene::create());
   frames(1);

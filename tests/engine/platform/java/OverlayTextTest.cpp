@@ -88,7 +88,7 @@ TEST_F(OverlayText, TextShrinksThenBreaksToStayWithinTheWidth) {
       EXPECT_LE(label->getContentSize().width, c.maxWidth) << c.text << " in " << c.maxWidth;
     }
     EXPECT_EQ(label->getSystemFontSize() < c.fontSize, c.shrinks) << c.text << " in " << c.maxWidth;
-    EXPECT_GE(label->getSystemFontSize(), c.fontSize * host::kSmallestTextScale - 1) << c.text;
+    EXPECT_GE(label->getSystemFontSize(), c.fontSize * host::SMALLEST_TEXT_SCALE - 1) << c.text;
     EXPECT_EQ(label->getStringNumLines() > 1, c.breaks) << c.text << " in " << c.maxWidth;
   }
 }
@@ -103,7 +103,7 @@ TEST_F(OverlayText, EveryWordStaysOnThePanelInBothLanguagesOnPhoneAndTablet) {
   const Screen screens[] = {
       {"consent",
        [](OverlayText&) -> Node* {
-         KeyValueStore::getInstance()->setBool(host::ConsentHost::kConsentKey, false);
+         KeyValueStore::getInstance()->setBool(host::ConsentHost::CONSENT_KEY, false);
          java::callStaticVoid("com/quelmar/consent/ConsentFormHelper", "show");
          return Director::getInstance()->getRunningScene()->getChildByName("HOST_CONSENT_OVERLAY");
        },
@@ -157,8 +157,8 @@ TEST_F(OverlayText, EveryWordStaysOnThePanelInBothLanguagesOnPhoneAndTablet) {
         director->startAnimation();
         Node* root = screen.open(*this);
         ASSERT_NE(root, nullptr);
-        Node* panel = root->getChildByName(host::kOverlayPanelName);
-        Node* ribbon = root->getChildByName(host::kOverlayRibbonName);
+        Node* panel = root->getChildByName(host::OVERLAY_PANEL_NAME);
+        Node* ribbon = root->getChildByName(host::OVERLAY_RIBBON_NAME);
         ASSERT_NE(panel, nullptr) << "the panel's image did not load";
         ASSERT_NE(ribbon, nullptr);
         const Rect area = unite(worldBox(panel), worldBox(ribbon));

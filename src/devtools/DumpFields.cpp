@@ -1,10 +1,11 @@
-#include "app/ShellDump.h"
+#include "devtools/DumpFields.h"
 
 #include <string>
 
 #include "app/MainScene.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
+#include "engine/base/Ref.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/GiftBox.h"
@@ -52,14 +53,6 @@ void setMember(rapidjson::Value& object, const char* name, rapidjson::Value valu
   object.AddMember(rapidjson::Value(name, allocator), value, allocator);
 }
 
-// The object member `name`, begun by an earlier provider ("title", "gift"), or added empty.
-rapidjson::Value& objectMember(rapidjson::Value& object, const char* name, Allocator& allocator) {
-  auto found = object.FindMember(name);
-  if (found != object.MemberEnd() && found->value.IsObject()) return found->value;
-  setMember(object, name, rapidjson::Value(rapidjson::kObjectType), allocator);
-  return object[name];
-}
-
 rapidjson::Value soundFields(const QMAudioEngine::PlayingSound& sound, Allocator& allocator) {
   rapidjson::Value fields(rapidjson::kObjectType);
   fields.AddMember("path", text(sound.path, allocator), allocator);
@@ -78,23 +71,32 @@ void addSceneManagerFields(rapidjson::Value& object, Allocator& allocator) {
   setMember(object, "backKeyLocked", rapidjson::Value(SceneManager::isBackKeyLocked()), allocator);
 }
 
+// "title": the stage shown, the stencil and the clipper; "gift": the boost offer's switches and its balloon.
 void addTitleAndGiftFields(rapidjson::Value& object, Allocator& allocator) {
   if (auto* title = dynamic_cast<MainScene*>(SceneManager::getScene())) {
-    rapidjson::Value& fields = objectMember(object, "title", allocator);
-    setMember(fields, "clipper",
-              engine::HeadlessDriver::nodeFields(title->getChildByTag(MainScene::TAG_CLIPPER), allocator), allocator);
+    rapidjson::Value fields(rapidjson::kObjectType);
+    fields.AddMember("stage", title->getShownStage(), allocator);
+    fields.AddMember("stencilVisible", title->getStencil() && title->getStencil()->isVisible(), allocator);
+    fields.AddMember("clipper",
+                     engine::HeadlessDriver::nodeFields(title->getChildByTag(MainScene::TAG_CLIPPER), allocator),
+                     allocator);
+    setMember(object, "title", std::move(fields), allocator);
   }
   if (GiftManager::hasInstance()) {
     const GiftManager::Gift* boost = GiftManager::getInstance()->getGift(GiftType::BOOST);
     const GiftBox* balloon = boost ? boost->giftBox.get() : nullptr;
-    rapidjson::Value& fields = objectMember(object, "gift", allocator);
-    setMember(fields, "balloon", engine::HeadlessDriver::nodeFields(balloon, allocator), allocator);
+    rapidjson::Value fields(rapidjson::kObjectType);
+    fields.AddMember("enabled", boost && boost->enabled, allocator);
+    fields.AddMember("checkEnabled", boost && boost->checkEnabled, allocator);
+    fields.AddMember("box", balloon != nullptr, allocator);
+    fields.AddMember("balloon", engine::HeadlessDriver::nodeFields(balloon, allocator), allocator);
+    setMember(object, "gift", std::move(fields), allocator);
   }
 }
 
 }  // namespace
 
-void registerShellDumpProviders() {
+void registerDumpFields() {
   engine::HeadlessDriver::addDumpProvider([](rapidjson::Value& object, Allocator& allocator) {
     setMember(object, "scene", text(sceneTypeName(SceneManager::getSceneType()), allocator), allocator);
     const bool locked = QMDirector::hasInstance() && QMDirector::getInstance()->isScreenTouchLocked();
@@ -131,5 +133,6 @@ void registerShellDumpProviders() {
     audio.AddMember("effects", effects, allocator);
     setMember(object, "audio", std::move(audio), allocator);
     addTitleAndGiftFields(object, allocator);
+    setMember(object, "liveRefs", rapidjson::Value(static_cast<int64_t>(engine::Ref::liveCount())), allocator);
   });
 }

@@ -1,4 +1,4 @@
-#include "engine/render/ScreenCapture.h"
+#include "engine/scene/ScreenCapture.h"
 
 #include <cmath>
 

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "devtools/AutoPlayer.h"
+#include "devtools/GameDriver.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
-#include "game/AutoPlayer.h"
-#include "game/GameDriver.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST_F(GameDriverTest, TraceRefusesSpeedsAndFractionsOutOfBounds) {
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
-    EXPECT_EQ(run(script), engine::HeadlessDriver::kExitFailed);
+    EXPECT_EQ(run(script), engine::HeadlessDriver::EXIT_FAILED);
     EXPECT_TRUE(errorHas("s.txt:1: trace failed: trace takes [SPEED > 0] [0 < FRACTION <= 1]")) << err.str();
   }
   EXPECT_EQ(driver->getFrame(), 0) << "a refused trace waits for nothing";
@@ -54,13 +54,13 @@ TEST_F(GameDriverTest, TraceRefusesSpeedsAndFractionsOutOfBounds) {
 
 TEST_F(GameDriverTest, TraceStopsAtItsFractionAndNeedsFingerZeroUp) {
   openGame();
-  ASSERT_EQ(run("trace 450 0.5"), engine::HeadlessDriver::kExitOk) << err.str();
+  ASSERT_EQ(run("trace 450 0.5"), engine::HeadlessDriver::EXIT_OK) << err.str();
   const float progress = view()->getCustomer()->getPoints().getProgressPercentage();
   EXPECT_GE(progress, 50.0f);
   EXPECT_LT(progress, 100.0f);
   EXPECT_FALSE(driver->isFingerDown(0));
 
-  EXPECT_EQ(run("press 10 10\ntrace"), engine::HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("press 10 10\ntrace"), engine::HeadlessDriver::EXIT_FAILED);
   EXPECT_TRUE(errorHas("s.txt:2: trace failed: trace: finger 0 is already down")) << err.str();
 }
 
@@ -69,7 +69,7 @@ TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
                                  "autoplay 1 2"};
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
-    EXPECT_EQ(run(script), engine::HeadlessDriver::kExitFailed);
+    EXPECT_EQ(run(script), engine::HeadlessDriver::EXIT_FAILED);
     EXPECT_TRUE(errorHas("s.txt:1: autoplay failed: autoplay takes a whole number of stages above 0")) << err.str();
     EXPECT_FALSE(AutoPlayer::getInstance()->isRunning());
   }
@@ -83,7 +83,7 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
   advance(1.0f);
   ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
 
-  EXPECT_EQ(run("autoplay 3"), engine::HeadlessDriver::kExitFailed);
+  EXPECT_EQ(run("autoplay 3"), engine::HeadlessDriver::EXIT_FAILED);
   EXPECT_TRUE(errorHas("s.txt:1: autoplay failed: autoplay: the content ends after 1 of 3 stages")) << err.str();
   EXPECT_EQ(AutoPlayer::getInstance()->getCleared(), 1);
   EXPECT_TRUE(AutoPlayer::getInstance()->isDone());
@@ -92,7 +92,6 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
 }
 
 TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
-  registerShellSceneHooks();  // the title, between the last stage and the first
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
   User::setClearStage(63);
@@ -101,7 +100,7 @@ TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
   ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
 
   AutoPlayer::getInstance()->setLooping(true);
-  ASSERT_EQ(run("autoplay 3"), engine::HeadlessDriver::kExitOk) << err.str();
+  ASSERT_EQ(run("autoplay 3"), engine::HeadlessDriver::EXIT_OK) << err.str();
   EXPECT_TRUE(AutoPlayer::getInstance()->allCleared());
   EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2) << "64, then 1 and 2 from the title";
   EXPECT_EQ(User::getClearStage(), 2);
@@ -110,7 +109,7 @@ TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
 TEST_F(GameDriverTest, SoakTakesAPositiveNumberOfMinutes) {
   for (const char* script : {"soak", "soak 0", "soak -1", "soak nan", "soak 1 2", "soak 1e9"}) {
     SCOPED_TRACE(script);
-    EXPECT_EQ(run(script), engine::HeadlessDriver::kExitFailed);
+    EXPECT_EQ(run(script), engine::HeadlessDriver::EXIT_FAILED);
     EXPECT_TRUE(errorHas("s.txt:1: soak failed: soak takes a number of minutes above 0")) << err.str();
   }
   EXPECT_EQ(driver->getFrame(), 0);

@@ -1,4 +1,4 @@
-#include "game/GameDriver.h"
+#include "devtools/GameDriver.h"
 
 #include <chrono>
 #include <cmath>
@@ -12,9 +12,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
+#include "devtools/AutoPlayer.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/AutoPlayer.h"
 #include "game/Customer.h"
 #include "game/GameManager.h"
 #include "game/GameTimer.h"
@@ -165,7 +165,7 @@ bool traceCommand(engine::HeadlessDriver& driver, const std::vector<std::string>
   const engine::Vec2 start = tracer.getStart();
   driver.press(start.x, start.y, 0);
   driver.advanceFrames(1);
-  const float step = speed * static_cast<float>(engine::HeadlessDriver::kFrameSeconds);
+  const float step = speed * static_cast<float>(engine::HeadlessDriver::FRAME_SECONDS);
   for (int frame = 0; frame < TRACE_FRAME_LIMIT; ++frame) {
     view = AutoPlayer::currentView();
     if (!view || GameManager::getInstance()->getResultCount() != resultsBefore) break;

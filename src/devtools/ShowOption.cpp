@@ -1,6 +1,5 @@
-#include "app/ShowOption.h"
+#include "devtools/ShowOption.h"
 
-#include "app/AppHooks.h"
 #include "app/CommonLoadingBar.h"
 #include "app/SceneManager.h"
 #include "data/User.h"
@@ -13,6 +12,7 @@
 #include "game/GiftManager.h"
 #include "popups/PausePopup.h"
 #include "popups/PopupManager.h"
+#include "popups/ReviewPopup.h"
 #include "popups/StageClearPopup.h"
 
 namespace {
@@ -53,7 +53,7 @@ bool openShowTarget(const std::string& name) {
   } else if (name == "review") {
     // The review rules hold the prompt back on a fresh install; for viewing it opens regardless, and "go" only
     // closes it.
-    if (!User::checkReview(0) && AppHooks::showReviewPopup) AppHooks::showReviewPopup([] {});
+    if (!User::checkReview(0)) ReviewPopup::openOnRunningScene([] {});
   } else if (name == "gift") {
     GiftManager::getInstance()->showPopup(GiftType::BOOST);
   } else if (name == "gift_box") {

@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "ScreensFixture.h"
-#include "app/ShowOption.h"
+#include "devtools/ShowOption.h"
 #include "popups/StageClearPopup.h"
 
-using around_test::AroundTest;
+using around_test::ScreensTest;
 
 namespace {
 
-class ShowOptionTest : public AroundTest {
+class ShowOptionTest : public ScreensTest {
 protected:
   static void saveClearStage(int stage) {
     engine::KeyValueStore::getInstance()->setInt(User::KEY_CLEAR_STAGE, stage);

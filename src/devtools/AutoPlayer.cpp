@@ -1,4 +1,4 @@
-#include "game/AutoPlayer.h"
+#include "devtools/AutoPlayer.h"
 
 #include <cstdio>
 

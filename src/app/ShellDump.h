@@ -1,7 +1,0 @@
-#pragma once
-// The shell's fields of the headless driver's dump: "scene" and the scene manager's flags, "screenTouchLocked",
-// "store", "audio", and the clipper of the title and the gift balloon (added to the "title" and "gift" objects).
-
-void registerShellDumpProviders();
-// The fields of the screens around play: "title", "gift" and "liveRefs".
-void registerAroundDumpFields();

@@ -1,0 +1,8 @@
+# Developer tooling: the headless driver's game commands and dump fields, autoplay and --show.
+list(APPEND DEVTOOLS_SOURCES
+  devtools/AutoPlayer.cpp
+  devtools/DeveloperTools.cpp
+  devtools/DumpFields.cpp
+  devtools/GameDriver.cpp
+  devtools/ShowOption.cpp
+)
