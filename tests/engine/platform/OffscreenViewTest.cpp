@@ -97,7 +97,7 @@ TEST_F(OffscreenViewTest, ASurfaceOpenedInTheBackgroundDrawsOnceFinished) {
   const std::string shot = (folder / "background.png").string();
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
-  ASSERT_EQ(driver.run("frames 1\nscreenshot " + shot + "\n", "shot.txt"), HeadlessDriver::kExitOk) << err.str();
+  ASSERT_EQ(driver.run("frames 1\nscreenshot " + shot + "\n", "shot.txt"), HeadlessDriver::EXIT_OK) << err.str();
   Image image;
   ASSERT_TRUE(image.initWithFile(shot));
   EXPECT_EQ(image.getPixel(36, 100), Color4B(255, 0, 0, 255));
