@@ -26,18 +26,18 @@ constexpr float kFrame = 1.0f / 60.0f;
 // Ten long-running actions of the kinds the game uses, all restarting for ever.
 void addActions(Node* node, int index, long* calls) {
   float phase = 0.1f + static_cast<float>(index % 7) * 0.05f;
-  node->runAction(RepeatForever::create(
-      Sequence::create({MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0))})));
+  node->runAction(
+      RepeatForever::create(Sequence::create({MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(-10, 0))})));
   node->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
   node->runAction(RepeatForever::create(Sequence::create({ScaleTo::create(0.3f, 1.2f), ScaleTo::create(0.3f, 1.0f)})));
   node->runAction(RepeatForever::create(Sequence::create({FadeTo::create(0.4f, 100), FadeTo::create(0.4f, 255)})));
-  node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(phase), CallFunc::create([calls] { ++*calls; })})));
+  node->runAction(
+      RepeatForever::create(Sequence::create({DelayTime::create(phase), CallFunc::create([calls] { ++*calls; })})));
   node->runAction(RepeatForever::create(Blink::create(2.0f, 4)));
-  node->runAction(RepeatForever::create(
-      Spawn::create({MoveBy::create(0.25f, Vec2(0, 1)), RotateBy::create(0.5f, -10)})));
+  node->runAction(
+      RepeatForever::create(Spawn::create({MoveBy::create(0.25f, Vec2(0, 1)), RotateBy::create(0.5f, -10)})));
   node->runAction(RepeatForever::create(Repeat::create(MoveBy::create(0.1f, Vec2(0.5f, 0)), 3)));
-  node->runAction(RepeatForever::create(
-      BezierBy::create(1.5f, BezierConfig{Vec2(0, 0), Vec2(5, 5), Vec2(-5, 5)})));
+  node->runAction(RepeatForever::create(BezierBy::create(1.5f, BezierConfig{Vec2(0, 0), Vec2(5, 5), Vec2(-5, 5)})));
   node->runAction(RepeatForever::create(DelayTime::create(0.75f)));
 }
 

@@ -268,9 +268,12 @@ public:
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadIndices);
     const auto stride = GLsizei(sizeof(V2F_C4B_T2F));
     for (GLuint a = 0; a < 3; ++a) glEnableVertexAttribArray(a);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertices)));
-    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, colors)));
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, vertices)));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, colors)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glDisable(GL_SCISSOR_TEST);
@@ -290,8 +293,8 @@ public:
       program = p;
     };
     use(_plain);
-    bool writing = false;   // inside a stencil write: the batches are the stencil's content
-    bool masking = false;   // inside a stencil test drawn with the mask shader
+    bool writing = false;  // inside a stencil write: the batches are the stencil's content
+    bool masking = false;  // inside a stencil test drawn with the mask shader
     const Op* maskOp = nullptr;
     for (const Op& op : _rec.ops) {
       if (op.kind == Op::Kind::Stencil) {
@@ -383,9 +386,9 @@ public:
       if (op.kind == Op::Kind::Stencil) {
         if (op.levels.size() > 1) return false;
         writing = !op.levels.empty() && op.levels.back().phase == StencilPhase::Write;
-      } else if (writing && (op.vertices.size() != 4 || op.vertices[0].texCoords.u != 0 ||
-                             op.vertices[0].texCoords.v != 0 || op.vertices[3].texCoords.u != 1 ||
-                             op.vertices[3].texCoords.v != 1)) {
+      } else if (writing &&
+                 (op.vertices.size() != 4 || op.vertices[0].texCoords.u != 0 || op.vertices[0].texCoords.v != 0 ||
+                  op.vertices[3].texCoords.u != 1 || op.vertices[3].texCoords.v != 1)) {
         return false;
       }
     }
@@ -475,9 +478,25 @@ void measure(const char* title, RecordingRenderer& renderer, int width, int heig
   variants.push_back({"old (whole-surface stencil)", [&] { ours(false); }, {}, 0, 0, 0});
   variants.push_back({"new (stencil in children's bounds)", [&] { ours(true); }, {}, 0, 0, 0});
   if (recording.usable) {
-    variants.push_back({"bare GL, same draw list", [&] { bare.setUp(); bare.draw(true); }, {}, 0, 0, 0});
+    variants.push_back({"bare GL, same draw list",
+                        [&] {
+                          bare.setUp();
+                          bare.draw(true);
+                        },
+                        {},
+                        0,
+                        0,
+                        0});
     if (bare.maskable()) {
-      variants.push_back({"bare GL, no stencil (mask in shader)", [&] { bare.setUp(); bare.draw(false); }, {}, 0, 0, 0});
+      variants.push_back({"bare GL, no stencil (mask in shader)",
+                          [&] {
+                            bare.setUp();
+                            bare.draw(false);
+                          },
+                          {},
+                          0,
+                          0,
+                          0});
     }
   }
   engine::Image oldPicture;
@@ -509,8 +528,8 @@ void measure(const char* title, RecordingRenderer& renderer, int width, int heig
     if (&v == &variants[0]) oldMedian = median;
     if (&v == &variants[1]) newMedian = median;
     if (variants.size() > 2 && &v == &variants[2]) bareMedian = median;
-    std::printf("  %-38s %9.2f %9.2f %8.3f %10ld %11ld\n", v.name, median, p90, median / oldMedian,
-                v.glCallsPerFrame, v.differingFromOld);
+    std::printf("  %-38s %9.2f %9.2f %8.3f %10ld %11ld\n", v.name, median, p90, median / oldMedian, v.glCallsPerFrame,
+                v.differingFromOld);
   }
   std::printf("  draw calls per frame: %u; new / old = %.3f", variants[1].drawCalls, newMedian / oldMedian);
   if (bareMedian > 0) std::printf("; new / bare same draw list = %.3f", newMedian / bareMedian);

@@ -11,7 +11,7 @@ static long calls = 0;
 
 #define COUNT(ret, name, params, args)                     \
   ret GL_APIENTRY name params {                            \
-    static ret(GL_APIENTRY * real) params = 0;             \
+    static ret(GL_APIENTRY* real) params = 0;              \
     if (!real) *(void**)(&real) = dlsym(RTLD_NEXT, #name); \
     ++calls;                                               \
     return real args;                                      \

@@ -4,7 +4,8 @@
 // allocations per steady frame, counted by a replaced global operator new.
 //
 // The finger walks back and forth over the first half of the stage-1 path, so the stage never clears and every
-// frame is a cutting frame. Run: build/bench/bench_game [FRAMES]   (default and most 1200 measured frames: the stage clock is 25 s)
+// frame is a cutting frame. Run: build/bench/bench_game [FRAMES]   (default and most 1200 measured frames: the stage
+// clock is 25 s)
 
 #include <algorithm>
 #include <atomic>

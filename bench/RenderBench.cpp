@@ -158,7 +158,8 @@ void Sprites_SdlRender(benchmark::State& state) {
   std::vector<SDL_Texture*> textures;
   for (int i = 0; i < TEXTURES; ++i) {
     Image image = makeTextureImage(i);
-    SDL_Texture* t = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, SPRITE_SIDE, SPRITE_SIDE);
+    SDL_Texture* t =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, SPRITE_SIDE, SPRITE_SIDE);
     SDL_UpdateTexture(t, nullptr, image.getData(), SPRITE_SIDE * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     textures.push_back(t);
@@ -218,7 +219,9 @@ void Quads_NullSubmit(benchmark::State& state) {
   for (int i = 0; i < count; ++i) {
     const float x = float(i % 700), y = float(i % 1200);
     const Color4B c(200, 100, 50, 255);
-    quads[size_t(i)] = {{Vec2(x, y), c, {0, 1}}, {Vec2(x + 48, y), c, {1, 1}}, {Vec2(x, y + 48), c, {0, 0}},
+    quads[size_t(i)] = {{Vec2(x, y), c, {0, 1}},
+                        {Vec2(x + 48, y), c, {1, 1}},
+                        {Vec2(x, y + 48), c, {0, 0}},
                         {Vec2(x + 48, y + 48), c, {1, 0}}};
   }
   for (auto _ : state) {

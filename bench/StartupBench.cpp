@@ -136,8 +136,9 @@ int main(int argc, char** argv) {
     else if (i + 1 < argc && arg == "--runs") runs = std::max(1, std::atoi(argv[++i]));
     else if (i + 1 < argc && arg == "--data-root") dataRoot = argv[++i];
     else {
-      std::fprintf(stderr, "usage: bench_startup --mode headless|render|window [--game PATH] [--bare PATH] [--runs N] "
-                           "[--data-root DIR]\n");
+      std::fprintf(stderr,
+                   "usage: bench_startup --mode headless|render|window [--game PATH] [--bare PATH] [--runs N] "
+                   "[--data-root DIR]\n");
       return 2;
     }
   }

@@ -84,8 +84,10 @@ void BM_RawSqliteThousandInOneTransaction(benchmark::State& state) {
     state.SkipWithError("cannot open the raw database");
     return;
   }
-  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
-               "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr, nullptr);
+  sqlite3_exec(db,
+               "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+               "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value)",
+               nullptr, nullptr, nullptr);
   sqlite3_stmt* insert = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)", -1, &insert, nullptr);
   std::vector<std::string> keys;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "TestBase.h"
 #include "TempFolder.h"
+#include "TestBase.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"

@@ -1,6 +1,7 @@
 #pragma once
 // A fixture for the screens and popups around play: the play-loop fixture with the shipped assets (real image
-// sizes, so taps land where a player's would), the review prompt and the gift manager installed as at start-up. Helpers tap, press the back key and open the splash or the title.
+// sizes, so taps land where a player's would), the review prompt and the gift manager installed as at start-up. Helpers
+// tap, press the back key and open the splash or the title.
 
 #include <gtest/gtest.h>
 

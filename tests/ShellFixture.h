@@ -9,8 +9,8 @@
 #include <ctime>
 #include <string>
 
-#include "TestBase.h"
 #include "TempFolder.h"
+#include "TestBase.h"
 #include "app/SceneManager.h"
 #include "data/ConsentManager.h"
 #include "data/GameConfiguration.h"

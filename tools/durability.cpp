@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,7 +97,7 @@ bool copyFile(const std::string& from, const std::string& to) {
 
 // How a launch of the game is run on a folder that refuses writes.
 struct Restriction {
-  bool sizeLimit = false;   // RLIMIT_FSIZE of 0 bytes on the game (soft limit, raised later with prlimit)
+  bool sizeLimit = false;     // RLIMIT_FSIZE of 0 bytes on the game (soft limit, raised later with prlimit)
   bool unprivileged = false;  // the game runs as "nobody", so folder permissions apply
 };
 
@@ -134,7 +134,7 @@ Launch launch(const Options& o, const std::string& data, int stages, const Restr
     if (nullFd >= 0) ::dup2(nullFd, 0);
     if (r.sizeLimit) {
       ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead of killing the game
-      rlimit limit {0, RLIM_INFINITY};
+      rlimit limit{0, RLIM_INFINITY};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     if (r.unprivileged && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(126);
@@ -383,7 +383,7 @@ public:
     if (!_mounted) {
       restriction.sizeLimit = false;
       if (pid <= 0) return true;
-      rlimit unlimited {RLIM_INFINITY, RLIM_INFINITY};
+      rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
       return ::prlimit(pid, RLIMIT_FSIZE, &unlimited, nullptr) == 0;
     }
     return ::unlink((_data + "filler").c_str()) == 0;
@@ -459,15 +459,15 @@ int refusedWrites(const Options& o, const std::string& data, Refusal& refusal, C
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return failed(checker, "the game failed: " + log);
   if (played.empty() || played.front() != saved + 1) {
     return failed(checker, "the saved stage was not shown: play started at " +
-                        (played.empty() ? std::string("nothing") : std::to_string(played.front())));
+                               (played.empty() ? std::string("nothing") : std::to_string(played.front())));
   }
   if (countIn(log, kUnsaved) != 1) return failed(checker, "expected one line saying progress cannot be saved: " + log);
   if (!checker.check(&stage)) return 1;
 
   // Kills on the refusing folder lose nothing.
   int finished = 0, rounds = 0, maxStage = 0, cleared = 0;
-  if (killLoop(o, data, o.kills, refusal.restriction, checker, lastStage, &finished, &rounds, &maxStage,
-               &cleared) != 0) {
+  if (killLoop(o, data, o.kills, refusal.restriction, checker, lastStage, &finished, &rounds, &maxStage, &cleared) !=
+      0) {
     return 1;
   }
 
@@ -484,12 +484,12 @@ int refusedWrites(const Options& o, const std::string& data, Refusal& refusal, C
   if (!checker.check(&stage)) return 1;
   if (stage != played.back()) {
     return failed(checker, "stages played while the folder refused writes were lost: saved " + std::to_string(stage) +
-                        ", played up to " + std::to_string(played.back()) + "\n" + log);
+                               ", played up to " + std::to_string(played.back()) + "\n" + log);
   }
   if (countIn(log, kSavedAgain) != 1) return failed(checker, "expected one line saying the values are saved: " + log);
-  std::cout << "durability " << o.mode << ": saved stage " << saved << " shown while writes were refused, "
-            << o.kills << " kills lost nothing, stages " << played.front() << "-" << played.back()
-            << " saved once writable" << std::endl;
+  std::cout << "durability " << o.mode << ": saved stage " << saved << " shown while writes were refused, " << o.kills
+            << " kills lost nothing, stages " << played.front() << "-" << played.back() << " saved once writable"
+            << std::endl;
   return 0;
 }
 
@@ -539,14 +539,14 @@ int main(int argc, char** argv) {
   int status = 0;
   if (o.mode == "kills") {
     int finished = 0, rounds = 0, maxStage = 0, cleared = 0;
-    status = killLoop(o, data, o.kills, Restriction {}, checker, lastStage, &finished, &rounds, &maxStage, &cleared);
+    status = killLoop(o, data, o.kills, Restriction{}, checker, lastStage, &finished, &rounds, &maxStage, &cleared);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     if (status == 0) {
       std::cout << "durability: " << o.kills << " kills (" << finished << " runs ended on their own), " << rounds
                 << " rounds to stage " << lastStage << ", " << cleared << " stages cleared and saved, highest stage "
-                << maxStage << ", "
-                << checker.temporaries << " temporary files seen right after a kill, none after the last launch, "
-                << seconds << " s" << std::endl;
+                << maxStage << ", " << checker.temporaries
+                << " temporary files seen right after a kill, none after the last launch, " << seconds << " s"
+                << std::endl;
     }
   } else {
     std::unique_ptr<Refusal> refusal;

@@ -697,7 +697,8 @@ void Animate::update(float t) {
   unsigned loops = std::max(1u, _animation->getLoops());
   double loopDuration = _duration > 0 ? static_cast<double>(_duration) / loops : 0;
   // Position within the animation in seconds; the time itself when stepping, so boundaries are exact.
-  double time = (t >= 1) ? static_cast<double>(_duration) : (_elapsed > 0 ? _elapsed : t * static_cast<double>(_duration));
+  double time = (t >= 1) ? static_cast<double>(_duration)
+                         : (_elapsed > 0 ? _elapsed : t * static_cast<double>(_duration));
   unsigned loop = loopDuration > 0 ? static_cast<unsigned>((time + TIME_EPSILON) / loopDuration) : loops;
   if (t >= 1) loop = loops - 1;
   loop = std::min(loop, loops - 1);

@@ -20,14 +20,14 @@ namespace {
 // What the engine keeps for a path as it was given to play2d. Entries are never removed, so references to the
 // key stay valid (finish callbacks receive it) and a path played again reuses its id list.
 struct PathEntry {
-  std::vector<int> ids;       // playing or paused, oldest first
-  std::string fullPath;       // where the path was last found
-  std::string resolvedRoot;   // the assets root fullPath was found under (relative names only)
+  std::vector<int> ids;      // playing or paused, oldest first
+  std::string fullPath;      // where the path was last found
+  std::string resolvedRoot;  // the assets root fullPath was found under (relative names only)
 };
 using PathMap = std::map<std::string, PathEntry, std::less<>>;
 
 struct Instance {
-  const std::string* path = nullptr;      // key of its PathEntry, as given to play2d
+  const std::string* path = nullptr;  // key of its PathEntry, as given to play2d
   PathEntry* entry = nullptr;
   const std::string* fullPath = nullptr;  // key in the loaded cache: what the backend plays
   bool loop = false;
@@ -48,12 +48,12 @@ struct EngineState {
     finished.reserve(SPARE_INSTANCES);
   }
   std::unique_ptr<AudioBackend> backend;
-  InstanceMap instances;                      // ids grow, so map order is play order
-  std::map<std::string, float> loaded;        // full path → duration; instances point at its keys
+  InstanceMap instances;                // ids grow, so map order is play order
+  std::map<std::string, float> loaded;  // full path → duration; instances point at its keys
   PathMap paths;
   std::vector<InstanceMap::node_type> spare;
   int nextId = 0;
-  std::vector<int> finished;                  // reused every frame
+  std::vector<int> finished;  // reused every frame
 };
 
 EngineState& state() {

@@ -45,10 +45,10 @@ AudioFileInfo inspectWav(const uint8_t* data, size_t size) {
 }
 
 struct FrameHeader {
-  int version = 0;        // 1 = MPEG-1, 2 = MPEG-2, 25 = MPEG-2.5
+  int version = 0;  // 1 = MPEG-1, 2 = MPEG-2, 25 = MPEG-2.5
   int sampleRate = 0;
   int samplesPerFrame = 0;
-  int length = 0;         // bytes, header included
+  int length = 0;  // bytes, header included
   int channels = 0;
 };
 

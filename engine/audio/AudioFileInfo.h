@@ -12,7 +12,7 @@ enum class AudioFormat { Unknown, Wav, Mp3 };
 
 struct AudioFileInfo {
   AudioFormat format = AudioFormat::Unknown;
-  float duration = -1;   // seconds; negative when unknown
+  float duration = -1;  // seconds; negative when unknown
   int sampleRate = 0;
   int channels = 0;
 };

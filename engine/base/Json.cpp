@@ -84,9 +84,8 @@ rapidjson::Document parse(std::string_view text, std::string* error, const Optio
   rapidjson::Document document;
   if (error) error->clear();
   DepthBound bound(document, options.maxDepth);
-  const rapidjson::ParseResult result = options.comments
-                                            ? read<rapidjson::kParseCommentsFlag>(document, text, bound)
-                                            : read<rapidjson::kParseDefaultFlags>(document, text, bound);
+  const rapidjson::ParseResult result = options.comments ? read<rapidjson::kParseCommentsFlag>(document, text, bound)
+                                                         : read<rapidjson::kParseDefaultFlags>(document, text, bound);
   if (!result.IsError()) return document;
   // Stopped where the nesting went too deep: only the part read so far is parsed again. A plain syntax error is
   // parsed again whole, which gives the document the reader's own error code and offset.
@@ -101,8 +100,8 @@ rapidjson::Document parse(std::string_view text, std::string* error, const Optio
       *error = "nesting deeper than " + std::to_string(options.maxDepth) + " levels (offset " +
                std::to_string(result.Offset()) + ")";
     } else {
-      *error = std::string(rapidjson::GetParseError_En(result.Code())) + " (offset " +
-               std::to_string(result.Offset()) + ")";
+      *error = std::string(rapidjson::GetParseError_En(result.Code())) + " (offset " + std::to_string(result.Offset()) +
+               ")";
     }
   }
   return document;

@@ -49,10 +49,10 @@ void emit(Level level, const char* fmt, va_list args) {
 }
 }  // namespace
 
-#define ENGINE_LOG_BODY(level)   \
-  va_list args;                  \
-  va_start(args, fmt);           \
-  emit(level, fmt, args);        \
+#define ENGINE_LOG_BODY(level) \
+  va_list args;                \
+  va_start(args, fmt);         \
+  emit(level, fmt, args);      \
   va_end(args)
 
 void debug(const char* fmt, ...) { ENGINE_LOG_BODY(Level::Debug); }

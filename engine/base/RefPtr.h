@@ -14,14 +14,21 @@ public:
   RefPtr() = default;
   RefPtr(std::nullptr_t) {}
   // Retains `ptr` (an autoreleased object from create() therefore survives the frame).
-  RefPtr(T* ptr) : _ptr(ptr) { if (_ptr) _ptr->retain(); }
+  RefPtr(T* ptr) : _ptr(ptr) {
+    if (_ptr) _ptr->retain();
+  }
   RefPtr(const RefPtr& other) : RefPtr(other._ptr) {}
   RefPtr(RefPtr&& other) noexcept : _ptr(other._ptr) { other._ptr = nullptr; }
   template <class U>
   RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
-  ~RefPtr() { if (_ptr) _ptr->release(); }
+  ~RefPtr() {
+    if (_ptr) _ptr->release();
+  }
 
-  RefPtr& operator=(const RefPtr& other) { reset(other._ptr); return *this; }
+  RefPtr& operator=(const RefPtr& other) {
+    reset(other._ptr);
+    return *this;
+  }
   RefPtr& operator=(RefPtr&& other) noexcept {
     if (this != &other) {
       T* old = _ptr;
@@ -31,8 +38,14 @@ public:
     }
     return *this;
   }
-  RefPtr& operator=(T* ptr) { reset(ptr); return *this; }
-  RefPtr& operator=(std::nullptr_t) { reset(); return *this; }
+  RefPtr& operator=(T* ptr) {
+    reset(ptr);
+    return *this;
+  }
+  RefPtr& operator=(std::nullptr_t) {
+    reset();
+    return *this;
+  }
 
   // Retains the new object before releasing the old one, so resetting to the same object is safe.
   void reset(T* ptr = nullptr) {
@@ -53,6 +66,8 @@ private:
 };
 
 template <class T>
-RefPtr<T> makeRef(T* ptr) { return RefPtr<T>(ptr); }
+RefPtr<T> makeRef(T* ptr) {
+  return RefPtr<T>(ptr);
+}
 
 }  // namespace engine

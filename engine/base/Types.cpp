@@ -9,9 +9,7 @@ namespace engine {
 namespace {
 constexpr float SIZE_TOLERANCE = 1e-5f;
 
-uint8_t toByte(float v) {
-  return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
-}
+uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 const Vec2 Vec2::ZERO{0, 0};
@@ -67,8 +65,7 @@ bool Rect::containsPoint(const Vec2& p) const {
 }
 
 bool Rect::intersectsRect(const Rect& r) const {
-  return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() ||
-           r.getMaxY() < getMinY());
+  return !(getMaxX() < r.getMinX() || r.getMaxX() < getMinX() || getMaxY() < r.getMinY() || r.getMaxY() < getMinY());
 }
 
 Rect Rect::unionWithRect(const Rect& r) const {
@@ -79,9 +76,7 @@ Rect Rect::unionWithRect(const Rect& r) const {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
-bool Rect::equals(const Rect& r) const {
-  return origin.fuzzyEquals(r.origin, SIZE_TOLERANCE) && size.equals(r.size);
-}
+bool Rect::equals(const Rect& r) const { return origin.fuzzyEquals(r.origin, SIZE_TOLERANCE) && size.equals(r.size); }
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
 

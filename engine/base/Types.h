@@ -18,10 +18,26 @@ struct Vec2 {
   constexpr Vec2 operator-() const { return {-x, -y}; }
   constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
   constexpr Vec2 operator/(float s) const { return {x / s, y / s}; }
-  Vec2& operator+=(const Vec2& o) { x += o.x; y += o.y; return *this; }
-  Vec2& operator-=(const Vec2& o) { x -= o.x; y -= o.y; return *this; }
-  Vec2& operator*=(float s) { x *= s; y *= s; return *this; }
-  Vec2& operator/=(float s) { x /= s; y /= s; return *this; }
+  Vec2& operator+=(const Vec2& o) {
+    x += o.x;
+    y += o.y;
+    return *this;
+  }
+  Vec2& operator-=(const Vec2& o) {
+    x -= o.x;
+    y -= o.y;
+    return *this;
+  }
+  Vec2& operator*=(float s) {
+    x *= s;
+    y *= s;
+    return *this;
+  }
+  Vec2& operator/=(float s) {
+    x /= s;
+    y /= s;
+    return *this;
+  }
   constexpr bool operator==(const Vec2& o) const { return x == o.x && y == o.y; }
   constexpr bool operator!=(const Vec2& o) const { return !(*this == o); }
 
@@ -37,15 +53,15 @@ struct Vec2 {
 
   static const Vec2 ZERO;
   static const Vec2 ONE;
-  static const Vec2 ANCHOR_MIDDLE;        // (0.5, 0.5)
-  static const Vec2 ANCHOR_BOTTOM_LEFT;   // (0, 0)
-  static const Vec2 ANCHOR_TOP_LEFT;      // (0, 1)
-  static const Vec2 ANCHOR_BOTTOM_RIGHT;  // (1, 0)
-  static const Vec2 ANCHOR_TOP_RIGHT;     // (1, 1)
-  static const Vec2 ANCHOR_MIDDLE_LEFT;   // (0, 0.5)
-  static const Vec2 ANCHOR_MIDDLE_RIGHT;  // (1, 0.5)
-  static const Vec2 ANCHOR_MIDDLE_TOP;    // (0.5, 1)
-  static const Vec2 ANCHOR_MIDDLE_BOTTOM; // (0.5, 0)
+  static const Vec2 ANCHOR_MIDDLE;         // (0.5, 0.5)
+  static const Vec2 ANCHOR_BOTTOM_LEFT;    // (0, 0)
+  static const Vec2 ANCHOR_TOP_LEFT;       // (0, 1)
+  static const Vec2 ANCHOR_BOTTOM_RIGHT;   // (1, 0)
+  static const Vec2 ANCHOR_TOP_RIGHT;      // (1, 1)
+  static const Vec2 ANCHOR_MIDDLE_LEFT;    // (0, 0.5)
+  static const Vec2 ANCHOR_MIDDLE_RIGHT;   // (1, 0.5)
+  static const Vec2 ANCHOR_MIDDLE_TOP;     // (0.5, 1)
+  static const Vec2 ANCHOR_MIDDLE_BOTTOM;  // (0.5, 0)
 };
 
 constexpr Vec2 operator*(float s, const Vec2& v) { return v * s; }

@@ -321,7 +321,7 @@ void EventDispatcher::deliverTouch(int code, Touch* touch, EventTouch& event) {
       event.setCurrentTarget(listener->_node);
       const auto& callback = code == MOVED   ? listener->onTouchMoved
                              : code == ENDED ? listener->onTouchEnded
-                                              : listener->onTouchCancelled;
+                                             : listener->onTouchCancelled;
       if (callback) callback(touch, &event);
       if (listener->_swallow) break;
     }
@@ -374,9 +374,7 @@ void EventDispatcher::dispatchTouch(int code, int id, const Vec2& location) {
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) { dispatchTouch(BEGAN, id, location); }
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) { dispatchTouch(MOVED, id, location); }
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) { dispatchTouch(ENDED, id, location); }
-void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
-  dispatchTouch(CANCELLED, id, location);
-}
+void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) { dispatchTouch(CANCELLED, id, location); }
 
 void EventDispatcher::dispatchKey(EventKeyboard::KeyCode code, bool pressed) {
   EventKeyboard event(code, pressed);

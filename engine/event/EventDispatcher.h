@@ -83,7 +83,7 @@ private:
 
   std::vector<EventListener*> _listeners;  // retained, in arrival order
   unsigned long _arrivalCounter = 0;
-  std::map<int, Touch*> _touches;          // retained
+  std::map<int, Touch*> _touches;  // retained
   // For each finger, the listeners that claimed it, in delivery order (retained). Moves and ends go to these
   // without re-sorting, so a drag costs no allocation.
   std::map<int, std::vector<EventListener*>> _claimers;

@@ -35,7 +35,9 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() const {
 
 EventListenerKeyboard::EventListenerKeyboard() : EventListener(Type::KEYBOARD, LISTENER_ID) {}
 
-EventListenerKeyboard* EventListenerKeyboard::create() { return autoreleased(new (std::nothrow) EventListenerKeyboard()); }
+EventListenerKeyboard* EventListenerKeyboard::create() {
+  return autoreleased(new (std::nothrow) EventListenerKeyboard());
+}
 
 bool EventListenerKeyboard::checkAvailable() const { return onKeyPressed || onKeyReleased; }
 

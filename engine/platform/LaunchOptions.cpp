@@ -53,16 +53,35 @@ bool isKnownShowName(const std::string& name) {
 const std::vector<OptionSpec>& specs() {
   static const std::vector<OptionSpec> list = {
       {"--headless", nullptr, "run without a window: null renderer and audio, fixed 1/60 s frames, scripted input",
-       [](LaunchOptions& o, const std::string&) { o.headless = true; return true; }},
+       [](LaunchOptions& o, const std::string&) {
+         o.headless = true;
+         return true;
+       }},
       {"--script", "FILE", "the scenario script of --headless (default: standard input)",
-       [](LaunchOptions& o, const std::string& v) { o.scriptPath = v; return !v.empty(); }},
+       [](LaunchOptions& o, const std::string& v) {
+         o.scriptPath = v;
+         return !v.empty();
+       }},
       {"--render", nullptr, "with --headless: draw with real OpenGL ES on an offscreen surface (for screenshots)",
-       [](LaunchOptions& o, const std::string&) { o.render = true; return true; }},
-      {"--data-dir", "DIR", "the writable folder for saves (default: $XDG_DATA_HOME/tressmoor or ~/.local/share/tressmoor)",
-       [](LaunchOptions& o, const std::string& v) { o.dataDir = v; return !v.empty(); }},
-      {"--assets", "DIR", "the packaged assets folder (default: assets/ next to the executable, else ../share/tressmoor installed, else the source tree's)",
-       [](LaunchOptions& o, const std::string& v) { o.assetsDir = v; return !v.empty(); }},
-      {"--device", "phone|tablet", "the device to imitate: frame 1080 x 1920 or 1536 x 2048 (a window keeps the aspect)",
+       [](LaunchOptions& o, const std::string&) {
+         o.render = true;
+         return true;
+       }},
+      {"--data-dir", "DIR",
+       "the writable folder for saves (default: $XDG_DATA_HOME/tressmoor or ~/.local/share/tressmoor)",
+       [](LaunchOptions& o, const std::string& v) {
+         o.dataDir = v;
+         return !v.empty();
+       }},
+      {"--assets", "DIR",
+       "the packaged assets folder (default: assets/ next to the executable, else ../share/tressmoor installed, else "
+       "the source tree's)",
+       [](LaunchOptions& o, const std::string& v) {
+         o.assetsDir = v;
+         return !v.empty();
+       }},
+      {"--device", "phone|tablet",
+       "the device to imitate: frame 1080 x 1920 or 1536 x 2048 (a window keeps the aspect)",
        [](LaunchOptions& o, const std::string& v) {
          if (v == "phone") o.device = DeviceKind::Phone;
          else if (v == "tablet") o.device = DeviceKind::Tablet;
@@ -78,9 +97,15 @@ const std::vector<OptionSpec>& specs() {
          return true;
        }},
       {"--lang", "CODE", "the language code instead of the locale's (two or three letters, e.g. ko, en)",
-       [](LaunchOptions& o, const std::string& v) { o.lang = v; return isLanguageCode(v); }},
+       [](LaunchOptions& o, const std::string& v) {
+         o.lang = v;
+         return isLanguageCode(v);
+       }},
       {"--no-ads", nullptr, "every advertisement load fails",
-       [](LaunchOptions& o, const std::string&) { o.noAds = true; return true; }},
+       [](LaunchOptions& o, const std::string&) {
+         o.noAds = true;
+         return true;
+       }},
       {"--autoplay", "N", "play N stages automatically (N at least 1)",
        [](LaunchOptions& o, const std::string& v) {
          unsigned long long n = 0;
@@ -91,13 +116,25 @@ const std::vector<OptionSpec>& specs() {
       {"--show", "NAME",
        "open a popup or flow for viewing once the title is up: pause, stage_clear, review, gift, gift_box, "
        "loading_bar, credit, update, setting or exit",
-       [](LaunchOptions& o, const std::string& v) { o.show = v; return isKnownShowName(v); }},
+       [](LaunchOptions& o, const std::string& v) {
+         o.show = v;
+         return isKnownShowName(v);
+       }},
       {"--live-refs", nullptr, "after shutdown, print how many engine objects are still alive (0 = no leak)",
-       [](LaunchOptions& o, const std::string&) { o.liveRefs = true; return true; }},
+       [](LaunchOptions& o, const std::string&) {
+         o.liveRefs = true;
+         return true;
+       }},
       {"--version", nullptr, "print the version and exit",
-       [](LaunchOptions& o, const std::string&) { o.version = true; return true; }},
+       [](LaunchOptions& o, const std::string&) {
+         o.version = true;
+         return true;
+       }},
       {"--help", nullptr, "print this list and exit",
-       [](LaunchOptions& o, const std::string&) { o.help = true; return true; }},
+       [](LaunchOptions& o, const std::string&) {
+         o.help = true;
+         return true;
+       }},
   };
   return list;
 }

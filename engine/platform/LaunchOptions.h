@@ -11,19 +11,19 @@ namespace engine {
 enum class DeviceKind { Default, Phone, Tablet };
 
 struct LaunchOptions {
-  bool headless = false;         // no window: null renderer, null audio, scripted input
-  std::string scriptPath;        // scenario script; "" = standard input
-  bool render = false;           // headless with real GL on an offscreen surface
-  std::string dataDir;           // writable folder; "" = the default
-  std::string assetsDir;         // packaged assets; "" = the default
+  bool headless = false;   // no window: null renderer, null audio, scripted input
+  std::string scriptPath;  // scenario script; "" = standard input
+  bool render = false;     // headless with real GL on an offscreen surface
+  std::string dataDir;     // writable folder; "" = the default
+  std::string assetsDir;   // packaged assets; "" = the default
   DeviceKind device = DeviceKind::Default;
   bool seedSet = false;
-  uint32_t seed = 0;             // of engine::rng() when seedSet
-  std::string lang;              // language code overriding the locale; "" = from the locale
-  bool noAds = false;            // every ad load fails
-  int autoplay = 0;              // stages to play automatically; 0 = none
-  std::string show;              // a popup or flow to open for viewing; "" = none
-  bool liveRefs = false;         // print the count of live engine objects after shutdown (leak check)
+  uint32_t seed = 0;      // of engine::rng() when seedSet
+  std::string lang;       // language code overriding the locale; "" = from the locale
+  bool noAds = false;     // every ad load fails
+  int autoplay = 0;       // stages to play automatically; 0 = none
+  std::string show;       // a popup or flow to open for viewing; "" = none
+  bool liveRefs = false;  // print the count of live engine objects after shutdown (leak check)
   bool help = false;
   bool version = false;
 };

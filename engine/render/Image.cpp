@@ -44,7 +44,9 @@ bool Image::validDimensions(int64_t width, int64_t height) {
 }
 
 Image::Image(Image&& other) noexcept
-    : _width(other._width), _height(other._height), _premultiplied(other._premultiplied),
+    : _width(other._width),
+      _height(other._height),
+      _premultiplied(other._premultiplied),
       _pixels(std::move(other._pixels)) {
   other._width = 0;
   other._height = 0;

@@ -273,13 +273,14 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
 void Renderer::flush() {
   if (_indexCount == 0) return;
   if (_depth > 0) {
-    Batch batch{_batchTexture, _batchBlend, _vertices.get(), _vertexCount, _indices.get(), _indexCount,
-                _batchQuadsOnly};
+    Batch batch{_batchTexture,  _batchBlend, _vertices.get(), _vertexCount,
+                _indices.get(), _indexCount, _batchQuadsOnly};
     submitBatch(batch);
     ++_stats.drawCalls;
   } else {
     // Nothing to draw onto: outside a frame with no target pushed.
-    log::warnOnce("Renderer.drawOutsideSurface", "Renderer: drawing outside a frame and outside any render target is dropped");
+    log::warnOnce("Renderer.drawOutsideSurface",
+                  "Renderer: drawing outside a frame and outside any render target is dropped");
   }
   _vertexCount = 0;
   _indexCount = 0;
@@ -344,8 +345,10 @@ void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds
     return;
   }
   if (frame->stencil.size() >= MAX_STENCIL_LEVELS || frame->ignoredStencilLevels > 0) {
-    log::warnOnce("Renderer.stencilDepth", "Renderer: stencil nesting deeper than %zu levels is not supported; the "
-                  "deeper levels clip nothing", MAX_STENCIL_LEVELS);
+    log::warnOnce("Renderer.stencilDepth",
+                  "Renderer: stencil nesting deeper than %zu levels is not supported; the "
+                  "deeper levels clip nothing",
+                  MAX_STENCIL_LEVELS);
     ++frame->ignoredStencilLevels;
     return;
   }

@@ -39,8 +39,8 @@ protected:
     Vec2 position;  // node space
     Color4F color;  // straight
   };
-  std::vector<Vertex> _triangles;     // three per triangle
-  std::vector<V2F_C4B_T2F> _buffer;   // world-space vertices of the last draw, reused
+  std::vector<Vertex> _triangles;    // three per triangle
+  std::vector<V2F_C4B_T2F> _buffer;  // world-space vertices of the last draw, reused
   BlendFunc _blend = BlendFunc::ALPHA_PREMULTIPLIED;
 };
 

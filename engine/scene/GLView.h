@@ -20,12 +20,12 @@ enum class ResolutionPolicy {
 
 // How a design resolution fits a frame.
 struct ResolutionLayout {
-  Size winSize;          // design points covering the frame
-  Size visibleSize;      // design points visible (the whole win size for both policies)
-  Vec2 visibleOrigin;    // design point at the lower-left corner of the frame
-  float scaleX = 1;      // pixels per design point
+  Size winSize;        // design points covering the frame
+  Size visibleSize;    // design points visible (the whole win size for both policies)
+  Vec2 visibleOrigin;  // design point at the lower-left corner of the frame
+  float scaleX = 1;    // pixels per design point
   float scaleY = 1;
-  Rect viewport;         // the pixel rectangle the design area is drawn into (lower-left origin)
+  Rect viewport;  // the pixel rectangle the design area is drawn into (lower-left origin)
 };
 // A frame or design size of zero gives a layout with the design size and a scale of 1.
 ResolutionLayout computeResolutionLayout(const Size& frameSize, const Size& designSize, ResolutionPolicy policy);

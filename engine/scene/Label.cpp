@@ -81,7 +81,8 @@ bool Label::init() {
 
 void Label::loadFont() {
   if (_systemFont) {
-    _font = isFontFile(_systemFontName) ? Font::get(_systemFontName, _config.fontSize) : Font::getDefault(_config.fontSize);
+    _font = isFontFile(_systemFontName) ? Font::get(_systemFontName, _config.fontSize)
+                                        : Font::getDefault(_config.fontSize);
   } else {
     _font = Font::get(_config.fontFilePath, _config.fontSize);
   }

@@ -431,7 +431,9 @@ void Node::unscheduleAllCallbacks() {
   if (!_running || _paused) getScheduler()->pauseTarget(this);
 }
 
-bool Node::isScheduled(const std::string& key) const { return getScheduler()->isScheduled(key, const_cast<Node*>(this)); }
+bool Node::isScheduled(const std::string& key) const {
+  return getScheduler()->isScheduled(key, const_cast<Node*>(this));
+}
 
 void Node::scheduleUpdate() {
   schedule([this](float dt) { update(dt); }, UPDATE_KEY);

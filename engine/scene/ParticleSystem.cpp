@@ -48,7 +48,8 @@ Color4F readColor(const ValueMap& map, const char* prefix, const Color4F& fallba
 }
 
 bool isBlendFactor(uint32_t v) {
-  return v == BlendFunc::ZERO || v == BlendFunc::ONE || (v >= BlendFunc::SRC_COLOR && v <= BlendFunc::ONE_MINUS_DST_COLOR);
+  return v == BlendFunc::ZERO || v == BlendFunc::ONE ||
+         (v >= BlendFunc::SRC_COLOR && v <= BlendFunc::ONE_MINUS_DST_COLOR);
 }
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -61,7 +62,8 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
   ParticleDescription d;
   const float maxParticles = readFloat(map, "maxParticles", 0);
   if (maxParticles > float(MAX_PARTICLES)) {
-    log::warn("ParticleSystem: maxParticles %g is above %d; using %d", double(maxParticles), MAX_PARTICLES, MAX_PARTICLES);
+    log::warn("ParticleSystem: maxParticles %g is above %d; using %d", double(maxParticles), MAX_PARTICLES,
+              MAX_PARTICLES);
   }
   d.maxParticles = int(std::clamp(maxParticles, 0.0f, float(MAX_PARTICLES)));
   d.duration = readFloat(map, "duration", -1);
@@ -75,7 +77,8 @@ ParticleDescription ParticleDescription::fromValueMap(const ValueMap& map, const
   d.speed = readFloat(map, "speed", 0);
   d.speedVar = readFloat(map, "speedVariance", 0);
   d.gravity = Vec2(readFloat(map, "gravityx", 0), readFloat(map, "gravityy", 0));
-  d.sourcePositionVar = Vec2(readFloat(map, "sourcePositionVariancex", 0), readFloat(map, "sourcePositionVariancey", 0));
+  d.sourcePositionVar =
+      Vec2(readFloat(map, "sourcePositionVariancex", 0), readFloat(map, "sourcePositionVariancey", 0));
   d.startSize = std::max(0.0f, readFloat(map, "startParticleSize", 0));
   d.startSizeVar = readFloat(map, "startParticleSizeVariance", 0);
   d.endSize = readFloat(map, "finishParticleSize", -1);
@@ -163,9 +166,7 @@ void ParticleSystem::onExit() {
   Node::onExit();
 }
 
-float ParticleSystem::randomMinus1To1() {
-  return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_random);
-}
+float ParticleSystem::randomMinus1To1() { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_random); }
 
 void ParticleSystem::emitParticle(const Vec2& worldOrigin) {
   const ParticleDescription& d = _description;
@@ -184,8 +185,8 @@ void ParticleSystem::emitParticle(const Vec2& worldOrigin) {
               clamp01(d.endColor.b + d.endColorVar.b * randomMinus1To1()),
               clamp01(d.endColor.a + d.endColorVar.a * randomMinus1To1()));
   p.color = start;
-  p.deltaColor = Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life,
-                         (end.a - start.a) / life);
+  p.deltaColor =
+      Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);
 
   p.size = std::max(0.0f, d.startSize + d.startSizeVar * randomMinus1To1());
   if (d.endSize < 0) {

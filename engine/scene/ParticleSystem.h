@@ -6,8 +6,8 @@
 // ParticleSystemQuad::create(plistFile) reads a description (docs/formats/particles.md). A broken or missing
 // description yields an empty system that has already finished, so callers never get null for a bad file. The
 // failure is remembered per path for the life of the process: the first attempt logs one line, later ones neither
-// read the file again nor log. Randomness comes from the engine's shared generator (engine/base/Random.h), so seeded runs
-// replay. All storage is allocated when the description is read; updating and drawing allocate nothing.
+// read the file again nor log. Randomness comes from the engine's shared generator (engine/base/Random.h), so seeded
+// runs replay. All storage is allocated when the description is read; updating and drawing allocate nothing.
 
 #include <cstdint>
 #include <random>
@@ -28,7 +28,7 @@ struct ParticleDescription {
   static constexpr int MAX_PARTICLES = 10000;
 
   int maxParticles = 0;
-  float duration = -1;  // seconds; -1 = emit for ever
+  float duration = -1;     // seconds; -1 = emit for ever
   float emissionRate = 0;  // particles per second
   float life = 0, lifeVar = 0;
   float angle = 0, angleVar = 0;  // degrees, counter-clockwise from +x

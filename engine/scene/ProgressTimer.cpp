@@ -131,7 +131,8 @@ void ProgressTimer::buildRadial() const {
 
 void ProgressTimer::buildBar() const {
   const float alpha = _percentage / 100.0f;
-  const Vec2 shown(_barChangeRate.x * alpha + (1 - _barChangeRate.x), _barChangeRate.y * alpha + (1 - _barChangeRate.y));
+  const Vec2 shown(_barChangeRate.x * alpha + (1 - _barChangeRate.x),
+                   _barChangeRate.y * alpha + (1 - _barChangeRate.y));
   if (shown.x <= 0 || shown.y <= 0) return;
   const Vec2 min(_midpoint.x * (1 - shown.x), _midpoint.y * (1 - shown.y));
   const Vec2 max = min + shown;

@@ -64,9 +64,9 @@ protected:
 
   mutable bool _dirty = true;
   mutable Size _builtSize;
-  mutable std::vector<Vec2> _fractions;   // the shown triangles in fractions of the box
-  mutable std::vector<Vec2> _points;      // the same in node points
-  std::vector<V2F_C4B_T2F> _vertices;     // world-space vertices of the last draw, reused
+  mutable std::vector<Vec2> _fractions;  // the shown triangles in fractions of the box
+  mutable std::vector<Vec2> _points;     // the same in node points
+  std::vector<V2F_C4B_T2F> _vertices;    // world-space vertices of the last draw, reused
 };
 
 }  // namespace engine

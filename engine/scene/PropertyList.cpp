@@ -21,7 +21,8 @@ struct Reader {
   }
 
   bool count() {
-    if (++entries > PropertyList::MAX_ENTRIES) return fail("more than " + std::to_string(PropertyList::MAX_ENTRIES) + " entries");
+    if (++entries > PropertyList::MAX_ENTRIES)
+      return fail("more than " + std::to_string(PropertyList::MAX_ENTRIES) + " entries");
     return true;
   }
 
@@ -73,7 +74,8 @@ struct Reader {
   bool readDict(const pugi::xml_node& dict, int depth, ValueMap& out) {
     for (pugi::xml_node child = dict.first_child(); child; child = child.next_sibling()) {
       if (child.type() != pugi::node_element) continue;
-      if (std::strcmp(child.name(), "key") != 0) return fail(std::string("<") + child.name() + "> where a <key> belongs");
+      if (std::strcmp(child.name(), "key") != 0)
+        return fail(std::string("<") + child.name() + "> where a <key> belongs");
       std::string key = child.child_value();
       pugi::xml_node valueNode = child.next_sibling();
       while (valueNode && valueNode.type() != pugi::node_element) valueNode = valueNode.next_sibling();

@@ -120,7 +120,8 @@ void TransitionSlideInR::startTransition() {
   float width = Director::getInstance()->getWinSize().width;
   _inScene->setPosition(width, 0);
   // The move and the end run as one action so the last position lands on the frame the transition ends.
-  _inScene->runAction(Sequence::create({MoveTo::create(_duration, Vec2(0, 0)), CallFunc::create([this] { finish(); })}));
+  _inScene->runAction(
+      Sequence::create({MoveTo::create(_duration, Vec2(0, 0)), CallFunc::create([this] { finish(); })}));
 }
 
 }  // namespace engine

@@ -60,8 +60,7 @@ void Scheduler::schedule(const SchedulerFunc& func, void* target, float interval
   }
 }
 
-void Scheduler::schedule(const SchedulerFunc& func, void* target, float interval, bool paused,
-                         const std::string& key) {
+void Scheduler::schedule(const SchedulerFunc& func, void* target, float interval, bool paused, const std::string& key) {
   schedule(func, target, interval, REPEAT_FOREVER, 0.0f, paused, key);
 }
 

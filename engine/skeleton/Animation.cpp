@@ -19,8 +19,8 @@ Color4F lerp(const Color4F& a, const Color4F& b, float t) {
 // Index of the last key at or before `time`, -1 when time is before the first key.
 template <class V>
 int keyAt(const std::vector<Key<V>>& keys, float time) {
-  auto after = std::upper_bound(keys.begin(), keys.end(), time,
-                                [](float t, const Key<V>& key) { return t < key.time; });
+  auto after =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key<V>& key) { return t < key.time; });
   return int(after - keys.begin()) - 1;
 }
 

@@ -87,7 +87,8 @@ std::unique_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     int extentX = 0, extentY = 0;
     for (const auto& member : regions->value.GetObject()) {
       if (atlas->_regions.size() >= MAX_REGIONS) return fail("too many regions");
-      if (!member.value.IsObject()) return fail(std::string("region '") + member.name.GetString() + "' is not an object");
+      if (!member.value.IsObject())
+        return fail(std::string("region '") + member.name.GetString() + "' is not an object");
       AtlasRegion region;
       region.name = member.name.GetString();
       region.page = pageIndex;

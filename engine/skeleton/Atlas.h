@@ -15,7 +15,7 @@ namespace engine::skeleton {
 struct AtlasPage {
   std::string imagePath;  // as the texture cache resolves it (the atlas folder + the file's image name)
   RefPtr<Texture2D> texture;
-  int width = 0;   // pixels of the page as loaded
+  int width = 0;  // pixels of the page as loaded
   int height = 0;
 };
 

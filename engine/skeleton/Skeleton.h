@@ -11,7 +11,7 @@ namespace engine::skeleton {
 
 struct Bone {
   float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;  // local, rotation counter-clockwise in degrees
-  AffineTransform world;                                       // bone space to skeleton space
+  AffineTransform world;                                     // bone space to skeleton space
 };
 
 struct Slot {

@@ -81,9 +81,7 @@ void SkeletonAnimation::update(float dt) {
   if (_state->apply(*_skeleton)) _skeleton->updateWorldTransform();
 }
 
-Rect SkeletonAnimation::getBoundingBox() const {
-  return getNodeToParentTransform().applyToRect(_setupBounds);
-}
+Rect SkeletonAnimation::getBoundingBox() const { return getNodeToParentTransform().applyToRect(_setupBounds); }
 
 void SkeletonAnimation::flushQuads(Renderer* renderer, Texture2D* texture) {
   if (!_quads.empty() && texture) renderer->drawQuads(texture, _quads.data(), _quads.size());
@@ -104,8 +102,7 @@ void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& transfor
   for (int slotIndex : _skeleton->getDrawOrder()) {
     if (!_skeleton->getAttachmentCorners(slotIndex, corners)) continue;
     const Slot& slot = slots[size_t(slotIndex)];
-    const RegionAttachment& attachment =
-        slotsData[size_t(slotIndex)].attachments[size_t(slot.attachment)];
+    const RegionAttachment& attachment = slotsData[size_t(slotIndex)].attachments[size_t(slot.attachment)];
     const AtlasRegion& region = regions[size_t(attachment.region)];
     Texture2D* texture = pages[size_t(region.page)].texture.get();
     float alpha = slot.color.a * opacity;
@@ -114,10 +111,9 @@ void SkeletonAnimation::draw(Renderer* renderer, const AffineTransform& transfor
       flushQuads(renderer, batchTexture);
       batchTexture = texture;
     }
-    Color4B color = premultiplied(Color4B(uint8_t(slot.color.r * float(tint.r) + 0.5f),
-                                          uint8_t(slot.color.g * float(tint.g) + 0.5f),
-                                          uint8_t(slot.color.b * float(tint.b) + 0.5f),
-                                          uint8_t(alpha * 255.0f + 0.5f)));
+    Color4B color = premultiplied(
+        Color4B(uint8_t(slot.color.r * float(tint.r) + 0.5f), uint8_t(slot.color.g * float(tint.g) + 0.5f),
+                uint8_t(slot.color.b * float(tint.b) + 0.5f), uint8_t(alpha * 255.0f + 0.5f)));
     V2F_C4B_T2F_Quad quad;
     quad.bl = {transform.apply(corners[0]), color, {region.u0, region.v1}};
     quad.br = {transform.apply(corners[1]), color, {region.u1, region.v1}};

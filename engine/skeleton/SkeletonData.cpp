@@ -75,7 +75,7 @@ private:
     if (it == object.MemberEnd() || !it->value.IsNumber()) return fallback;
     const double value = it->value.GetDouble() * double(factor);
     return std::isfinite(value) && std::fabs(value) <= double(std::numeric_limits<float>::max()) ? float(value)
-                                                                                                  : fallback;
+                                                                                                 : fallback;
   }
 
   // Index of a name, -1 when absent.
@@ -163,7 +163,8 @@ private:
       for (size_t i = 0; i < regions.size(); ++i) regionIndex.emplace(regions[i].name, int(i));
       for (const auto& slotMember : it->value.GetObject()) {
         int slotIndex = lookup(_slotIndex, slotMember.name.GetString());
-        if (slotIndex < 0) return fail(std::string("attachments for unknown slot '") + slotMember.name.GetString() + "'");
+        if (slotIndex < 0)
+          return fail(std::string("attachments for unknown slot '") + slotMember.name.GetString() + "'");
         if (!slotMember.value.IsObject()) return fail("attachments of a slot are not an object");
         SlotData& slot = _data._slots[size_t(slotIndex)];
         for (const auto& member : slotMember.value.GetObject()) {
@@ -173,8 +174,8 @@ private:
           const char* region = string(member.value, "region");
           std::string regionName = region ? region : attachment.name;
           attachment.region = lookup(regionIndex, regionName);
-          if (attachment.region < 0) return fail("attachment '" + attachment.name + "' names region '" + regionName +
-                                                 "' that the atlas lacks");
+          if (attachment.region < 0)
+            return fail("attachment '" + attachment.name + "' names region '" + regionName + "' that the atlas lacks");
           attachment.x = number(member.value, "x", 0, _scale);
           attachment.y = number(member.value, "y", 0, _scale);
           attachment.rotation = number(member.value, "rotation", 0);
@@ -193,7 +194,8 @@ private:
       SlotData& slot = _data._slots[i];
       if (_setupAttachments[i].empty()) continue;
       slot.attachment = lookup(_attachmentIndex[i], _setupAttachments[i]);
-      if (slot.attachment < 0) return fail("slot '" + slot.name + "' shows unknown attachment '" + _setupAttachments[i] + "'");
+      if (slot.attachment < 0)
+        return fail("slot '" + slot.name + "' shows unknown attachment '" + _setupAttachments[i] + "'");
     }
     return true;
   }
@@ -278,8 +280,9 @@ private:
         std::string what = "'" + animation.name + "' " + slotName + "." + type;
         bool ok = true;
         if (type == "color") {
-          ok = readKeys<Color4F>(member.value, what, &timeline.color, &animation.duration,
-                                 [](const Json& key, Color4F* value) { return parseColor(string(key, "color"), value); });
+          ok = readKeys<Color4F>(
+              member.value, what, &timeline.color, &animation.duration,
+              [](const Json& key, Color4F* value) { return parseColor(string(key, "color"), value); });
         } else if (type == "attachment") {
           ok = readKeys<int>(member.value, what, &timeline.attachment, &animation.duration,
                              [&attachmentIndex](const Json& key, int* value) {
@@ -314,24 +317,23 @@ private:
       }
       _drawOrderEntries += entries;
     }
-    return readKeys<std::vector<int>>(
-        json, "'" + animation.name + "' drawOrder", &animation.drawOrder, &animation.duration,
-        [&data, this](const Json& key, std::vector<int>* order) {
-          auto it = key.FindMember("order");
-          if (it == key.MemberEnd() || !it->value.IsArray()) return false;
-          std::vector<bool> placed(data.getSlots().size(), false);
-          for (const Json& name : it->value.GetArray()) {
-            int slot = name.IsString() ? lookup(_slotIndex, name.GetString()) : -1;
-            if (slot < 0 || placed[size_t(slot)]) return false;
-            placed[size_t(slot)] = true;
-            order->push_back(slot);
-          }
-          // Slots the key leaves out follow in setup order.
-          for (size_t i = 0; i < placed.size(); ++i) {
-            if (!placed[i]) order->push_back(int(i));
-          }
-          return true;
-        });
+    return readKeys<std::vector<int>>(json, "'" + animation.name + "' drawOrder", &animation.drawOrder,
+                                      &animation.duration, [&data, this](const Json& key, std::vector<int>* order) {
+                                        auto it = key.FindMember("order");
+                                        if (it == key.MemberEnd() || !it->value.IsArray()) return false;
+                                        std::vector<bool> placed(data.getSlots().size(), false);
+                                        for (const Json& name : it->value.GetArray()) {
+                                          int slot = name.IsString() ? lookup(_slotIndex, name.GetString()) : -1;
+                                          if (slot < 0 || placed[size_t(slot)]) return false;
+                                          placed[size_t(slot)] = true;
+                                          order->push_back(slot);
+                                        }
+                                        // Slots the key leaves out follow in setup order.
+                                        for (size_t i = 0; i < placed.size(); ++i) {
+                                          if (!placed[i]) order->push_back(int(i));
+                                        }
+                                        return true;
+                                      });
   }
 
   bool readAnimations(const Json& root) {
@@ -342,7 +344,8 @@ private:
       Animation animation;
       animation.name = member.name.GetString();
       // A set, not a search of the animations read so far: a file may hold a quarter of a million of them.
-      if (!_animationNames.insert(animation.name).second) return fail("animation '" + animation.name + "' appears twice");
+      if (!_animationNames.insert(animation.name).second)
+        return fail("animation '" + animation.name + "' appears twice");
       if (!member.value.IsObject()) return fail("animation '" + animation.name + "' is not an object");
       for (const auto& part : member.value.GetObject()) {
         std::string type = part.name.GetString();

@@ -196,8 +196,8 @@ std::string FileUtils::getWritablePath() const {
 std::string FileUtils::fullPathForFilename(const std::string& filename) const {
   if (filename.empty()) return "";
   if (filename[0] == '/' || !staysInside(filename)) {
-    log::warnOnce("refused:" + filename, "FileUtils: refused the asset name \"%s\" (absolute or outside the assets folder)",
-                  filename.c_str());
+    log::warnOnce("refused:" + filename,
+                  "FileUtils: refused the asset name \"%s\" (absolute or outside the assets folder)", filename.c_str());
     return "";
   }
   std::string path = _assetsRoot + filename;

@@ -22,9 +22,9 @@ namespace engine {
 using store_table::columnText;
 using store_table::eachRow;
 using store_table::inspectTable;
-using store_table::NO_TABLE;
-using store_table::lower;
 using store_table::integrityCheck;
+using store_table::lower;
+using store_table::NO_TABLE;
 
 namespace {
 
@@ -155,7 +155,7 @@ void KeyValueStore::closeDatabase() {
   for (sqlite3_stmt* st : {_st.select, _st.upsert, _st.erase, _st.keys, _st.begin, _st.commit, _st.rollback}) {
     sqlite3_finalize(st);
   }
-  _st = Statements {};
+  _st = Statements{};
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
 }
@@ -171,8 +171,8 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
     sqlite3_close_v2(db);
     return false;
   };
-  int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return fail(rc);
   // A file that only allows reading is opened read-only without an error.
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
@@ -268,10 +268,19 @@ bool KeyValueStore::loadReadOnly(const std::string& path) {
     ok = ok && eachRow(db, "SELECT key, value FROM kv", [&](sqlite3_stmt* st) {
                  Value v;
                  switch (sqlite3_column_type(st, 1)) {
-                   case SQLITE_INTEGER: v.kind = Kind::Integer; v.i = sqlite3_column_int64(st, 1); break;
-                   case SQLITE_FLOAT: v.kind = Kind::Real; v.d = sqlite3_column_double(st, 1); break;
+                   case SQLITE_INTEGER:
+                     v.kind = Kind::Integer;
+                     v.i = sqlite3_column_int64(st, 1);
+                     break;
+                   case SQLITE_FLOAT:
+                     v.kind = Kind::Real;
+                     v.d = sqlite3_column_double(st, 1);
+                     break;
                    case SQLITE_NULL: return;
-                   default: v.kind = Kind::Text; v.s = columnText(st, 1); break;
+                   default:
+                     v.kind = Kind::Text;
+                     v.s = columnText(st, 1);
+                     break;
                  }
                  values[columnText(st, 0)] = std::move(v);
                }) == SQLITE_OK;
@@ -286,7 +295,7 @@ bool KeyValueStore::loadReadOnly(const std::string& path) {
 
 void KeyValueStore::moveAside(const std::string& path) {
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   gmtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
@@ -322,9 +331,10 @@ void KeyValueStore::open(const std::string& path) {
 void KeyValueStore::reportUnsaved(const char* why) {
   if (_unsavedReported) return;
   _unsavedReported = true;
-  log::error("KeyValueStore: cannot write %s (%s); progress cannot be saved for now: the saved values and every "
-             "change are kept in memory and saved at the next flush that can write",
-             _file.c_str(), why);
+  log::error(
+      "KeyValueStore: cannot write %s (%s); progress cannot be saved for now: the saved values and every "
+      "change are kept in memory and saved at the next flush that can write",
+      _file.c_str(), why);
 }
 
 bool KeyValueStore::commitPending(int* code) {
@@ -376,17 +386,10 @@ KeyValueStore::Kind KeyValueStore::lookup(const std::string& key, int64_t* i, do
     return Kind::Missing;
   }
   switch (sqlite3_column_type(st.get(), 0)) {
-    case SQLITE_INTEGER:
-      *i = sqlite3_column_int64(st.get(), 0);
-      return Kind::Integer;
-    case SQLITE_FLOAT:
-      *d = sqlite3_column_double(st.get(), 0);
-      return Kind::Real;
-    case SQLITE_NULL:
-      return Kind::Missing;
-    default:
-      *s = columnText(st.get(), 0);
-      return Kind::Text;
+    case SQLITE_INTEGER: *i = sqlite3_column_int64(st.get(), 0); return Kind::Integer;
+    case SQLITE_FLOAT: *d = sqlite3_column_double(st.get(), 0); return Kind::Real;
+    case SQLITE_NULL: return Kind::Missing;
+    default: *s = columnText(st.get(), 0); return Kind::Text;
   }
 }
 
@@ -489,7 +492,7 @@ bool KeyValueStore::contains(const std::string& key) {
   return lookup(key, &i, &d, &s) != Kind::Missing;
 }
 
-void KeyValueStore::remove(const std::string& key) { put(key, Value {}); }
+void KeyValueStore::remove(const std::string& key) { put(key, Value{}); }
 
 void KeyValueStore::flush() {
   if (_pending.empty()) return;

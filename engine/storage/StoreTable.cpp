@@ -57,9 +57,8 @@ int inspectTable(sqlite3* db, bool* ours, std::string* why) {
                        (columns[0].type.find("char") != std::string::npos ||
                         columns[0].type.find("clob") != std::string::npos ||
                         columns[0].type.find("text") != std::string::npos);
-  const bool untypedValue =
-      columns.size() == 2 && columns[1].name == "value" && columns[1].pk == 0 &&
-      (columns[1].type.empty() || columns[1].type == "blob");
+  const bool untypedValue = columns.size() == 2 && columns[1].name == "value" && columns[1].pk == 0 &&
+                            (columns[1].type.empty() || columns[1].type == "blob");
   if (!textKey || !untypedValue) {
     *why = "its kv table has the columns (" + shape + ")";
     return SQLITE_OK;

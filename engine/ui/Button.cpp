@@ -84,7 +84,8 @@ void Button::setScale9Enabled(bool enabled) {
   if (enabled == _scale9Enabled) return;
   _scale9Enabled = enabled;
   const auto type = enabled ? Scale9Sprite::RenderingType::SLICE : Scale9Sprite::RenderingType::SIMPLE;
-  for (Scale9Sprite* renderer : {_normalRenderer, _pressedRenderer, _disabledRenderer}) renderer->setRenderingType(type);
+  for (Scale9Sprite* renderer : {_normalRenderer, _pressedRenderer, _disabledRenderer})
+    renderer->setRenderingType(type);
   if (enabled) ignoreContentAdaptWithSize(false);
   onSizeChanged();
 }

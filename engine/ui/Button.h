@@ -54,7 +54,7 @@ protected:
   // Shows the renderer for the current state.
   void refreshState();
 
-  Scale9Sprite* _normalRenderer = nullptr;    // children
+  Scale9Sprite* _normalRenderer = nullptr;  // children
   Scale9Sprite* _pressedRenderer = nullptr;
   Scale9Sprite* _disabledRenderer = nullptr;
   bool _normalLoaded = false;

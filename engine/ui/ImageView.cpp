@@ -66,9 +66,7 @@ void ImageView::setRenderingType(Scale9Sprite::RenderingType type) { _renderer->
 
 Scale9Sprite::RenderingType ImageView::getRenderingType() const { return _renderer->getRenderingType(); }
 
-Size ImageView::getVirtualRendererSize() const {
-  return _renderer ? _renderer->getOriginalSize() : getContentSize();
-}
+Size ImageView::getVirtualRendererSize() const { return _renderer ? _renderer->getOriginalSize() : getContentSize(); }
 
 void ImageView::onSizeChanged() {
   Widget::onSizeChanged();

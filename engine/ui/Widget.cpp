@@ -106,9 +106,7 @@ void Widget::applyContentSize(const Size& size) {
   onSizeChanged();
 }
 
-void Widget::setContentSize(const Size& size) {
-  applyContentSize(_ignoreSize ? getVirtualRendererSize() : size);
-}
+void Widget::setContentSize(const Size& size) { applyContentSize(_ignoreSize ? getVirtualRendererSize() : size); }
 
 void Widget::updateContentSizeWithRenderer() {
   if (_ignoreSize) applyContentSize(getVirtualRendererSize());

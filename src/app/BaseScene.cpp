@@ -23,11 +23,11 @@ bool BaseScene::init() {
   if (!engine::Scene::init()) return false;
   auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
 
-  auto* background = engine::EventListenerCustom::create(constants::EVENT_ENTER_BACKGROUND,
-                                                         [this](engine::EventCustom*) { onApplicationEnterBackground(); });
+  auto* background = engine::EventListenerCustom::create(
+      constants::EVENT_ENTER_BACKGROUND, [this](engine::EventCustom*) { onApplicationEnterBackground(); });
   dispatcher->addEventListenerWithSceneGraphPriority(background, this);
-  auto* foreground = engine::EventListenerCustom::create(constants::EVENT_ENTER_FOREGROUND,
-                                                         [this](engine::EventCustom*) { onApplicationEnterForeground(); });
+  auto* foreground = engine::EventListenerCustom::create(
+      constants::EVENT_ENTER_FOREGROUND, [this](engine::EventCustom*) { onApplicationEnterForeground(); });
   dispatcher->addEventListenerWithSceneGraphPriority(foreground, this);
 
   auto* keyboard = engine::EventListenerKeyboard::create();
@@ -42,7 +42,9 @@ bool BaseScene::init() {
 
   auto* touch = engine::EventListenerTouchOneByOne::create();
   touch->setSwallowTouches(true);
-  touch->onTouchBegan = [this](engine::Touch*, engine::Event*) { return touchLockLayer && touchLockLayer->isVisible(); };
+  touch->onTouchBegan = [this](engine::Touch*, engine::Event*) {
+    return touchLockLayer && touchLockLayer->isVisible();
+  };
   dispatcher->addEventListenerWithSceneGraphPriority(touch, touchLockLayer);
   return true;
 }

@@ -37,8 +37,7 @@ void startUp() {
   QMDirector::init();
 
   const std::string cipherText = QMStringUtils::readTextFile(constants::PLUGIN_CONFIG_FILE);
-  quelmar::PluginManager::getInstance()->init(
-      QMSecurity::decryptAES256(cipherText, QMSecurity::configurationKey()));
+  quelmar::PluginManager::getInstance()->init(QMSecurity::decryptAES256(cipherText, QMSecurity::configurationKey()));
 
   quelmar::ReviewHelper::getInstance()->setFirstLockedDay(1);
   quelmar::ReviewHelper::getInstance()->setLockedDay(1);

@@ -186,14 +186,9 @@ void MainScene::onClick(engine::Node* node) {
       quelmar::QMAnalytics::logEvent(constants::EVENT_CREDIT);
       if (BasePopup* popup = PopupManager::show(PopupType::CREDIT, -1)) popup->setLocalZOrder(Z_CREDIT_POPUP);
       break;
-    case TAG_START_AREA:
-      replaceGameScene();
-      break;
-    case TAG_SETTING_BUTTON:
-      PopupManager::show(PopupType::SETTING, -1);
-      break;
-    default:
-      break;
+    case TAG_START_AREA: replaceGameScene(); break;
+    case TAG_SETTING_BUTTON: PopupManager::show(PopupType::SETTING, -1); break;
+    default: break;
   }
 }
 

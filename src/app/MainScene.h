@@ -57,6 +57,6 @@ private:
   void finishStart();
 
   int shownStage = 0;
-  bool starting = false;   // the start sweep runs
+  bool starting = false;            // the start sweep runs
   engine::Node* stencil = nullptr;  // held by the clipping node
 };

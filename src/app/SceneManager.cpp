@@ -63,8 +63,7 @@ void SceneManager::replace(SceneType type, const SceneFactory& factory) {
   engine::Scene* created = factory ? factory() : nullptr;
   if (!created) {
     // The running scene stays: the types go back to what is shown and switching is allowed again.
-    engine::log::warn("SceneManager: the %s scene could not be created; the running scene stays",
-                      sceneTypeName(type));
+    engine::log::warn("SceneManager: the %s scene could not be created; the running scene stays", sceneTypeName(type));
     sceneType = shownType;
     previousSceneType = shownPrevious;
     replacing = false;

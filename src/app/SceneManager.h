@@ -58,7 +58,7 @@ private:
 
   SceneType sceneType = SceneType::NONE;
   SceneType previousSceneType = SceneType::NONE;
-  engine::Scene* scene = nullptr;   // not owned; the engine's director holds it
+  engine::Scene* scene = nullptr;  // not owned; the engine's director holds it
   bool replacing = false;
   bool backKeyLocked = false;
 };

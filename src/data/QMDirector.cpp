@@ -5,9 +5,9 @@
 #include <limits>
 
 #include "app/Constants.h"
-#include "engine/base/Log.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/base/Log.h"
 #include "engine/event/EventCustom.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"

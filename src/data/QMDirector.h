@@ -55,8 +55,7 @@ public:
 
   // Runs `callback` on the node's action queue after `delay` seconds; with `lockScreen` the whole screen
   // refuses touches until just before the callback. Dropped (unlock included) if the node stops first.
-  static void postDelayed(engine::Node* node, const std::function<void()>& callback, float delay,
-                          bool lockScreen);
+  static void postDelayed(engine::Node* node, const std::function<void()>& callback, float delay, bool lockScreen);
 
   // The background / foreground bookkeeping (run by the custom-event listeners).
   void onEvent(const std::string& eventName);

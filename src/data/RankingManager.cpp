@@ -40,7 +40,7 @@ void RankingManager::destroyInstance() {
 
 std::vector<RankingRecord> RankingManager::builtInRecords() {
   return {{1, 1004, "KIM"}, {2, 999, "AAA"}, {3, 820, "JOE"}, {4, 777, "ACE"}, {5, 611, "ZED"},
-          {6, 500, "MAX"}, {7, 430, "SAM"}, {8, 419, "LEE"}, {9, 309, "BOB"}, {10, 118, "RAY"}};
+          {6, 500, "MAX"},  {7, 430, "SAM"}, {8, 419, "LEE"}, {9, 309, "BOB"}, {10, 118, "RAY"}};
 }
 
 void RankingManager::init() { parse(); }

@@ -39,7 +39,8 @@ bool ReviewHelper::isReviewAlertEnabled() {
   ReviewHelper* helper = getInstance();
   bool allowed = true;
   if (helper->getFirstLockedDay() >= 1) {
-    const double firstDay = static_cast<double>(QMDirector::getFirstRunTime()) + helper->getFirstLockedDay() * kSecondsPerDay;
+    const double firstDay = static_cast<double>(QMDirector::getFirstRunTime()) +
+                            helper->getFirstLockedDay() * kSecondsPerDay;
     allowed = QMSystemUtils::timeToString(firstDay, kDateFormat) < today;
   }
   const int64_t lastAlert = getLastReviewAlertTime();
@@ -51,8 +52,7 @@ bool ReviewHelper::isReviewAlertEnabled() {
 }
 
 int64_t ReviewHelper::getLastReviewAlertTime() {
-  return QMStringUtils::toNumber<long>(
-      engine::KeyValueStore::getInstance()->getString(KEY_REVIEW_ALERT_TIME, ""));
+  return QMStringUtils::toNumber<long>(engine::KeyValueStore::getInstance()->getString(KEY_REVIEW_ALERT_TIME, ""));
 }
 
 void ReviewHelper::showReviewPopup(const std::function<void()>& callback) {

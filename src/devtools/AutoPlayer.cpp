@@ -180,9 +180,7 @@ void AutoPlayer::update() {
       phase = Phase::WAIT_POPUP;
       return;
     }
-    case Phase::WAIT_POPUP:
-      tapResultButton();
-      return;
+    case Phase::WAIT_POPUP: tapResultButton(); return;
     case Phase::WAIT_TITLE: {
       // The last-stage notice closes on a tap anywhere but its button (below the middle); then the title shows.
       if (SceneManager::getSceneType() != SceneType::GAME) {

@@ -64,8 +64,7 @@ rapidjson::Value soundFields(const QMAudioEngine::PlayingSound& sound, Allocator
 
 void addSceneManagerFields(rapidjson::Value& object, Allocator& allocator) {
   const bool hasManager = SceneManager::hasInstance();
-  setMember(object, "previousScene", text(sceneTypeName(SceneManager::getPreviousSceneType()), allocator),
-            allocator);
+  setMember(object, "previousScene", text(sceneTypeName(SceneManager::getPreviousSceneType()), allocator), allocator);
   setMember(object, "sceneReplacing", rapidjson::Value(hasManager && SceneManager::getInstance()->isReplacing()),
             allocator);
   setMember(object, "backKeyLocked", rapidjson::Value(SceneManager::isBackKeyLocked()), allocator);
@@ -121,7 +120,8 @@ void registerDumpFields() {
     const bool hasAudio = QMAudioEngine::hasInstance();
     const std::string bgm = hasAudio ? QMAudioEngine::getInstance()->getBGMPath() : std::string();
     audio.AddMember("bgm", bgm.empty() ? rapidjson::Value(rapidjson::kNullType) : text(bgm, allocator), allocator);
-    audio.AddMember("effectMute", rapidjson::Value(hasAudio && QMAudioEngine::getInstance()->isEffectMute()), allocator);
+    audio.AddMember("effectMute", rapidjson::Value(hasAudio && QMAudioEngine::getInstance()->isEffectMute()),
+                    allocator);
     audio.AddMember("bgmMute", rapidjson::Value(hasAudio && QMAudioEngine::getInstance()->isBGMMute()), allocator);
     const auto music = QMAudioEngine::getPlayingBGM();
     audio.AddMember("bgmVolume", music ? rapidjson::Value(static_cast<double>(music->volume)) : rapidjson::Value(),

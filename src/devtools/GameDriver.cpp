@@ -6,13 +6,13 @@
 #include <string>
 
 #include "app/SceneManager.h"
+#include "devtools/AutoPlayer.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/platform/java/host/ConsentHost.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Director.h"
-#include "devtools/AutoPlayer.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/Customer.h"

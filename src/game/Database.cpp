@@ -5,9 +5,9 @@
 #include <string>
 
 #include "app/Constants.h"
+#include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
 #include "game/ContentResourceHelper.h"
-#include "engine/base/Log.h"
 #include "library/QMCollection.h"
 #include "library/QMJSON.h"
 #include "library/QMStringUtils.h"
@@ -60,8 +60,8 @@ void Database::parseCustomerJson() {
       QMJSON::parse(element, allocator, {"customer_id"}, std::vector<std::string*>{&customer.customerId});
       // Colours missing or not strings read as white, the shape rule of toColor3B.
       auto hair = element.FindMember("hair_color");
-      customer.hairColor =
-          QMStringUtils::toColor3B(hair != element.MemberEnd() && hair->value.IsString() ? hair->value.GetString() : "");
+      customer.hairColor = QMStringUtils::toColor3B(
+          hair != element.MemberEnd() && hair->value.IsString() ? hair->value.GetString() : "");
       auto particle = element.FindMember("hair_particle_color");
       customer.hairParticleColor = QMStringUtils::toColor3B(
           particle != element.MemberEnd() && particle->value.IsString() ? particle->value.GetString() : "");

@@ -99,6 +99,4 @@ void GameEventDispatcher::dispatchOnMoveNextStage(const StageData& stage) {
 void GameEventDispatcher::dispatchOnMoveNextStageFinished(const StageData& stage) {
   dispatchSnapshot(&GameEventListener::onMoveNextStageFinished, stage);
 }
-void GameEventDispatcher::dispatchOnScoreChanged(int score) {
-  dispatchLive(&GameEventListener::onScoreChanged, score);
-}
+void GameEventDispatcher::dispatchOnScoreChanged(int score) { dispatchLive(&GameEventListener::onScoreChanged, score); }

@@ -69,8 +69,7 @@ void GameManager::addScore(int value) { setScore(score + value); }
 int GameManager::getPlayCount() { return engine::KeyValueStore::getInstance()->getInt(KEY_PLAY_COUNT, 0); }
 
 bool GameManager::isPlaying() const {
-  return hasState(GameState::PLAYING) &&
-         (state & (GameState::PAUSED | GameState::OVER | GameState::RESULT)) == 0;
+  return hasState(GameState::PLAYING) && (state & (GameState::PAUSED | GameState::OVER | GameState::RESULT)) == 0;
 }
 
 void GameManager::onGameEnter() {

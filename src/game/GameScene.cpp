@@ -147,9 +147,11 @@ bool GameScene::isLastStage(const StageData& stage) {
 
 void GameScene::onStageClear(const StageData& stage) {
   if (isLastStage(stage)) {
-    QMDirector::postDelayed(this, [this] { showLastStageNotice(); }, LAST_STAGE_NOTICE_DELAY, true);
+    QMDirector::postDelayed(
+        this, [this] { showLastStageNotice(); }, LAST_STAGE_NOTICE_DELAY, true);
   } else {
-    QMDirector::postDelayed(this, [this] { showClearResult(); }, CLEAR_POPUP_DELAY, true);
+    QMDirector::postDelayed(
+        this, [this] { showClearResult(); }, CLEAR_POPUP_DELAY, true);
   }
 }
 
@@ -172,6 +174,7 @@ void GameScene::showLastStageNotice() {
   }
   notice->setOnDismissListener([this](engine::Node*) {
     // Leave after the dismissal has finished with the popup.
-    QMDirector::postDelayed(this, [this] { replaceScene(SceneType::MAIN, {}); }, 0, false);
+    QMDirector::postDelayed(
+        this, [this] { replaceScene(SceneType::MAIN, {}); }, 0, false);
   });
 }

@@ -219,7 +219,8 @@ void GameView::runTutorial() {
     });
   }
   touchLocked = true;
-  QMDirector::postDelayed(this, [this] { touchLocked = false; }, TUTORIAL_LOCK_SECONDS, false);
+  QMDirector::postDelayed(
+      this, [this] { touchLocked = false; }, TUTORIAL_LOCK_SECONDS, false);
 }
 
 void GameView::removeTutorial() {

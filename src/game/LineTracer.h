@@ -42,7 +42,7 @@ private:
   std::vector<engine::Vec2> path;
   std::vector<size_t> pathPoint;  // index in the built points of each waypoint
   engine::Vec2 cursor;            // the position of the last advance
-  size_t segment = 0;      // index of the path point the cursor left last
-  float along = 0;         // distance travelled from that point
+  size_t segment = 0;             // index of the path point the cursor left last
+  float along = 0;                // distance travelled from that point
   bool finished = false;
 };

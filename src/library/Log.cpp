@@ -57,24 +57,40 @@ const char* parseConversion(const char* p, Conversion& c) {
     ++p;
   }
   switch (*p) {
-    case 'd': case 'i': case 'o': case 'u': case 'x': case 'X':
-      c.kind = length == 'l' ? Kind::LONG : length == 'q' ? Kind::LONG_LONG : length == 'j' ? Kind::INTMAX
-             : length == 'z' ? Kind::SIZE : length == 't' ? Kind::PTRDIFF : Kind::INT;
+    case 'd':
+    case 'i':
+    case 'o':
+    case 'u':
+    case 'x':
+    case 'X':
+      c.kind = length == 'l'   ? Kind::LONG
+               : length == 'q' ? Kind::LONG_LONG
+               : length == 'j' ? Kind::INTMAX
+               : length == 'z' ? Kind::SIZE
+               : length == 't' ? Kind::PTRDIFF
+                               : Kind::INT;
       break;
     case 'c':
       if (length != ' ') return nullptr;
       c.kind = Kind::INT;
       break;
-    case 'e': case 'E': case 'f': case 'F': case 'g': case 'G': case 'a': case 'A':
+    case 'e':
+    case 'E':
+    case 'f':
+    case 'F':
+    case 'g':
+    case 'G':
+    case 'a':
+    case 'A':
       if (length != ' ' && length != 'l') return nullptr;
       c.kind = Kind::DOUBLE;
       break;
-    case 's': case 'p':
+    case 's':
+    case 'p':
       if (length != ' ') return nullptr;
       c.kind = Kind::POINTER;
       break;
-    default:
-      return nullptr;
+    default: return nullptr;
   }
   ++p;
   return size_t(p - start) <= MAX_SPEC_LENGTH ? p : nullptr;
@@ -198,11 +214,11 @@ const std::string& Log::getMessage() const {
   return message;
 }
 
-#define QUELMAR_LOG_BODY(level)                 \
-  va_list args;                                 \
-  va_start(args, format_);                      \
-  Log record = make(level, format_, args);      \
-  va_end(args);                                 \
+#define QUELMAR_LOG_BODY(level)            \
+  va_list args;                            \
+  va_start(args, format_);                 \
+  Log record = make(level, format_, args); \
+  va_end(args);                            \
   return record;
 
 Log Log::d(const char* format_, ...) { QUELMAR_LOG_BODY(DEBUG) }

@@ -83,6 +83,6 @@ private:
   bool effectMute = false;
   bool bgmMute = false;
   bool paused = false;
-  std::vector<std::string> effectPaths;   // every distinct effect played, in first-play order
+  std::vector<std::string> effectPaths;  // every distinct effect played, in first-play order
   std::string bgmPath;
 };

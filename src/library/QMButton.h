@@ -19,10 +19,10 @@ enum class QMTouchEventType { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELED = 3 };
 class QMButton : public engine::ui::Widget {
 public:
   struct _Config {
-    std::string file;        // "" = no image
-    engine::Size size;       // zero = the image's size
-    std::string text;        // "" = no title
-    std::string font;        // "" = the system font
+    std::string file;   // "" = no image
+    engine::Size size;  // zero = the image's size
+    std::string text;   // "" = no title
+    std::string font;   // "" = the system font
     float fontSize = 0;
   };
   using ClickListener = std::function<void(engine::Node*)>;

@@ -10,11 +10,11 @@ class Node;
 }
 
 struct QMUIInfo {
-  int tag = -1;          // -1 = leave the tag
-  int zOrder = 0;        // 0 = leave the z order
+  int tag = -1;    // -1 = leave the tag
+  int zOrder = 0;  // 0 = leave the z order
   engine::Vec2 anchorPoint;
   engine::Vec2 position;
-  std::string file;      // the image the caller builds the node from
+  std::string file;  // the image the caller builds the node from
   bool visible = true;
 
   QMUIInfo() = default;

@@ -7,7 +7,7 @@ namespace quelmar {
 
 struct AdsConfig {
   bool test = false;
-  float autoLoadInterval = 0;   // seconds between automatic load attempts; 0 = none
+  float autoLoadInterval = 0;  // seconds between automatic load attempts; 0 = none
   std::string appId;
   std::string bannerUnitId;
   std::string interstitialUnitId;

@@ -117,10 +117,18 @@ void AdsEventDispatcher::deliver(Event event, AdType type, int errorCode) {
   std::weak_ptr<bool> guard = alive;
   for (const auto& listener : snapshot) {
     switch (event) {
-      case Event::LOADED: if (listener->onAdLoaded) listener->onAdLoaded(); break;
-      case Event::FAILED: if (listener->onAdFailedToLoad) listener->onAdFailedToLoad(errorCode); break;
-      case Event::OPENED: if (listener->onAdOpened) listener->onAdOpened(); break;
-      case Event::CLOSED: if (listener->onAdClosed) listener->onAdClosed(); break;
+      case Event::LOADED:
+        if (listener->onAdLoaded) listener->onAdLoaded();
+        break;
+      case Event::FAILED:
+        if (listener->onAdFailedToLoad) listener->onAdFailedToLoad(errorCode);
+        break;
+      case Event::OPENED:
+        if (listener->onAdOpened) listener->onAdOpened();
+        break;
+      case Event::CLOSED:
+        if (listener->onAdClosed) listener->onAdClosed();
+        break;
     }
     if (guard.expired()) return;
   }

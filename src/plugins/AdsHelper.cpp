@@ -118,8 +118,7 @@ void AdsHelper::setAutoLoad(float seconds) {
   auto* scheduler = engine::Director::getInstance()->getScheduler();
   scheduler->unschedule(AUTO_LOAD_KEY, this);
   if (seconds != 0) {
-    scheduler->schedule([this](float) { autoLoad(); }, this, seconds, engine::REPEAT_FOREVER, 0, false,
-                        AUTO_LOAD_KEY);
+    scheduler->schedule([this](float) { autoLoad(); }, this, seconds, engine::REPEAT_FOREVER, 0, false, AUTO_LOAD_KEY);
   }
 }
 

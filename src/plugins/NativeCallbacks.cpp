@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "data/ConsentManager.h"
+#include "engine/platform/java/JavaBridge.h"
+#include "engine/platform/java/jni/JniHelper.h"
 #include "engine/scene/Director.h"
 #include "engine/schedule/Scheduler.h"
 #include "plugins/AdsHelper.h"
-#include "engine/platform/java/JavaBridge.h"
-#include "engine/platform/java/jni/JniHelper.h"
 #include "plugins/NativeCallbacks.h"
 
 namespace quelmar::native {
@@ -86,19 +86,19 @@ void onConsentAccepted() {
 using quelmar::AdType;
 namespace native = quelmar::native;
 
-#define TRESSMOOR_AD_CALLBACKS(Unit, TYPE)                                                                      \
-  JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdLoaded(JNIEnv*, jclass) {    \
-    native::onAdLoaded(AdType::TYPE);                                                                           \
-  }                                                                                                             \
+#define TRESSMOOR_AD_CALLBACKS(Unit, TYPE)                                                                       \
+  JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdLoaded(JNIEnv*, jclass) {     \
+    native::onAdLoaded(AdType::TYPE);                                                                            \
+  }                                                                                                              \
   JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdFailedToLoad(JNIEnv*, jclass, \
-                                                                                               jint code) {     \
-    native::onAdFailedToLoad(AdType::TYPE, static_cast<int>(code));                                             \
-  }                                                                                                             \
-  JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdOpened(JNIEnv*, jclass) {    \
-    native::onAdOpened(AdType::TYPE);                                                                           \
-  }                                                                                                             \
-  JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdClosed(JNIEnv*, jclass) {    \
-    native::onAdClosed(AdType::TYPE);                                                                           \
+                                                                                                jint code) {     \
+    native::onAdFailedToLoad(AdType::TYPE, static_cast<int>(code));                                              \
+  }                                                                                                              \
+  JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdOpened(JNIEnv*, jclass) {     \
+    native::onAdOpened(AdType::TYPE);                                                                            \
+  }                                                                                                              \
+  JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_native##Unit##OnAdClosed(JNIEnv*, jclass) {     \
+    native::onAdClosed(AdType::TYPE);                                                                            \
   }
 
 extern "C" {
@@ -108,8 +108,8 @@ TRESSMOOR_AD_CALLBACKS(Interstitial, INTERSTITIAL)
 TRESSMOOR_AD_CALLBACKS(RewardedVideo, REWARDED_VIDEO)
 
 JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnRewarded(JNIEnv* env, jclass,
-                                                                                            jstring rewardType,
-                                                                                            jint amount) {
+                                                                                             jstring rewardType,
+                                                                                             jint amount) {
   // Through UTF-16, not JNI's modified UTF-8, so characters outside the BMP arrive as proper UTF-8.
   native::onRewarded(engine::java::jni::toStdString(env, rewardType), static_cast<int>(amount));
 }

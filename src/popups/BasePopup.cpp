@@ -160,12 +160,12 @@ void BasePopup::runSlideAction(const Callback& callback, float duration, const e
                                const engine::Vec2& to) {
   QMDirector::getInstance()->setScreenTouchLocked(true);
   contentView->setPosition(from);
-  contentView->runAction(engine::Sequence::create(
-      {engine::MoveTo::create(duration, to), engine::CallFunc::create([this, callback] {
-         QMDirector::getInstance()->setScreenTouchLocked(false);
-         engine::RefPtr<BasePopup> self(this);
-         if (callback) callback();
-       })}));
+  contentView->runAction(
+      engine::Sequence::create({engine::MoveTo::create(duration, to), engine::CallFunc::create([this, callback] {
+                                  QMDirector::getInstance()->setScreenTouchLocked(false);
+                                  engine::RefPtr<BasePopup> self(this);
+                                  if (callback) callback();
+                                })}));
 }
 
 void BasePopup::runSlideInAction(const Callback& callback, float duration) {

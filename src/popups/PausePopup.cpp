@@ -67,12 +67,12 @@ void PausePopup::initContentView() {
   }
 
   if (auto* effect = createSoundSwitch(SoundSwitch::EFFECT, common("VLX_btn_effect_off.png"),
-                                      common("VLX_btn_effect.png"), BUTTON_ZOOM)) {
+                                       common("VLX_btn_effect.png"), BUTTON_ZOOM)) {
     effect->setPosition(cx - 172, cy + 44);
     addContentChild(effect, 0, TAG_EFFECT);
   }
-  if (auto* bgm = createSoundSwitch(SoundSwitch::BGM, common("VLX_btn_bgm_off.png"), common("VLX_btn_bgm.png"),
-                                    BUTTON_ZOOM)) {
+  if (auto* bgm =
+          createSoundSwitch(SoundSwitch::BGM, common("VLX_btn_bgm_off.png"), common("VLX_btn_bgm.png"), BUTTON_ZOOM)) {
     bgm->setPosition(cx, cy + 44);
     addContentChild(bgm, 0, TAG_BGM);
   }

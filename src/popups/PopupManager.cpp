@@ -102,8 +102,7 @@ BasePopup* PopupManager::createPopup(PopupType type) {
     case PopupType::SHOP:
     case PopupType::PAUSE:
     case PopupType::STAGE_CLEAR:
-    case PopupType::GAME_RESULT:
-      return nullptr;
+    case PopupType::GAME_RESULT: return nullptr;
   }
   return nullptr;
 }

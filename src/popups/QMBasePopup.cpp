@@ -61,12 +61,12 @@ void QMBasePopup::runBackgroundFadeAction(const Callback& callback, float durati
   QMNodeUtils::recursiveCascadeOpacityEnabled(backgroundView, true);
   QMDirector::getInstance()->setScreenTouchLocked(true);
   backgroundView->setOpacity(fromOpacity);
-  backgroundView->runAction(engine::Sequence::create(
-      {engine::FadeTo::create(duration, toOpacity), engine::CallFunc::create([this, callback] {
-         QMDirector::getInstance()->setScreenTouchLocked(false);
-         engine::RefPtr<QMBasePopup> self(this);
-         if (callback) callback();
-       })}));
+  backgroundView->runAction(
+      engine::Sequence::create({engine::FadeTo::create(duration, toOpacity), engine::CallFunc::create([this, callback] {
+                                  QMDirector::getInstance()->setScreenTouchLocked(false);
+                                  engine::RefPtr<QMBasePopup> self(this);
+                                  if (callback) callback();
+                                })}));
 }
 
 void QMBasePopup::runBackgroundFadeInAction(const Callback& callback, float duration) {

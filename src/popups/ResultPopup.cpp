@@ -95,19 +95,19 @@ void ResultPopup::runButtonIntro(QMButton* button) {
   const engine::Size win = engine::Director::getInstance()->getWinSize();
   button->setTouchEnabled(false);
   button->setPosition(win.width * 0.5f, -(button->getContentSize().height * 0.5f));
-  button->runAction(engine::Sequence::create(
-      {engine::MoveTo::create(BUTTON_RISE_SECONDS, Vec2(win.width * 0.5f, BUTTON_Y)),
-       engine::CallFunc::create([this, button] {
-         button->setTouchEnabled(true);
-         QMDirector::postDelayed(
-             this,
-             [button] {
-               button->runAction(engine::RepeatForever::create(
-                   engine::Sequence::create({engine::ScaleTo::create(PULSE_HALF_SECONDS, PULSE_SCALE),
+  button->runAction(
+      engine::Sequence::create({engine::MoveTo::create(BUTTON_RISE_SECONDS, Vec2(win.width * 0.5f, BUTTON_Y)),
+                                engine::CallFunc::create([this, button] {
+                                  button->setTouchEnabled(true);
+                                  QMDirector::postDelayed(
+                                      this,
+                                      [button] {
+                                        button->runAction(engine::RepeatForever::create(engine::Sequence::create(
+                                            {engine::ScaleTo::create(PULSE_HALF_SECONDS, PULSE_SCALE),
                                              engine::ScaleTo::create(PULSE_HALF_SECONDS, 1.0f)})));
-             },
-             PULSE_DELAY_SECONDS, false);
-       })}));
+                                      },
+                                      PULSE_DELAY_SECONDS, false);
+                                })}));
 }
 
 void ResultPopup::onSkipClicked() {

@@ -16,7 +16,7 @@ using engine::Vec2;
 namespace {
 constexpr float MESSAGE_FONT_SIZE = 33.0f;
 constexpr int Z_REVIEW_POPUP = 1010;
-}
+}  // namespace
 
 ReviewPopup* ReviewPopup::create() {
   auto* popup = new (std::nothrow) ReviewPopup();
@@ -67,9 +67,9 @@ void ReviewPopup::initContentView() {
     title->setPosition(middle + Vec2(0, 166));
     panel->addChild(title);
   }
-  if (auto* message =
-          engine::Label::createWithTTF(MESSAGE, constants::FONT_COMMODORE, MESSAGE_FONT_SIZE, engine::Size(),
-                                       engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER)) {
+  if (auto* message = engine::Label::createWithTTF(MESSAGE, constants::FONT_COMMODORE, MESSAGE_FONT_SIZE,
+                                                   engine::Size(), engine::TextHAlignment::CENTER,
+                                                   engine::TextVAlignment::CENTER)) {
     message->setTextColor(engine::Color4B(255, 255, 255, 255));
     message->enableShadow(engine::Color4B(0, 0, 0, 153), engine::Size(0, -4), 0);
     message->setAnchorPoint(Vec2(0.5f, 0.5f));

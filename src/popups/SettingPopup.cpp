@@ -54,13 +54,13 @@ void SettingPopup::initContentView() {
   }
 
   if (auto* effect = createSoundSwitch(SoundSwitch::EFFECT, settingImage("tress_setting_btn_effect_off.png"),
-                                      settingImage("tress_setting_btn_effect_on.png"), SWITCH_ZOOM)) {
+                                       settingImage("tress_setting_btn_effect_on.png"), SWITCH_ZOOM)) {
     effect->setPosition(cx - 84, cy + 161);
     addContentChild(effect, 0, TAG_EFFECT);
   }
 
   if (auto* bgm = createSoundSwitch(SoundSwitch::BGM, settingImage("tress_setting_btn_bgm_off.png"),
-                                   settingImage("tress_setting_btn_bgm_on.png"), SWITCH_ZOOM)) {
+                                    settingImage("tress_setting_btn_bgm_on.png"), SWITCH_ZOOM)) {
     bgm->setPosition(cx + 82, cy + 161);
     addContentChild(bgm, 0, TAG_BGM);
   }

@@ -89,10 +89,8 @@ TEST_F(SceneShellTest, SceneFlowAndPreviousTypes) {
     bool transition;
   };
   const Step steps[] = {
-      {SceneType::SPLASH, SceneType::NONE, false},
-      {SceneType::MAIN, SceneType::SPLASH, false},
-      {SceneType::GAME, SceneType::MAIN, true},
-      {SceneType::GAME, SceneType::GAME, true},
+      {SceneType::SPLASH, SceneType::NONE, false}, {SceneType::MAIN, SceneType::SPLASH, false},
+      {SceneType::GAME, SceneType::MAIN, true},    {SceneType::GAME, SceneType::GAME, true},
       {SceneType::MAIN, SceneType::GAME, false},
   };
   for (const Step& s : steps) {
@@ -115,14 +113,14 @@ TEST_F(SceneShellTest, SceneFlowAndPreviousTypes) {
 
 TEST_F(SceneShellTest, RequestsWithinTheGuardAreDropped) {
   show(SceneType::MAIN);
-  show(SceneType::GAME);   // same frame: dropped
+  show(SceneType::GAME);  // same frame: dropped
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
-  advance(5.0f / 60.0f);                 // under 0.1 s
+  advance(5.0f / 60.0f);  // under 0.1 s
   show(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
   EXPECT_EQ(created[SceneType::GAME], 0);
   EXPECT_TRUE(manager()->isReplacing());
-  frame();                               // sixth frame: 0.1 s reached
+  frame();  // sixth frame: 0.1 s reached
   EXPECT_FALSE(manager()->isReplacing());
   show(SceneType::GAME);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::GAME);
@@ -154,7 +152,7 @@ TEST_F(SceneShellTest, FailedFactoryKeepsTheRunningScene) {
   EXPECT_EQ(SceneManager::getScene(), shown);
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::MAIN);
   EXPECT_EQ(SceneManager::getPreviousSceneType(), SceneType::NONE);
-  EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());   // nothing switched, nothing released
+  EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());  // nothing switched, nothing released
   advance(0.2f);
   EXPECT_EQ(running(), shown);
   // A type without a scene fails the same way, and the next request is accepted at once.
@@ -216,7 +214,7 @@ TEST_F(SceneShellTest, BackKeyHonoursTheManagersLock) {
   auto* d = engine::Director::getInstance()->getEventDispatcher();
   d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, true);
   d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, false);
-  d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_ENTER, false);   // other keys are ignored
+  d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_ENTER, false);  // other keys are ignored
   SceneManager::setBackKeyLocked(true);
   d->dispatchKey(engine::EventKeyboard::KeyCode::KEY_BACK, false);
   EXPECT_EQ(log, (std::vector<std::string>{"scene:back", "scene:back locked"}));
@@ -308,9 +306,12 @@ protected:
     show(SceneType::MAIN);
     advance(0.2f);
     auto* d = engine::Director::getInstance()->getEventDispatcher();
-    d->addCustomEventListener(constants::EVENT_ENTER_BACKGROUND, [this](engine::EventCustom*) { log.push_back("background"); });
-    d->addCustomEventListener(constants::EVENT_ENTER_FOREGROUND, [this](engine::EventCustom*) { log.push_back("foreground"); });
-    quelmar::AdsHelper::setJavaCallerForTesting([](const std::string&, const std::vector<std::string>&) { return 1.0f; });
+    d->addCustomEventListener(constants::EVENT_ENTER_BACKGROUND,
+                              [this](engine::EventCustom*) { log.push_back("background"); });
+    d->addCustomEventListener(constants::EVENT_ENTER_FOREGROUND,
+                              [this](engine::EventCustom*) { log.push_back("foreground"); });
+    quelmar::AdsHelper::setJavaCallerForTesting(
+        [](const std::string&, const std::vector<std::string>&) { return 1.0f; });
     quelmar::AdsConfig config;
     config.appId = "a";
     quelmar::AdsHelper::getInstance()->init(config);
@@ -320,11 +321,11 @@ protected:
 };
 
 TEST_F(LifecycleTest, BackgroundAndForegroundAreEachHandledOnce) {
-  AppDelegate::enterForeground();   // running already: nothing
+  AppDelegate::enterForeground();  // running already: nothing
   EXPECT_TRUE(log.empty());
   AppDelegate::enterBackground();
   EXPECT_FALSE(animating());
-  AppDelegate::enterBackground();   // already in the background: nothing
+  AppDelegate::enterBackground();  // already in the background: nothing
   AppDelegate::enterForeground();
   EXPECT_TRUE(animating());
   // The director's own listener runs first, then the scene, then later listeners.
@@ -336,11 +337,11 @@ TEST_F(LifecycleTest, OpenFullScreenAdKeepsTheGameStopped) {
     SCOPED_TRACE(quelmar::getAdTypeName(type));
     log.clear();
     quelmar::native::onAdLoaded(type);
-    quelmar::native::onAdOpened(type);   // runs the background handling
+    quelmar::native::onAdOpened(type);  // runs the background handling
     EXPECT_FALSE(animating());
-    AppDelegate::enterForeground();      // the player came back while the ad is still up
+    AppDelegate::enterForeground();  // the player came back while the ad is still up
     EXPECT_FALSE(animating());
-    quelmar::native::onAdClosed(type);   // runs the foreground handling
+    quelmar::native::onAdClosed(type);  // runs the foreground handling
     EXPECT_TRUE(animating());
     EXPECT_EQ(log, (std::vector<std::string>{"scene:background", "background", "scene:foreground", "foreground"}));
   }
@@ -348,7 +349,7 @@ TEST_F(LifecycleTest, OpenFullScreenAdKeepsTheGameStopped) {
 
 TEST_F(LifecycleTest, OpenBannerDoesNotHoldTheForeground) {
   quelmar::native::onAdLoaded(quelmar::AdType::BANNER);
-  quelmar::native::onAdOpened(quelmar::AdType::BANNER);   // a tapped banner: background handling
+  quelmar::native::onAdOpened(quelmar::AdType::BANNER);  // a tapped banner: background handling
   EXPECT_FALSE(animating());
   AppDelegate::enterForeground();
   EXPECT_TRUE(animating());

@@ -5,9 +5,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/Lifetime.h"
-#include "game/GiftManager.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/scene/GLView.h"
+#include "game/GiftManager.h"
 
 using shell_test::ShellTest;
 
@@ -73,9 +73,8 @@ TEST_F(StartupTest, ShippedPluginConfigurationSetsUpTheAds) {
 
 // As the native library's entry points use it: the same process, the same Director, started and shut down twice.
 TEST_F(StartupTest, TheProgramStartsAgainAfterItsShutdown) {
-  engine::GLView::setFactory([](const std::string& name) -> engine::GLView* {
-    return engine::GLViewHeadless::create(name, 1080, 1920);
-  });
+  engine::GLView::setFactory(
+      [](const std::string& name) -> engine::GLView* { return engine::GLViewHeadless::create(name, 1080, 1920); });
   for (int run = 1; run <= 2; ++run) {
     SCOPED_TRACE(run);
     startUp();

@@ -47,7 +47,8 @@ TEST_F(PatchManagerTest, StoredVersionDecidesWhetherAnExistingCopyIsReplaced) {
     bool replaced;
   };
   const Case cases[] = {
-      {"", true}, {"0.9.9", true}, {"1.0", true}, {"1.0.0", false}, {"1.0.1", false}, {"2.0", false}, {"1.0.0.1", false},
+      {"", true},       {"0.9.9", true}, {"1.0", true},      {"1.0.0", false},
+      {"1.0.1", false}, {"2.0", false},  {"1.0.0.1", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.storedVersion);
@@ -70,7 +71,7 @@ TEST_F(PatchManagerTest, FailedWriteIsRetriedAtTheNextLaunch) {
   const std::string missing = folder.path() + "not-yet/";
   engine::FileUtils::getInstance()->setWritablePath(missing);
   PatchManager::getInstance()->copyConfigFile();
-  EXPECT_EQ(PatchManager::getExternalConfigFileVersion(), "1.0.0");   // written even though the copy failed
+  EXPECT_EQ(PatchManager::getExternalConfigFileVersion(), "1.0.0");  // written even though the copy failed
   std::filesystem::create_directories(missing);
   PatchManager::getInstance()->copyConfigFile();
   EXPECT_EQ(QMStringUtils::readTextFile(missing + "game_config.json"), kPackaged);
@@ -78,7 +79,7 @@ TEST_F(PatchManagerTest, FailedWriteIsRetriedAtTheNextLaunch) {
 
 TEST_F(PatchManagerTest, UnreadablePackagedFileKeepsTheCopyAndItsVersion) {
   struct Case {
-    const char* copy;   // nullptr: no copy installed
+    const char* copy;  // nullptr: no copy installed
     const char* storedVersion;
   };
   const Case cases[] = {{nullptr, ""}, {"old copy", "0.9.9"}, {"old copy", ""}};
@@ -104,7 +105,8 @@ TEST_F(PatchManagerTest, UnreadablePackagedFileKeepsTheCopyAndItsVersion) {
 }
 
 TEST_F(PatchManagerTest, PatchDeciphersThePackagedFileWithTheBuildKey) {
-  const std::string plain = R"({"android":{"store":"https://s","more_games":"https://m"},"first_coin":40,"max_score":9})";
+  const std::string plain =
+      R"({"android":{"store":"https://s","more_games":"https://m"},"first_coin":40,"max_score":9})";
   struct Case {
     const char* name;
     std::string packaged;
@@ -140,8 +142,8 @@ TEST_F(GameConfigurationParse, MembersAndTheirDefaults) {
     int maxScore;
   };
   const Case cases[] = {
-      {R"({"android":{"store":"https://s","more_games":"https://m"},"first_coin":100,"max_score":999999})",
-       "https://s", "https://m", 100, 999999},
+      {R"({"android":{"store":"https://s","more_games":"https://m"},"first_coin":100,"max_score":999999})", "https://s",
+       "https://m", 100, 999999},
       {R"({"android":{"store":"https://s"},"first_coin":5})", "https://s", "", 5, 0},
       {R"({"ios":{"store":"https://s"},"max_score":7})", "", "", 0, 7},
       {R"({"android":"not an object","first_coin":"100"})", "", "", 0, 0},
@@ -214,8 +216,8 @@ TEST(QMJSONTest, NumbersOutsideTheFieldsRangeKeepTheDefault) {
     const char* key;
     int expected;
   };
-  for (const Case& c : {Case{"big", -1}, Case{"low", -1}, Case{"huge", -1}, Case{"frac", -2},
-                        Case{"edge", 2147483647}}) {
+  for (const Case& c :
+       {Case{"big", -1}, Case{"low", -1}, Case{"huge", -1}, Case{"frac", -2}, Case{"edge", 2147483647}}) {
     int out = -1;
     QMJSON::parse(doc, doc.GetAllocator(), {c.key}, std::vector<int*>{&out});
     EXPECT_EQ(out, c.expected) << c.key;
@@ -232,8 +234,8 @@ TEST(QMSecurityTest, MD5OfTheConcatenationBThenAThenC) {
   };
   const Case cases[] = {
       {"", "", "", "d41d8cd98f00b204e9800998ecf8427e"},
-      {"b", "a", "c", "900150983cd24fb0d6963f7d28e17f72"},      // MD5("abc")
-      {"1", "2", "3", "979d472a84804b9f647bc185a877a8b5"},      // MD5("213")
+      {"b", "a", "c", "900150983cd24fb0d6963f7d28e17f72"},  // MD5("abc")
+      {"1", "2", "3", "979d472a84804b9f647bc185a877a8b5"},  // MD5("213")
   };
   for (const Case& c : cases) EXPECT_EQ(QMSecurity::createMD5(c.a, c.b, c.c), c.digest);
   EXPECT_EQ(QMSecurity::createMD5("x", "", ""), QMSecurity::createMD5("", "x", ""));

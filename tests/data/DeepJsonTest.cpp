@@ -62,8 +62,7 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
     const char* logged;  // the reader's one log line, which names the refusal where the reader says why
   };
   const Case cases[] = {
-      {"the bounded reader itself",
-       [] { return QMJSON::parse(kDeep).HasParseError() && !QMJSON::isJSON(kDeep); },
+      {"the bounded reader itself", [] { return QMJSON::parse(kDeep).HasParseError() && !QMJSON::isJSON(kDeep); },
        nullptr},
       {"a stage file",
        [this] {
@@ -122,8 +121,8 @@ TEST_F(DeepJsonTest, EveryReaderRefusesItAndKeepsItsDefault) {
       {"a skeleton file",
        [] {
          std::string error;
-         auto atlas = engine::skeleton::Atlas::parse(R"({"pages": [{"image": "a.png", "regions": {}}]})", "", false,
-                                                     &error);
+         auto atlas =
+             engine::skeleton::Atlas::parse(R"({"pages": [{"image": "a.png", "regions": {}}]})", "", false, &error);
          return atlas && !engine::skeleton::SkeletonData::parse(kDeep, std::move(atlas), 1, &error) &&
                 error.find(kRefused) != std::string::npos;
        },
@@ -146,9 +145,8 @@ TEST_F(DeepJsonTest, AStoredRankingIsRefusedAtEveryLaunchAndKeptAsItWas) {
   store()->setString(RankingManager::KEY_RANKING, kDeep);
   store()->flush();
   engine::KeyValueStore::destroyInstance();
-  engine::GLView::setFactory([](const std::string& name) -> engine::GLView* {
-    return engine::GLViewHeadless::create(name, 1080, 1920);
-  });
+  engine::GLView::setFactory(
+      [](const std::string& name) -> engine::GLView* { return engine::GLViewHeadless::create(name, 1080, 1920); });
   for (int launch = 1; launch <= 2; ++launch) {
     SCOPED_TRACE(launch);
     testing_support::LogCapture log;

@@ -32,7 +32,8 @@ TEST_F(RankingTest, FirstLaunchStoresTheBuiltInTable) {
 
 TEST_F(RankingTest, NewRankingOnTheBuiltInTable) {
   ranking()->init();
-  const std::pair<int, int> cases[] = {{1005, 1}, {1004, 1}, {1003, 2}, {999, 2}, {119, 10}, {118, 10}, {117, -1}, {0, -1}};
+  const std::pair<int, int> cases[] = {{1005, 1}, {1004, 1}, {1003, 2}, {999, 2},
+                                       {119, 10}, {118, 10}, {117, -1}, {0, -1}};
   for (const auto& [score, place] : cases) {
     EXPECT_EQ(ranking()->getNewRanking(score), place) << "score " << score;
     EXPECT_EQ(ranking()->isNewRecord(score), place != -1) << "score " << score;
@@ -72,12 +73,13 @@ TEST_F(RankingTest, TooLowScoreChangesNothing) {
 }
 
 TEST_F(RankingTest, StoredTableIsLoadedSortedAndNotWrittenBack) {
-  const std::string stored = R"([{"ranking":1,"score":5,"name":"LOW"},{"ranking":2,"score":50},{"score":20,"name":"MID"}])";
+  const std::string stored =
+      R"([{"ranking":1,"score":5,"name":"LOW"},{"ranking":2,"score":50},{"score":20,"name":"MID"}])";
   store()->setString(RankingManager::KEY_RANKING, stored);
   ranking()->init();
   const auto records = ranking()->getRecords();
   ASSERT_EQ(records.size(), 3u);
-  EXPECT_EQ(records[0], (RankingRecord{1, 50, ""}));   // a missing name reads as empty
+  EXPECT_EQ(records[0], (RankingRecord{1, 50, ""}));  // a missing name reads as empty
   EXPECT_EQ(records[1], (RankingRecord{2, 20, "MID"}));
   EXPECT_EQ(records[2], (RankingRecord{3, 5, "LOW"}));
   EXPECT_EQ(store()->getString(RankingManager::KEY_RANKING), stored);

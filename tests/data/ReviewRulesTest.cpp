@@ -18,23 +18,25 @@ protected:
     quelmar::ReviewHelper::getInstance()->setFirstLockedDay(1);
     quelmar::ReviewHelper::getInstance()->setLockedDay(1);
   }
-  void firstLaunchAt(double when) { store()->setString(QMDirector::KEY_FIRST_RUN_TIME, std::to_string(static_cast<long>(when))); }
+  void firstLaunchAt(double when) {
+    store()->setString(QMDirector::KEY_FIRST_RUN_TIME, std::to_string(static_cast<long>(when)));
+  }
   void promptShownAt(double when) {
     store()->setString(quelmar::ReviewHelper::KEY_REVIEW_ALERT_TIME, std::to_string(static_cast<long>(when)));
   }
 };
 
 TEST_F(ReviewRulesTest, FirstLaunchLocksTheFirstTwoCalendarDays) {
-  firstLaunchAt(utc(2026, 3, 10, 23, 50));   // day D, late in the evening
+  firstLaunchAt(utc(2026, 3, 10, 23, 50));  // day D, late in the evening
   struct Case {
     double now;
     bool enabled;
   };
   const Case cases[] = {
-      {utc(2026, 3, 10, 23, 59, 59), false},   // D
-      {utc(2026, 3, 11, 0, 0, 0), false},      // D + 1, first second
-      {utc(2026, 3, 11, 23, 59, 59), false},   // D + 1, last second
-      {utc(2026, 3, 12, 0, 0, 0), true},       // D + 2, first second
+      {utc(2026, 3, 10, 23, 59, 59), false},  // D
+      {utc(2026, 3, 11, 0, 0, 0), false},     // D + 1, first second
+      {utc(2026, 3, 11, 23, 59, 59), false},  // D + 1, last second
+      {utc(2026, 3, 12, 0, 0, 0), true},      // D + 2, first second
       {utc(2026, 5, 1), true},
   };
   for (const Case& c : cases) {
@@ -46,7 +48,7 @@ TEST_F(ReviewRulesTest, FirstLaunchLocksTheFirstTwoCalendarDays) {
 
 TEST_F(ReviewRulesTest, APromptLocksTheNextDay) {
   firstLaunchAt(utc(2026, 1, 1));
-  promptShownAt(utc(2026, 3, 10, 0, 0, 1));   // day E
+  promptShownAt(utc(2026, 3, 10, 0, 0, 1));  // day E
   struct Case {
     double now;
     bool enabled;
@@ -68,7 +70,7 @@ TEST_F(ReviewRulesTest, LockDaysBelowOneLiftTheirRule) {
   promptShownAt(utc(2026, 3, 10));
   now = utc(2026, 3, 10, 13);
   quelmar::ReviewHelper::getInstance()->setFirstLockedDay(0);
-  EXPECT_FALSE(quelmar::ReviewHelper::isReviewAlertEnabled());   // the prompt's own lock still holds
+  EXPECT_FALSE(quelmar::ReviewHelper::isReviewAlertEnabled());  // the prompt's own lock still holds
   quelmar::ReviewHelper::getInstance()->setLockedDay(0);
   EXPECT_TRUE(quelmar::ReviewHelper::isReviewAlertEnabled());
 }
@@ -87,7 +89,7 @@ TEST_F(ReviewRulesTest, ShowReviewPopupRecordsTheTimeThenCalls) {
   int64_t recorded = -1;
   quelmar::ReviewHelper::showReviewPopup([&] { recorded = quelmar::ReviewHelper::getLastReviewAlertTime(); });
   EXPECT_EQ(recorded, static_cast<int64_t>(now));
-  quelmar::ReviewHelper::showReviewPopup(nullptr);   // no callback: still recorded, nothing called
+  quelmar::ReviewHelper::showReviewPopup(nullptr);  // no callback: still recorded, nothing called
   EXPECT_EQ(quelmar::ReviewHelper::getLastReviewAlertTime(), static_cast<int64_t>(now));
 }
 

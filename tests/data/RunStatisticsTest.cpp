@@ -48,8 +48,8 @@ TEST_F(RunStatisticsTest, LaunchesAcrossDays) {
   const double first = utc(2026, 3, 10, 8);
   const Launch launches[] = {
       {first, 1, true, "2026-03-10"},
-      {utc(2026, 3, 10, 23, 59, 59), 2, false, "2026-03-10"},   // same calendar day
-      {utc(2026, 3, 11, 0, 0, 0), 3, true, "2026-03-11"},       // first second of the next day
+      {utc(2026, 3, 10, 23, 59, 59), 2, false, "2026-03-10"},  // same calendar day
+      {utc(2026, 3, 11, 0, 0, 0), 3, true, "2026-03-11"},      // first second of the next day
       {utc(2026, 3, 11, 18), 4, false, "2026-03-11"},
       {utc(2026, 4, 2, 7), 5, true, "2026-04-02"},
   };
@@ -85,12 +85,12 @@ TEST(ResolutionRules, AspectRatioDecidesPhoneOrTablet) {
     bool pad, phone;
   };
   const Case cases[] = {
-      {2048, 1536, true, false},   // 4:3 tablet
-      {1536, 2048, true, false},   // the same upright
-      {1920, 1080, false, true},   // 16:9
-      {2960, 1440, false, true},   // longer than 16:9
-      {1280, 960, true, false},    // the tablet design size itself
-      {720, 1280, false, true},    // the phone design size itself
+      {2048, 1536, true, false},  // 4:3 tablet
+      {1536, 2048, true, false},  // the same upright
+      {1920, 1080, false, true},  // 16:9
+      {2960, 1440, false, true},  // longer than 16:9
+      {1280, 960, true, false},   // the tablet design size itself
+      {720, 1280, false, true},   // the phone design size itself
       // Exactly half-way between 4:3 and 16:9 is neither.
       {1000.0f * (1280.0f / 960.0f + 1280.0f / 720.0f) / 2.0f, 1000, false, false},
   };
@@ -107,7 +107,7 @@ TEST_F(RunStatisticsTest, BackgroundStayTimeAndAudioPause) {
   dispatcher->dispatchCustomEvent(constants::EVENT_ENTER_BACKGROUND);
   EXPECT_TRUE(QMAudioEngine::getInstance()->isPaused());
   now += 30;
-  EXPECT_DOUBLE_EQ(QMDirector::getBackgroundStayTime(), 0);   // still in the background
+  EXPECT_DOUBLE_EQ(QMDirector::getBackgroundStayTime(), 0);  // still in the background
   dispatcher->dispatchCustomEvent(constants::EVENT_ENTER_FOREGROUND);
   EXPECT_NEAR(QMDirector::getBackgroundStayTime(), 30, 1e-6);
   EXPECT_FALSE(QMAudioEngine::getInstance()->isPaused());
@@ -153,10 +153,13 @@ protected:
 TEST_F(PostDelayedTest, LockHoldsUntilJustBeforeTheCallback) {
   bool lockedInCallback = true;
   int calls = 0;
-  QMDirector::postDelayed(node, [&] {
-    lockedInCallback = QMDirector::getInstance()->isScreenTouchLocked();
-    ++calls;
-  }, 0.5f, true);
+  QMDirector::postDelayed(
+      node,
+      [&] {
+        lockedInCallback = QMDirector::getInstance()->isScreenTouchLocked();
+        ++calls;
+      },
+      0.5f, true);
   EXPECT_TRUE(QMDirector::getInstance()->isScreenTouchLocked());
   advance(0.45f);
   EXPECT_EQ(calls, 0);
@@ -169,7 +172,8 @@ TEST_F(PostDelayedTest, LockHoldsUntilJustBeforeTheCallback) {
 
 TEST_F(PostDelayedTest, WithoutLockTheScreenStaysOpen) {
   int calls = 0;
-  QMDirector::postDelayed(node, [&] { ++calls; }, 0.2f, false);
+  QMDirector::postDelayed(
+      node, [&] { ++calls; }, 0.2f, false);
   EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
   advance(0.25f);
   EXPECT_EQ(calls, 1);
@@ -177,7 +181,8 @@ TEST_F(PostDelayedTest, WithoutLockTheScreenStaysOpen) {
 
 TEST_F(PostDelayedTest, NodeRemovedFirstDropsCallbackAndUnlock) {
   int calls = 0;
-  QMDirector::postDelayed(node, [&] { ++calls; }, 0.2f, true);
+  QMDirector::postDelayed(
+      node, [&] { ++calls; }, 0.2f, true);
   node->removeFromParent();
   advance(0.5f);
   EXPECT_EQ(calls, 0);
@@ -185,7 +190,8 @@ TEST_F(PostDelayedTest, NodeRemovedFirstDropsCallbackAndUnlock) {
 }
 
 TEST_F(PostDelayedTest, NoNodeLocksNothing) {
-  QMDirector::postDelayed(nullptr, [] {}, 0.2f, true);
+  QMDirector::postDelayed(
+      nullptr, [] {}, 0.2f, true);
   EXPECT_FALSE(QMDirector::getInstance()->isScreenTouchLocked());
 }
 
@@ -198,7 +204,7 @@ TEST_F(RunStatisticsTest, ScheduleHelperRepeatsAndRemoves) {
   int every = 0, once = 0, limited = 0;
   QMScheduleHelper::schedule([&](float) { ++every; }, &target, 0.5f, "EVERY");
   QMScheduleHelper::scheduleOnce([&](float) { ++once; }, &target, 0.25f, "ONCE");
-  QMScheduleHelper::schedule([&](float) { ++limited; }, &target, 0.1f, 2, 0.0f, "LIMITED");   // 1 + 2 runs
+  QMScheduleHelper::schedule([&](float) { ++limited; }, &target, 0.1f, 2, 0.0f, "LIMITED");  // 1 + 2 runs
   advance(2.0f);
   EXPECT_EQ(every, 4);
   EXPECT_EQ(once, 1);
@@ -214,7 +220,7 @@ TEST_F(RunStatisticsTest, ScheduleHelperRepeatsAndRemoves) {
   EXPECT_EQ(every, 5);
   QMScheduleHelper::schedule([&](float) { ++every; }, &target, "FRAME");
   advance(0.1f);
-  EXPECT_EQ(every, 11);   // every frame
+  EXPECT_EQ(every, 11);  // every frame
   QMScheduleHelper::unschedule(&target);
   advance(0.1f);
   EXPECT_EQ(every, 11);

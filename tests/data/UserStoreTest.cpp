@@ -52,16 +52,36 @@ TEST_F(UserStoreTest, CoinOperationsAndTheirEvents) {
     int events;
   };
   const Step steps[] = {
-      {"earn 50", [] { User::earnCoin(50); return true; }, true, 150, 1},
+      {"earn 50",
+       [] {
+         User::earnCoin(50);
+         return true;
+       },
+       true, 150, 1},
       {"spend exactly the balance", [] { return User::spendCoin(150); }, true, 0, 2},
       {"spend one more", [] { return User::spendCoin(1); }, false, 0, 2},
-      {"set 30", [] { User::setCoin(30); return true; }, true, 30, 3},
+      {"set 30",
+       [] {
+         User::setCoin(30);
+         return true;
+       },
+       true, 30, 3},
       {"spend 31", [] { return User::spendCoin(31); }, false, 30, 3},
       {"spend 0", [] { return User::spendCoin(0); }, true, 30, 4},
       {"enough for 30", [] { return User::isEnoughCoin(30); }, true, 30, 4},
       {"not enough for 31", [] { return User::isEnoughCoin(31); }, false, 30, 4},
-      {"set near the top", [] { User::setCoin(INT_MAX - 5); return true; }, true, INT_MAX - 5, 5},
-      {"earn past the top saturates", [] { User::earnCoin(10); return true; }, true, INT_MAX, 6},
+      {"set near the top",
+       [] {
+         User::setCoin(INT_MAX - 5);
+         return true;
+       },
+       true, INT_MAX - 5, 5},
+      {"earn past the top saturates",
+       [] {
+         User::earnCoin(10);
+         return true;
+       },
+       true, INT_MAX, 6},
       {"spend a negative amount at the top", [] { return User::spendCoin(-1); }, true, INT_MAX, 7},
       {"spend all of it", [] { return User::spendCoin(INT_MAX); }, true, 0, 8},
       {"spend the lowest amount from 0", [] { return User::spendCoin(INT_MIN); }, true, INT_MAX, 9},

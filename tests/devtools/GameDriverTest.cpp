@@ -40,9 +40,8 @@ protected:
 
 TEST_F(GameDriverTest, TraceRefusesSpeedsAndFractionsOutOfBounds) {
   const char* const scripts[] = {
-      "trace 0",       "trace -450",     "trace nan",     "trace inf",         "trace 1e39",  "trace fast",
-      "trace 450 0",   "trace 450 -0.5", "trace 450 1.5", "trace 450 nan",     "trace 450 -inf",
-      "trace 450 0.5 1",
+      "trace 0",     "trace -450",     "trace nan",     "trace inf",     "trace 1e39",     "trace fast",
+      "trace 450 0", "trace 450 -0.5", "trace 450 1.5", "trace 450 nan", "trace 450 -inf", "trace 450 0.5 1",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
@@ -65,8 +64,8 @@ TEST_F(GameDriverTest, TraceStopsAtItsFractionAndNeedsFingerZeroUp) {
 }
 
 TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
-  const char* const scripts[] = {"autoplay 2x", "autoplay 0", "autoplay -1", "autoplay 1.5", "autoplay 1e20",
-                                 "autoplay 1 2"};
+  const char* const scripts[] = {"autoplay 2x",  "autoplay 0",    "autoplay -1",
+                                 "autoplay 1.5", "autoplay 1e20", "autoplay 1 2"};
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     EXPECT_EQ(run(script), engine::HeadlessDriver::EXIT_FAILED);

@@ -29,8 +29,8 @@ TEST_F(ShowOptionTest, TheStageClearViewShowsTheNextStageHeldToTheContent) {
   };
   // In range: the stage after the cleared one. Below range reads as a fresh install; at or above the last stage
   // there is no next stage and the last one is shown.
-  for (const Case& c : {Case{0, 1}, Case{2, 3}, Case{-5, 1}, Case{last, last}, Case{last + 1, last},
-                        Case{9999, last}}) {
+  for (const Case& c :
+       {Case{0, 1}, Case{2, 3}, Case{-5, 1}, Case{last, last}, Case{last + 1, last}, Case{9999, last}}) {
     SCOPED_TRACE(c.saved);
     saveClearStage(c.saved);
     openTitle();

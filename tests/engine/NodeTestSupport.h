@@ -10,13 +10,13 @@
 #include <string>
 
 #include "TestBase.h"
+#include "engine/OffscreenGL.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/Image.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
-#include "engine/OffscreenGL.h"
 
 namespace engine::testing {
 

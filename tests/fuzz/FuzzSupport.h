@@ -62,12 +62,12 @@ private:
 };
 
 // Stops the run on a broken property of a reader's result: libFuzzer records the input as a crash.
-#define FUZZ_CHECK(condition)                                                                   \
-  do {                                                                                          \
-    if (!(condition)) {                                                                         \
+#define FUZZ_CHECK(condition)                                                                  \
+  do {                                                                                         \
+    if (!(condition)) {                                                                        \
       std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-      std::abort();                                                                             \
-    }                                                                                           \
+      std::abort();                                                                            \
+    }                                                                                          \
   } while (0)
 
 }  // namespace fuzzing

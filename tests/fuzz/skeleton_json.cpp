@@ -43,7 +43,8 @@ std::string combinedAtlas() {
       for (rapidjson::SizeType i = 0; i < source.MemberCount(); ++i) {
         const auto& region = *(source.MemberBegin() + i);
         if (!names.insert(region.name.GetString()).second) continue;
-        regions.AddMember(rapidjson::Value(region.name, allocator), rapidjson::Value(region.value, allocator), allocator);
+        regions.AddMember(rapidjson::Value(region.name, allocator), rapidjson::Value(region.value, allocator),
+                          allocator);
       }
       if (regions.MemberCount() == 0) continue;
       rapidjson::Value copy(rapidjson::kObjectType);

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "engine/OffscreenGL.h"
 #include "GameFixture.h"
+#include "engine/OffscreenGL.h"
 #include "engine/scene/RenderTexture.h"
 
 using engine::Vec2;

@@ -56,13 +56,13 @@ TEST_F(DamagedStageTest, ADamagedFileTakesItsFileNumberAndAUsableClock) {
   };
   // Written as file 002 between two good files.
   const Case cases[] = {
-      {"[1,2", 60, true},                      // cut short: not JSON
-      {"[1, 2]", 60, true},                    // JSON but not an object
-      {"{\"time\": 20}", 20, true},            // no stage: its own clock is kept
+      {"[1,2", 60, true},            // cut short: not JSON
+      {"[1, 2]", 60, true},          // JSON but not an object
+      {"{\"time\": 20}", 20, true},  // no stage: its own clock is kept
       {"{\"stage\": 0, \"time\": 0}", 60, true},
       {"{\"stage\": -4, \"time\": -1}", 60, true},
       {"{\"stage\": \"2\", \"time\": 15}", 15, true},  // a number written as text is no stage number
-      {"{\"stage\": 2}", 0, false},            // a readable file keeps its rules, absent time included
+      {"{\"stage\": 2}", 0, false},                    // a readable file keeps its rules, absent time included
       {"{\"stage\": 2, \"time\": 25}", 25, false},
   };
   for (const auto& c : cases) {

@@ -63,7 +63,7 @@ TEST_F(DatabaseTest, BrokenFilesLogAndFallBackWithoutFault) {
   ASSERT_EQ(stages.size(), 2u);
   EXPECT_EQ(stages[0].stage, 1);  // the unreadable file plays as its file number
   EXPECT_EQ(stages[1].stage, 2);
-  EXPECT_EQ(stages[1].time, 0);   // a time that is not a number reads as none
+  EXPECT_EQ(stages[1].time, 0);  // a time that is not a number reads as none
   EXPECT_EQ(warnings.size(), 2u);
 }
 

@@ -79,7 +79,7 @@ TEST_F(GameManagerTest, ClearAndSkipPersistAndReport) {
   GameManager::onStageClear(true);
   EXPECT_EQ(User::getClearStage(), 3);
   EXPECT_EQ(GameManager::getInstance()->getResultCount(), 1);  // a skip is not a result
-  EXPECT_TRUE(events.empty());                                  // and dispatches no clear
+  EXPECT_TRUE(events.empty());                                 // and dispatches no clear
   const auto lines = analyticsEvents();
   ASSERT_EQ(lines.size(), before + 2);
   EXPECT_NE(lines[before].find("\"event\":\"stage_clear\""), std::string::npos);

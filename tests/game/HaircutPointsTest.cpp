@@ -48,7 +48,11 @@ TEST(HaircutPointsSampling, GridPixelsOnlyColumnByColumn) {
   const Case cases[] = {
       {"off-grid pixel gives nothing", 20, 10, {{7, 3}}, {}},
       {"pixel (5,0) maps to (5,H)", 20, 10, {{5, 0}}, {{5, 10}}},
-      {"column order, top to bottom", 20, 20, {{10, 5}, {0, 15}, {0, 5}, {10, 0}}, {{0, 15}, {0, 5}, {10, 20}, {10, 15}}},
+      {"column order, top to bottom",
+       20,
+       20,
+       {{10, 5}, {0, 15}, {0, 5}, {10, 0}},
+       {{0, 15}, {0, 5}, {10, 20}, {10, 15}}},
       {"last row and column inside", 11, 11, {{10, 10}}, {{10, 1}}},
   };
   for (const auto& c : cases) {
@@ -147,7 +151,8 @@ TEST(HaircutPointsGrid, SameClearedPointsInSameOrderAsPlainWalkOnRandomDrags) {
     for (int x = 0; x < 700; x += 5) {
       for (int y = 300; y < 1100; y += 5) {
         const float centre = 700 + 200 * std::sin(static_cast<float>(x) / 90.0f + phase);
-        if (std::fabs(static_cast<float>(y) - centre) < 12) line.push_back(Vec2(static_cast<float>(x), static_cast<float>(y)));
+        if (std::fabs(static_cast<float>(y) - centre) < 12)
+          line.push_back(Vec2(static_cast<float>(x), static_cast<float>(y)));
       }
     }
     std::uniform_real_distribution<float> anywhere(-50, 800);

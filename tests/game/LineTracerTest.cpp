@@ -83,8 +83,8 @@ TEST(LineTracerTest, SkipCutShortensOnlyOverCutWaypointsWithinReach) {
   for (int i = 0; i <= 8; ++i) peak.push_back({i, i <= 4 ? i : 8 - i});
   struct Case {
     const char* name;
-    int uncut;        // index of the one point still to cut (in build order); -2: none, -1: all
-    Vec2 expected;    // the position after skipping and moving 10 points
+    int uncut;      // index of the one point still to cut (in build order); -2: none, -1: all
+    Vec2 expected;  // the position after skipping and moving 10 points
   };
   const float s = 10.0f / std::sqrt(2.0f);
   const std::vector<Case> cases = {

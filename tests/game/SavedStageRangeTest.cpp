@@ -49,8 +49,8 @@ TEST_F(SavedStageRangeTest, TheTitleShowsARealStageForAnySavedValue) {
     size_t warnings;
   };
   // Below range reads as a fresh install (stage 3 shown); above range as everything cleared.
-  for (const Case& c : {Case{-5, 3, 1}, Case{9999, last, 1}, Case{last + 1, last, 1}, Case{last, last, 0},
-                        Case{2, 2, 0}}) {
+  for (const Case& c :
+       {Case{-5, 3, 1}, Case{9999, last, 1}, Case{last + 1, last, 1}, Case{last, last, 0}, Case{2, 2, 0}}) {
     SCOPED_TRACE(c.saved);
     saveClearStage(c.saved);
     warnings.clear();
@@ -123,10 +123,14 @@ TEST_F(ContentNumbersTest, AFreshInstallStartsTheLowestStageTheContentHas) {
     int next;  // after clearing the first; 0 when the first is the last
   };
   const Case cases[] = {
-      {"three files all numbered 2", {R"({"stage": 2, "time": 20})", R"({"stage": 2, "time": 20})",
-                                      R"({"stage": 2, "time": 20})"}, 2, 0},
-      {"numbers from 5", {R"({"stage": 5, "time": 20})", R"({"stage": 6, "time": 20})",
-                          R"({"stage": 7, "time": 20})"}, 5, 6},
+      {"three files all numbered 2",
+       {R"({"stage": 2, "time": 20})", R"({"stage": 2, "time": 20})", R"({"stage": 2, "time": 20})"},
+       2,
+       0},
+      {"numbers from 5",
+       {R"({"stage": 5, "time": 20})", R"({"stage": 6, "time": 20})", R"({"stage": 7, "time": 20})"},
+       5,
+       6},
       {"a gap after the first", {R"({"stage": 3, "time": 20})", R"({"stage": 8, "time": 20})"}, 3, 8},
   };
   for (const Case& c : cases) {

@@ -22,14 +22,13 @@ protected:
   }
   // Two frames of 0.1 s each.
   QMAnimationSprite* make(int loops) {
-    auto* sprite = QMAnimationSprite::create({"content/tress_game_bg_01.png", "content/tress_hair_01.png"}, 0.1f, loops);
+    auto* sprite =
+        QMAnimationSprite::create({"content/tress_game_bg_01.png", "content/tress_hair_01.png"}, 0.1f, loops);
     EXPECT_NE(sprite, nullptr);
     scene->addChild(sprite);
     return sprite;
   }
-  std::string shownFile(QMAnimationSprite* sprite) {
-    return sprite->getContentSize().width == 4 ? "bg" : "hair";
-  }
+  std::string shownFile(QMAnimationSprite* sprite) { return sprite->getContentSize().width == 4 ? "bg" : "hair"; }
   engine::Scene* scene = nullptr;
 };
 

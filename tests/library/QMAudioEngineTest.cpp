@@ -12,8 +12,8 @@
 #include <ostream>
 #include <thread>
 
-#include "engine/audio/AudioTestSupport.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioTestSupport.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 
@@ -52,7 +52,7 @@ TEST_F(AudioEngineTest, MutedEffectsStillPlayAtVolumeZero) {
   const int id = QMAudioEngine::playEffect(effect, true);
   ASSERT_NE(id, engine::AudioEngine::INVALID_AUDIO_ID);
   EXPECT_EQ(volumeOf(id), 0.0f);
-  QMAudioEngine::getInstance()->setEffectMute(false);   // the looping instance comes up at once
+  QMAudioEngine::getInstance()->setEffectMute(false);  // the looping instance comes up at once
   EXPECT_EQ(volumeOf(id), 1.0f);
   QMAudioEngine::getInstance()->setEffectMute(true);
   EXPECT_EQ(volumeOf(id), 0.0f);
@@ -79,7 +79,7 @@ TEST_F(AudioEngineTest, CurrentTrackIsNotRestarted) {
 
 TEST_F(AudioEngineTest, DifferentTrackStopsEveryInstanceOfTheOld) {
   QMAudioEngine::playBGM(music, true);
-  QMAudioEngine::play2d(music, true, 1.0f);   // a second instance of the same file
+  QMAudioEngine::play2d(music, true, 1.0f);  // a second instance of the same file
   EXPECT_EQ(QMAudioEngine::getAudioId(music).size(), 2u);
   QMAudioEngine::playBGM(other, true);
   EXPECT_TRUE(QMAudioEngine::getAudioId(music).empty());
@@ -98,7 +98,7 @@ TEST_F(AudioEngineTest, StopThenPlayStartsAgain) {
 
 TEST_F(AudioEngineTest, EndedTrackIsStartedAgainWhenAskedFor) {
   QMAudioEngine::playBGM(other, false);
-  advance(1.5f);   // the one-second track has ended
+  advance(1.5f);  // the one-second track has ended
   EXPECT_TRUE(QMAudioEngine::getAudioId(other).empty());
   EXPECT_NE(QMAudioEngine::playBGM(other, false), engine::AudioEngine::INVALID_AUDIO_ID);
   EXPECT_EQ(QMAudioEngine::getAudioId(other).size(), 1u);
@@ -112,7 +112,7 @@ TEST_F(AudioEngineTest, EmptyPathsPlayNothing) {
 }
 
 TEST_F(AudioEngineTest, Durations) {
-  EXPECT_EQ(QMAudioEngine::getDuration(music), 0.0);   // not playing
+  EXPECT_EQ(QMAudioEngine::getDuration(music), 0.0);  // not playing
   const int id = QMAudioEngine::playBGM(music, true);
   EXPECT_NEAR(QMAudioEngine::getDuration(music), 2.0, 0.01);
   EXPECT_NEAR(QMAudioEngine::getDuration(id), 2.0, 0.01);

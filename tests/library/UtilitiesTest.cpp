@@ -10,9 +10,9 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/scene/Director.h"
-#include "engine/ui/Widget.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Widget.h"
 #include "library/Log.h"
 #include "library/QMMath.h"
 #include "library/QMNodeUtils.h"
@@ -27,13 +27,9 @@ TEST(QMStringUtilsTest, ToColor3B) {
     engine::Color3B colour;
   };
   const Case cases[] = {
-      {" 255, 0 ,128 ", {255, 0, 128}},
-      {"1,2,3", {1, 2, 3}},
-      {"10,20", {255, 255, 255}},
-      {"1,2,3,4", {255, 255, 255}},
-      {"", {255, 255, 255}},
-      {"red,2,3", {0, 2, 3}},
-      {"1,2,", {255, 255, 255}},   // a final comma adds no piece
+      {" 255, 0 ,128 ", {255, 0, 128}}, {"1,2,3", {1, 2, 3}},  {"10,20", {255, 255, 255}},
+      {"1,2,3,4", {255, 255, 255}},     {"", {255, 255, 255}}, {"red,2,3", {0, 2, 3}},
+      {"1,2,", {255, 255, 255}},  // a final comma adds no piece
   };
   for (const Case& c : cases) {
     const engine::Color3B got = QMStringUtils::toColor3B(c.text);
@@ -44,12 +40,7 @@ TEST(QMStringUtilsTest, ToColor3B) {
 TEST(QMStringUtilsTest, Split) {
   using Pieces = std::vector<std::string>;
   const std::pair<const char*, Pieces> cases[] = {
-      {"a,,b,", {"a", "", "b"}},
-      {"", {}},
-      {",", {""}},
-      {"abc", {"abc"}},
-      {",x", {"", "x"}},
-      {"a,b,,", {"a", "b", ""}},
+      {"a,,b,", {"a", "", "b"}}, {"", {}}, {",", {""}}, {"abc", {"abc"}}, {",x", {"", "x"}}, {"a,b,,", {"a", "b", ""}},
   };
   for (const auto& [text, pieces] : cases) EXPECT_EQ(QMStringUtils::split(text, ','), pieces) << "'" << text << "'";
 }
@@ -59,11 +50,9 @@ TEST(QMStringUtilsTest, ReplaceAll) {
     const char *text, *from, *to, *result;
   };
   const Case cases[] = {
-      {"aaa", "a", "aa", "aaaaaa"},   // inserted text is never rescanned
-      {"abcabc", "bc", "", "aa"},
-      {"xyz", "q", "r", "xyz"},
-      {"aaaa", "aa", "b", "bb"},
-      {"abc", "", "zz", "abc"},       // an empty pattern changes nothing
+      {"aaa", "a", "aa", "aaaaaa"},  // inserted text is never rescanned
+      {"abcabc", "bc", "", "aa"},   {"xyz", "q", "r", "xyz"},
+      {"aaaa", "aa", "b", "bb"},    {"abc", "", "zz", "abc"},  // an empty pattern changes nothing
   };
   for (const Case& c : cases) EXPECT_EQ(QMStringUtils::replaceAll(c.text, c.from, c.to), c.result);
 }
@@ -82,7 +71,7 @@ TEST(QMStringUtilsTest, InsertAndNumbers) {
 TEST(QMSystemUtilsTest, TimeFormattingAndTheTestClock) {
   setenv("TZ", "UTC", 1);
   tzset();
-  QMSystemUtils::setClockForTesting([] { return 1773144000.25; });   // 2026-03-10 12:00:00.25 UTC
+  QMSystemUtils::setClockForTesting([] { return 1773144000.25; });  // 2026-03-10 12:00:00.25 UTC
   EXPECT_DOUBLE_EQ(QMSystemUtils::getCurrentTimeSeconds(), 1773144000.25);
   EXPECT_EQ(QMSystemUtils::timeToString(QMSystemUtils::getCurrentTimeSeconds(), "%Y-%m-%d"), "2026-03-10");
   EXPECT_EQ(QMSystemUtils::getCurrentTime().tm_hour, 12);
@@ -119,10 +108,10 @@ TEST(LogTest, RecordsCarryLevelAndFormattedMessage) {
 // A record keeps its arguments and formats them, one conversion at a time, when its message is read; the text is
 // what printf makes of the same call. Calls a record does not keep are formatted when it is built.
 TEST(LogTest, AMessageReadsAsPrintfWritesIt) {
-#define EXPECT_AS_PRINTF(...)                                                        \
-  {                                                                                  \
-    char expected[512];                                                              \
-    std::snprintf(expected, sizeof expected, __VA_ARGS__);                           \
+#define EXPECT_AS_PRINTF(...)                                                       \
+  {                                                                                 \
+    char expected[512];                                                             \
+    std::snprintf(expected, sizeof expected, __VA_ARGS__);                          \
     EXPECT_EQ(quelmar::Log::w(__VA_ARGS__).getMessage(), expected) << #__VA_ARGS__; \
   }
   const int local = 0;
@@ -130,8 +119,8 @@ TEST(LogTest, AMessageReadsAsPrintfWritesIt) {
   EXPECT_AS_PRINTF("%s onAdFailedToLoad errorCode: %d", "RewardedVideo", -3);
   EXPECT_AS_PRINTF("%5.2f|%-4d|%%|%#x|%+i|% d|%05u|%8d%%", 3.14159, 7, 255, 4, 9, 42u, 3);
   EXPECT_AS_PRINTF("%*d|%-*.*s|%.*f", 6, 12, 8, 3, "abcdef", 2, 1.0 / 3);
-  EXPECT_AS_PRINTF("%ld %lld %zu %td %jd %hd %hhu %c", -5L, 1LL << 40, size_t(7), ptrdiff_t(-2), intmax_t(9),
-                   short(-3), static_cast<unsigned char>(200), 'q');
+  EXPECT_AS_PRINTF("%ld %lld %zu %td %jd %hd %hhu %c", -5L, 1LL << 40, size_t(7), ptrdiff_t(-2), intmax_t(9), short(-3),
+                   static_cast<unsigned char>(200), 'q');
   EXPECT_AS_PRINTF("%e %G %a %lf %s", 12345.678, 0.0001, 1.5, 2.25, "");
   EXPECT_AS_PRINTF("%p", static_cast<const void*>(&local));
   EXPECT_AS_PRINTF("%2$s %1$s", "a", "b");
@@ -149,7 +138,7 @@ TEST_F(NodeUtilsTest, BoundingBoxInWorld) {
   node->setContentSize(engine::Size(40, 20));
   node->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
   node->setPosition(10, 10);
-  node->setScale(3);   // the node's own scale is not applied
+  node->setScale(3);  // the node's own scale is not applied
   parent->addChild(node);
 
   // Not in a running scene: the box in the parent's space.

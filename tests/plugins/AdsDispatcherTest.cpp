@@ -112,7 +112,7 @@ TEST_F(AdsDispatcherTest, RewardMarksEveryRewardedListenerOfAnyTypeAndOwner) {
   engine::RefPtr<RewardedVideoAdListener> a = rewarded("a");
   engine::RefPtr<RewardedVideoAdListener> b = rewarded("b");
   b->setForever(true);
-  b->setType(AdType::BANNER);   // its type does not matter for rewards
+  b->setType(AdType::BANNER);  // its type does not matter for rewards
   dispatcher.addListener(a.get());
   dispatcher.addListener(b.get());
   dispatcher.addListener(listener(AdType::REWARDED_VIDEO, "plain"));
@@ -123,7 +123,7 @@ TEST_F(AdsDispatcherTest, RewardMarksEveryRewardedListenerOfAnyTypeAndOwner) {
   EXPECT_EQ(log, (std::vector<std::string>{"a:rewarded gold 200", "b:rewarded gold 200"}));
   dispatcher.dispatchClosedEvent(AdType::REWARDED_VIDEO);
   frame();
-  EXPECT_TRUE(b->isRewarded());   // never cleared by the dispatcher
+  EXPECT_TRUE(b->isRewarded());  // never cleared by the dispatcher
   EXPECT_FALSE(dispatcher.contains(a.get()));
 }
 
@@ -134,9 +134,9 @@ TEST_F(AdsDispatcherTest, CallbacksMayChangeTheListDuringDelivery) {
   first->setForever(true);
   first->onAdOpened = [&, first] {
     log.push_back("first:opened");
-    dispatcher.removeListener(first);          // itself, possibly its last reference
-    dispatcher.removeListener(second.get());   // one not yet called: still called from the snapshot
-    dispatcher.addListener(added.get());       // not called by this delivery
+    dispatcher.removeListener(first);         // itself, possibly its last reference
+    dispatcher.removeListener(second.get());  // one not yet called: still called from the snapshot
+    dispatcher.addListener(added.get());      // not called by this delivery
   };
   dispatcher.addListener(first);
   dispatcher.addListener(second.get());
@@ -154,7 +154,7 @@ TEST_F(AdsDispatcherTest, RegistrationRules) {
   dispatcher.addListener(nullptr);
   dispatcher.addListener(AdType::BANNER, nullptr);
   EXPECT_EQ(dispatcher.getListeners().size(), 1u);
-  dispatcher.addListener(AdType::BANNER, l.get());   // only the type changes
+  dispatcher.addListener(AdType::BANNER, l.get());  // only the type changes
   EXPECT_EQ(dispatcher.getListeners().size(), 1u);
   EXPECT_EQ(l->getType(), AdType::BANNER);
   dispatcher.removeListener(static_cast<AdListener*>(nullptr));
@@ -170,7 +170,7 @@ TEST_F(AdsDispatcherTest, RemovalByOwner) {
   engine::RefPtr<AdListener> c = listener(AdType::BANNER, "c");
   a->setTarget(owner.get());
   b->setTarget(owner.get());
-  b->setForever(true);   // removal by owner ignores `forever`
+  b->setForever(true);  // removal by owner ignores `forever`
   c->setTarget(other.get());
   const unsigned before = a->getReferenceCount();
   for (auto* l : {a.get(), b.get(), c.get()}) dispatcher.addListener(l);
@@ -180,7 +180,7 @@ TEST_F(AdsDispatcherTest, RemovalByOwner) {
   dispatcher.removeListener(owner.get());
   EXPECT_EQ(dispatcher.getListeners().size(), 1u);
   EXPECT_TRUE(dispatcher.contains(c.get()));
-  EXPECT_EQ(a->getReferenceCount(), before);   // the dispatcher released its reference
+  EXPECT_EQ(a->getReferenceCount(), before);  // the dispatcher released its reference
 }
 
 TEST_F(AdsDispatcherTest, EventsQueuedBeforeTheDispatcherIsDeletedDoNothing) {

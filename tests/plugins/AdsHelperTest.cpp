@@ -34,7 +34,9 @@ protected:
     calls.clear();
   }
   AdsHelper* ads() { return AdsHelper::getInstance(); }
-  int count(const std::string& method) const { return static_cast<int>(std::count(calls.begin(), calls.end(), method)); }
+  int count(const std::string& method) const {
+    return static_cast<int>(std::count(calls.begin(), calls.end(), method));
+  }
 
   std::vector<std::string> calls;
   std::vector<std::string> lastArgs;
@@ -58,7 +60,7 @@ TEST_F(AdsHelperTest, InitCallsJavaOnceWithTheUnitsAndMarksThemLoading) {
   }
   quelmar::AdsConfig other;
   other.appId = "other";
-  ads()->init(other);   // ignored
+  ads()->init(other);  // ignored
   EXPECT_EQ(count("initAd"), 1);
   EXPECT_EQ(ads()->getConfig().appId, "app");
 }
@@ -149,7 +151,7 @@ TEST_F(AdsHelperTest, BannerShownAsSoonAsItLoads) {
   AdsHelper::hideBanner();
   EXPECT_FALSE(AdsHelper::isBannerVisible());
   EXPECT_EQ(count("hideBanner"), 1);
-  quelmar::native::onAdLoaded(AdType::BANNER);   // hidden: a new load does not show it
+  quelmar::native::onAdLoaded(AdType::BANNER);  // hidden: a new load does not show it
   EXPECT_EQ(count("showBanner"), 1);
 }
 
@@ -210,7 +212,7 @@ TEST_F(AdsHelperTest, SetAutoLoadRules) {
   init(2.0f);
   quelmar::native::onAdFailedToLoad(AdType::REWARDED_VIDEO, 3);
   advance(1.5f);
-  ads()->setAutoLoad(2.0f);   // the same value does not restart the timer
+  ads()->setAutoLoad(2.0f);  // the same value does not restart the timer
   advance(0.6f);
   EXPECT_EQ(count("loadRewardedVideo"), 1);
   quelmar::native::onAdFailedToLoad(AdType::REWARDED_VIDEO, 3);
@@ -250,18 +252,30 @@ TEST_F(PluginConfigTest, ConfigurationsAndTheAdsTheyGive) {
     std::vector<std::string> initArgs;
     float interval;
   };
-  const std::string live = R"("app_id":"app-1","banner_unit_id":"B","interstitial_unit_id":"I","rewarded_video_unit_id":"R")";
+  const std::string live =
+      R"("app_id":"app-1","banner_unit_id":"B","interstitial_unit_id":"I","rewarded_video_unit_id":"R")";
   const Case cases[] = {
-      {"test units", R"({"android":{"ads":{"test":1,)" + live + "}}}", true,
+      {"test units",
+       R"({"android":{"ads":{"test":1,)" + live + "}}}",
+       true,
        {"app-1", quelmar::PluginManager::TEST_BANNER_UNIT, quelmar::PluginManager::TEST_INTERSTITIAL_UNIT,
         quelmar::PluginManager::TEST_REWARDED_VIDEO_UNIT},
        0},
-      {"live units", R"({"android":{"ads":{"test":0,"auto_load_interval":30,"app_id":"a","banner_unit_id":""}}})", true,
-       {"a", "", "", ""}, 30},
-      {"interval as a double", R"({"android":{"ads":{"auto_load_interval":30.0,"app_id":"a"}}})", true,
-       {"a", "", "", ""}, 30},
-      {"negative interval: no automatic loading", R"({"android":{"ads":{"auto_load_interval":-5,"app_id":"a"}}})",
-       true, {"a", "", "", ""}, 0},
+      {"live units",
+       R"({"android":{"ads":{"test":0,"auto_load_interval":30,"app_id":"a","banner_unit_id":""}}})",
+       true,
+       {"a", "", "", ""},
+       30},
+      {"interval as a double",
+       R"({"android":{"ads":{"auto_load_interval":30.0,"app_id":"a"}}})",
+       true,
+       {"a", "", "", ""},
+       30},
+      {"negative interval: no automatic loading",
+       R"({"android":{"ads":{"auto_load_interval":-5,"app_id":"a"}}})",
+       true,
+       {"a", "", "", ""},
+       0},
       {"another platform", R"({"ios":{"ads":{"app_id":"a"}}})", false, {}, 0},
       {"no ads section", R"({"android":{}})", false, {}, 0},
       {"app id missing", R"({"android":{"ads":{"test":1}}})", false, {}, 0},

@@ -9,11 +9,13 @@
 
 extern "C" {
 JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeBannerOnAdLoaded(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeInterstitialOnAdFailedToLoad(JNIEnv*, jclass, jint);
+JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeInterstitialOnAdFailedToLoad(JNIEnv*, jclass,
+                                                                                                  jint);
 JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnAdLoaded(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnAdOpened(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnAdClosed(JNIEnv*, jclass);
-JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnRewarded(JNIEnv*, jclass, jstring, jint);
+JNIEXPORT void JNICALL Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnRewarded(JNIEnv*, jclass, jstring,
+                                                                                             jint);
 JNIEXPORT void JNICALL Java_com_quelmar_consent_ConsentFormHelper_nativeOnClickPrivacyPolicy(JNIEnv*, jclass);
 JNIEXPORT void JNICALL Java_com_quelmar_consent_ConsentFormHelper_nativeOnClickOk(JNIEnv*, jclass);
 }
@@ -44,7 +46,9 @@ TEST_F(NativeCallbacksTest, ExportedFunctionsReachTheUnits) {
 
   std::vector<std::string> log;
   auto* l = quelmar::RewardedVideoAdListener::create();
-  l->onRewarded = [&](const std::string& type, int amount) { log.push_back("rewarded '" + type + "' " + std::to_string(amount)); };
+  l->onRewarded = [&](const std::string& type, int amount) {
+    log.push_back("rewarded '" + type + "' " + std::to_string(amount));
+  };
   l->onAdClosed = [&] { log.push_back("closed"); };
   Java_com_quelmar_plugins_ads_AdsManager_nativeRewardedVideoOnAdLoaded(nullptr, nullptr);
   AdsHelper::showRewardedVideo(l);
@@ -72,12 +76,13 @@ TEST_F(NativeCallbacksTest, HostCallbacksUseTheExportedNames) {
   EXPECT_TRUE(AdsHelper::isInterstitialLoaded());
   engine::java::invokeNativeCallback(manager, "nativeRewardedVideoOnAdFailedToLoad", {engine::Value(3)});
   EXPECT_FALSE(ads()->getRewardedVideo()->isLoading());
-  frame();   // deliver the failed event before the listener below exists
+  frame();  // deliver the failed event before the listener below exists
   std::string reward;
   auto* l = quelmar::RewardedVideoAdListener::create();
   l->onRewarded = [&](const std::string& type, int amount) { reward = type + std::to_string(amount); };
   ads()->getEventDispatcher()->addListener(l);
-  engine::java::invokeNativeCallback(manager, "nativeRewardedVideoOnRewarded", {engine::Value("coin"), engine::Value(25)});
+  engine::java::invokeNativeCallback(manager, "nativeRewardedVideoOnRewarded",
+                                     {engine::Value("coin"), engine::Value(25)});
   frame();
   EXPECT_EQ(reward, "coin25");
   engine::java::invokeNativeCallback("com/quelmar/consent/ConsentFormHelper", "nativeOnClickOk");

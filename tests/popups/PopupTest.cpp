@@ -135,10 +135,10 @@ TEST_F(PopupTest, ShowPlacesThePopupAt1000AndBuildsOnlyTheTypesThatNeedNothingMo
     bool built;
   };
   const Case cases[] = {
-      {PopupType::EXIT_APP, true},    {PopupType::CREDIT, true},       {PopupType::UPDATE_COMING_SOON, true},
-      {PopupType::SETTING, true},     {PopupType::NONE, false},        {PopupType::LOADING_BAR, false},
-      {PopupType::REVIEW, false},     {PopupType::GIFT, false},        {PopupType::SHOP, false},
-      {PopupType::PAUSE, false},      {PopupType::STAGE_CLEAR, false}, {PopupType::GAME_RESULT, false},
+      {PopupType::EXIT_APP, true}, {PopupType::CREDIT, true},       {PopupType::UPDATE_COMING_SOON, true},
+      {PopupType::SETTING, true},  {PopupType::NONE, false},        {PopupType::LOADING_BAR, false},
+      {PopupType::REVIEW, false},  {PopupType::GIFT, false},        {PopupType::SHOP, false},
+      {PopupType::PAUSE, false},   {PopupType::STAGE_CLEAR, false}, {PopupType::GAME_RESULT, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(popupTypeName(c.type));

@@ -20,21 +20,21 @@ namespace {
 constexpr const char* MIXER_LIBRARY = "libSDL2_mixer-2.0.so.0";
 
 // Every mixer function the backend calls.
-#define TRESSMOOR_MIX_FUNCTIONS \
-  TRESSMOOR_MIX_FUNCTION(Init) \
-  TRESSMOOR_MIX_FUNCTION(Quit) \
-  TRESSMOOR_MIX_FUNCTION(OpenAudio) \
-  TRESSMOOR_MIX_FUNCTION(CloseAudio) \
+#define TRESSMOOR_MIX_FUNCTIONS            \
+  TRESSMOOR_MIX_FUNCTION(Init)             \
+  TRESSMOOR_MIX_FUNCTION(Quit)             \
+  TRESSMOOR_MIX_FUNCTION(OpenAudio)        \
+  TRESSMOOR_MIX_FUNCTION(CloseAudio)       \
   TRESSMOOR_MIX_FUNCTION(AllocateChannels) \
-  TRESSMOOR_MIX_FUNCTION(QuerySpec) \
-  TRESSMOOR_MIX_FUNCTION(LoadWAV_RW) \
-  TRESSMOOR_MIX_FUNCTION(FreeChunk) \
-  TRESSMOOR_MIX_FUNCTION(PlayChannel) \
-  TRESSMOOR_MIX_FUNCTION(HaltChannel) \
-  TRESSMOOR_MIX_FUNCTION(Volume) \
-  TRESSMOOR_MIX_FUNCTION(Pause) \
-  TRESSMOOR_MIX_FUNCTION(Resume) \
-  TRESSMOOR_MIX_FUNCTION(ExpireChannel) \
+  TRESSMOOR_MIX_FUNCTION(QuerySpec)        \
+  TRESSMOOR_MIX_FUNCTION(LoadWAV_RW)       \
+  TRESSMOOR_MIX_FUNCTION(FreeChunk)        \
+  TRESSMOOR_MIX_FUNCTION(PlayChannel)      \
+  TRESSMOOR_MIX_FUNCTION(HaltChannel)      \
+  TRESSMOOR_MIX_FUNCTION(Volume)           \
+  TRESSMOOR_MIX_FUNCTION(Pause)            \
+  TRESSMOOR_MIX_FUNCTION(Resume)           \
+  TRESSMOOR_MIX_FUNCTION(ExpireChannel)    \
   TRESSMOOR_MIX_FUNCTION(Playing)
 
 // SDL2_mixer and the codec libraries it links are loaded when the backend opens the device, on its thread: a
@@ -55,11 +55,11 @@ const Mixer* mix() {
       return nullptr;
     }
     static Mixer mixer;
-#define TRESSMOOR_MIX_FUNCTION(name)                                                                   \
-  mixer.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(library, "Mix_" #name));                 \
-  if (!mixer.name) {                                                                                   \
-    log::error("Audio: %s has no Mix_" #name "; sounds are silent", MIXER_LIBRARY);                    \
-    return nullptr;                                                                                    \
+#define TRESSMOOR_MIX_FUNCTION(name)                                                  \
+  mixer.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(library, "Mix_" #name)); \
+  if (!mixer.name) {                                                                  \
+    log::error("Audio: %s has no Mix_" #name "; sounds are silent", MIXER_LIBRARY);   \
+    return nullptr;                                                                   \
   }
     TRESSMOOR_MIX_FUNCTIONS
 #undef TRESSMOOR_MIX_FUNCTION

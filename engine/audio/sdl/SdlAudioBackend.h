@@ -98,8 +98,8 @@ private:
   std::condition_variable _changed;
   Device _device = Device::Opening;
   bool _quitting = false;
-  std::deque<Job> _queue;                          // files to decode, oldest first
-  std::map<std::string, Mix_Chunk*> _results;      // decoded (nullptr: could not decode), not taken yet
+  std::deque<Job> _queue;                      // files to decode, oldest first
+  std::map<std::string, Mix_Chunk*> _results;  // decoded (nullptr: could not decode), not taken yet
   int _frequency = 44100;
   int _outputChannels = 2;
   int _bytesPerSample = 2;

@@ -232,8 +232,9 @@ int HeadlessDriver::runLine(const ScriptLine& line) {
   } else if (cmd == "frames") {
     if (n[0] < 0 || n[0] != std::floor(n[0])) return fail(EXIT_MALFORMED, line, "frames needs a whole number >= 0");
     if (n[0] > MOST_FRAMES) {
-      return fail(EXIT_MALFORMED, line, "frames: " + args[0] + " is too many (at most " +
-                                            std::to_string(std::numeric_limits<int>::max()) + ")");
+      return fail(
+          EXIT_MALFORMED, line,
+          "frames: " + args[0] + " is too many (at most " + std::to_string(std::numeric_limits<int>::max()) + ")");
     }
     advanceFrames(static_cast<int>(n[0]));
   } else if (cmd == "tap") {

@@ -54,9 +54,7 @@ bool isOperator(const std::string& op) {
 }
 
 // Numbers from game floats pass through float precision; this tolerance keeps "0.1" equal to 0.1f.
-bool nearlyEqual(double a, double b) {
-  return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
+bool nearlyEqual(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 bool valuesEqual(const rapidjson::Value& a, const rapidjson::Value& b) {
   if (a.IsNumber() && b.IsNumber()) return nearlyEqual(a.GetDouble(), b.GetDouble());

@@ -12,15 +12,15 @@
 namespace engine {
 
 struct ScriptLine {
-  int number = 0;                  // 1-based line of the script
+  int number = 0;  // 1-based line of the script
   std::string command;
-  std::vector<std::string> args;   // raw tokens; for "expect": field, operator, value (rest of the line)
+  std::vector<std::string> args;  // raw tokens; for "expect": field, operator, value (rest of the line)
 };
 
 // What the parser knows of a command: how many arguments it takes and how to show its use.
 struct ScriptCommandSpec {
   int minArgs = 0;
-  int maxArgs = 0;                 // -1 = any number
+  int maxArgs = 0;  // -1 = any number
   std::string usage;
   // Argument positions that must be numbers (or @field references).
   std::vector<int> numeric;

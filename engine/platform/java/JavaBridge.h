@@ -29,7 +29,8 @@ bool isJvmActive();
 
 void callStaticVoid(const std::string& classPath, const std::string& method, const std::vector<std::string>& args = {});
 bool callStaticBool(const std::string& classPath, const std::string& method, const std::vector<std::string>& args = {});
-float callStaticFloat(const std::string& classPath, const std::string& method, const std::vector<std::string>& args = {});
+float callStaticFloat(const std::string& classPath, const std::string& method,
+                      const std::vector<std::string>& args = {});
 std::string callStaticString(const std::string& classPath, const std::string& method,
                              const std::vector<std::string>& args = {});
 

@@ -129,15 +129,14 @@ bool writeScreenshot(const std::string& path, std::string* error) {
 }
 
 void registerScreenshotCommand() {
-  HeadlessDriver::addCommand(
-      "screenshot", "screenshot FILE    write the current picture at design resolution as a PNG",
-      [](HeadlessDriver&, const std::vector<std::string>& args, std::string* error) {
-        if (args.size() != 1) {
-          if (error) *error = "usage: screenshot FILE";
-          return false;
-        }
-        return writeScreenshot(args[0], error);
-      });
+  HeadlessDriver::addCommand("screenshot", "screenshot FILE    write the current picture at design resolution as a PNG",
+                             [](HeadlessDriver&, const std::vector<std::string>& args, std::string* error) {
+                               if (args.size() != 1) {
+                                 if (error) *error = "usage: screenshot FILE";
+                                 return false;
+                               }
+                               return writeScreenshot(args[0], error);
+                             });
 }
 
 }  // namespace engine

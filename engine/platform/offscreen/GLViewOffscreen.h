@@ -45,7 +45,7 @@ private:
   std::unique_ptr<OffscreenContext> _context;
   // Runs on the thread of createOpening(): makes _context and _renderer.
   void openSurface();
-  void* _opening = nullptr;               // SDL_Thread of createOpening()
+  void* _opening = nullptr;  // SDL_Thread of createOpening()
   int _openingWidth = 0, _openingHeight = 0;
   std::unique_ptr<GLRenderer> _renderer;  // made by openSurface(), handed to the Director by finishOpening()
   bool _open = false;

@@ -36,8 +36,9 @@ float deviceAspect() {
 
 int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   if (!haveDisplay()) {
-    std::fprintf(stderr, "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
-                         "run with --headless to play without a window\n");
+    std::fprintf(stderr,
+                 "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
+                 "run with --headless to play without a window\n");
     return 1;
   }
   // GL ES through EGL on X11 as well, the same path as offscreen rendering.

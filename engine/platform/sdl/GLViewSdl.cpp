@@ -35,8 +35,8 @@ private:
   Surface placed(const Surface& surface) const {
     if (surface.target || surface.viewport.size.width <= 0) return surface;
     Surface moved = surface;
-    moved.viewport.origin = Vec2(surface.viewport.origin.x + _contentOrigin->x,
-                                 surface.viewport.origin.y + _contentOrigin->y);
+    moved.viewport.origin =
+        Vec2(surface.viewport.origin.x + _contentOrigin->x, surface.viewport.origin.y + _contentOrigin->y);
     return moved;
   }
   std::shared_ptr<Vec2> _contentOrigin;
@@ -89,7 +89,8 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
   SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                        windowHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                        windowHeight,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
     log::error("Window: cannot open a %d × %d window: %s", windowWidth, windowHeight, SDL_GetError());
     return false;
@@ -187,8 +188,8 @@ Rect GLViewSdl::frameRect(const Size& drawable, const Size& design, ResolutionPo
 }
 
 void GLViewSdl::updateFrameSize() {
-  const bool designChanged = _designSize.width != _laidOutDesign.width ||
-                             _designSize.height != _laidOutDesign.height || _policy != _laidOutPolicy;
+  const bool designChanged = _designSize.width != _laidOutDesign.width || _designSize.height != _laidOutDesign.height ||
+                             _policy != _laidOutPolicy;
   _laidOutDesign = _designSize;
   _laidOutPolicy = _policy;
   int w = 0, h = 0;
@@ -215,9 +216,7 @@ void GLViewSdl::setViewName(const std::string& name) {
   if (_window) SDL_SetWindowTitle(sdlWindow(_window), name.c_str());
 }
 
-void GLViewSdl::end() {
-  _open = false;
-}
+void GLViewSdl::end() { _open = false; }
 
 void GLViewSdl::toggleFullscreen() {
   if (!_window) return;
@@ -243,8 +242,8 @@ Vec2 GLViewSdl::windowToDesign(float windowX, float windowY) const {
   // The viewport is that of the content rectangle; in the window it starts at the content's origin.
   Rect viewport = getViewportRect();
   viewport.origin = Vec2(viewport.origin.x + _contentOrigin->x, viewport.origin.y + _contentOrigin->y);
-  return windowPointToDesign(Vec2(windowX, windowY), Size(float(ww), float(wh)), Size(float(dw), float(dh)),
-                             viewport, getScaleX(), getScaleY(), getVisibleOrigin());
+  return windowPointToDesign(Vec2(windowX, windowY), Size(float(ww), float(wh)), Size(float(dw), float(dh)), viewport,
+                             getScaleX(), getScaleY(), getVisibleOrigin());
 }
 
 Vec2 GLViewSdl::windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
@@ -306,19 +305,12 @@ void GLViewSdl::pollEvents() {
             _open = false;
             director->end();
             break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            updateFrameSize();
-            break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            enterBackground();
-            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: enterBackground(); break;
           case SDL_WINDOWEVENT_RESTORED:
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            enterForeground();
-            break;
-          default:
-            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: enterForeground(); break;
+          default: break;
         }
         break;
       case SDL_KEYDOWN:
@@ -336,16 +328,19 @@ void GLViewSdl::pollEvents() {
         // Touches already arrive as fingers; SDL's mouse copies of them are dropped.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
         _mouseDown = true;
-        director->queueTouch(Director::TouchPhase::Began, 0, windowToDesign(float(event.button.x), float(event.button.y)));
+        director->queueTouch(Director::TouchPhase::Began, 0,
+                             windowToDesign(float(event.button.x), float(event.button.y)));
         break;
       case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || !_mouseDown) break;
-        director->queueTouch(Director::TouchPhase::Moved, 0, windowToDesign(float(event.motion.x), float(event.motion.y)));
+        director->queueTouch(Director::TouchPhase::Moved, 0,
+                             windowToDesign(float(event.motion.x), float(event.motion.y)));
         break;
       case SDL_MOUSEBUTTONUP:
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT || !_mouseDown) break;
         _mouseDown = false;
-        director->queueTouch(Director::TouchPhase::Ended, 0, windowToDesign(float(event.button.x), float(event.button.y)));
+        director->queueTouch(Director::TouchPhase::Ended, 0,
+                             windowToDesign(float(event.button.x), float(event.button.y)));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -368,8 +363,7 @@ void GLViewSdl::pollEvents() {
         }
         break;
       }
-      default:
-        break;
+      default: break;
     }
   }
 }

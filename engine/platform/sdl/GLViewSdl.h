@@ -82,9 +82,9 @@ private:
   void enterForeground();
   int fingerIdFor(int64_t sdlFinger, bool allocate);
 
-  void* _window = nullptr;   // SDL_Window
-  void* _context = nullptr;  // SDL_GLContext, made by openContext()
-  void* _opening = nullptr;  // SDL_Thread running openContext()
+  void* _window = nullptr;                // SDL_Window
+  void* _context = nullptr;               // SDL_GLContext, made by openContext()
+  void* _opening = nullptr;               // SDL_Thread running openContext()
   std::unique_ptr<GLRenderer> _renderer;  // made by openContext(), handed to the Director by finishOpening()
   FramePacer _pacer;
   bool _open = false;

@@ -575,8 +575,7 @@ void GLRenderer::submitBatch(const Batch& batch) {
     _blend = batch.blend;
   }
 
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertexCount * sizeof(V2F_C4B_T2F)), batch.vertices,
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertexCount * sizeof(V2F_C4B_T2F)), batch.vertices, GL_STREAM_DRAW);
   if (batch.quadsOnly) {
     bindElementBuffer(_quadIndexBuffer);
   } else {

@@ -2,8 +2,8 @@
 // The OpenGL ES 2.0 backend. Needs a current GL ES 2 context (with an 8-bit stencil for clipping on the window)
 // when it is made and whenever it draws; the platform view (SDL window or offscreen surface) provides it.
 // One shader pair draws everything: texture × premultiplied vertex colour; a second one, built the first time a
-// stencil is written, discards texels at or below an alpha threshold. Render targets are framebuffers with a colour texture and
-// an 8-bit stencil renderbuffer.
+// stencil is written, discards texels at or below an alpha threshold. Render targets are framebuffers with a colour
+// texture and an 8-bit stencil renderbuffer.
 //
 // GL state is sent only when it changes: the renderer keeps what it last set (framebuffer, viewport, scissor,
 // masks, blend, bound texture and buffers, the projection each program holds) from the start of a frame, when it
@@ -69,7 +69,7 @@ private:
 
   bool _valid = false;
   Program _normal;
-  Program _alphaTest;            // built on first use
+  Program _alphaTest;             // built on first use
   bool _alphaTestFailed = false;  // it did not build; stencils fall back to the normal program
   Program* _current = nullptr;
   bool _alphaTesting = false;

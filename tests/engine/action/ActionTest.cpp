@@ -48,8 +48,10 @@ TEST_F(ActionTest, IntervalActionsEndOnTheirFrameWithTheExactValue) {
       {"MoveTo 1 s", [] { return MoveTo::create(1.0f, Vec2(100.3f, -7.1f)); }, 60,
        [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(100.3f, -7.1f)); }},
       {"two 0.5 s moves in a Sequence end at 1.0 s",
-       [] { return Sequence::create({MoveTo::create(0.5f, Vec2(50, 0)), MoveTo::create(0.5f, Vec2(50, 80))}); }, 60,
-       [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(50, 80)); }},
+       [] {
+         return Sequence::create({MoveTo::create(0.5f, Vec2(50, 0)), MoveTo::create(0.5f, Vec2(50, 80))});
+       },
+       60, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(50, 80)); }},
       {"Repeat 4 x MoveBy 0.25 s", [] { return Repeat::create(MoveBy::create(0.25f, Vec2(10, 0)), 4); }, 60,
        [](Node* n) { EXPECT_NEAR(n->getPositionX(), 40.0f, 1e-4f); }},
       {"ScaleTo 0.4 s", [] { return ScaleTo::create(0.4f, 1.7f, 0.3f); }, 24,
@@ -57,21 +59,24 @@ TEST_F(ActionTest, IntervalActionsEndOnTheirFrameWithTheExactValue) {
          EXPECT_EQ(n->getScaleX(), 1.7f);
          EXPECT_EQ(n->getScaleY(), 0.3f);
        }},
-      {"FadeTo 0.5 s", [] { return FadeTo::create(0.5f, 77); }, 30,
-       [](Node* n) { EXPECT_EQ(n->getOpacity(), 77); }},
+      {"FadeTo 0.5 s", [] { return FadeTo::create(0.5f, 77); }, 30, [](Node* n) { EXPECT_EQ(n->getOpacity(), 77); }},
       {"RotateTo takes the short way", [] { return RotateTo::create(0.5f, 350); }, 30,
        [](Node* n) { EXPECT_NEAR(n->getRotation(), -10.0f, 1e-4f); }},
-      {"Spawn lasts as long as its longest", [] {
+      {"Spawn lasts as long as its longest",
+       [] {
          return Spawn::create({MoveTo::create(1.0f, Vec2(5, 5)), FadeOut::create(0.5f)});
-       }, 60,
+       },
+       60,
        [](Node* n) {
          EXPECT_EQ(n->getPosition(), Vec2(5, 5));
          EXPECT_EQ(n->getOpacity(), 0);
        }},
       {"DelayTime 3.5 s ends on frame 210", [] { return DelayTime::create(3.5f); }, 210, [](Node*) {}},
       {"BezierTo ends on its end point",
-       [] { return BezierTo::create(0.5f, BezierConfig{Vec2(30, 40), Vec2(0, 100), Vec2(30, 100)}); }, 30,
-       [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(30, 40)); }},
+       [] {
+         return BezierTo::create(0.5f, BezierConfig{Vec2(30, 40), Vec2(0, 100), Vec2(30, 100)});
+       },
+       30, [](Node* n) { EXPECT_EQ(n->getPosition(), Vec2(30, 40)); }},
       {"CallFunc alone runs on the first frame", [] { return CallFunc::create([] {}); }, 1, [](Node*) {}},
   };
   for (const Case& c : cases) {
@@ -98,16 +103,19 @@ TEST_F(ActionTest, SequenceHandsLeftoverToTheNextAction) {
 TEST_F(ActionTest, CallFuncsRunInOrderAsTimePasses) {
   CallLog log;
   int frame = 0;
-  auto mark = [&](const char* name) { return CallFunc::create([&, name] { log.add(std::string(name) + "@" + std::to_string(frame)); }); };
-  node->runAction(Sequence::create(
-      {mark("a"), mark("b"), DelayTime::create(0.1f), mark("c"), DelayTime::create(0.5f), mark("d")}));
+  auto mark = [&](const char* name) {
+    return CallFunc::create([&, name] { log.add(std::string(name) + "@" + std::to_string(frame)); });
+  };
+  node->runAction(
+      Sequence::create({mark("a"), mark("b"), DelayTime::create(0.1f), mark("c"), DelayTime::create(0.5f), mark("d")}));
   for (frame = 1; frame <= 60; ++frame) director->mainLoop(enginetest::kFrame);
   EXPECT_EQ(log.joined(), "a@1 b@1 c@6 d@36");
 }
 
 TEST_F(ActionTest, RepeatForeverKeepsItsRhythm) {
   int calls = 0;
-  node->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })})));
+  node->runAction(
+      RepeatForever::create(Sequence::create({DelayTime::create(0.5f), CallFunc::create([&] { ++calls; })})));
   frames(149);
   EXPECT_EQ(calls, 4);
   frames(1);

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <initializer_list>
 
-#include "engine/audio/AudioTestSupport.h"
+#include "TempFolder.h"
 #include "engine/audio/AudioFileInfo.h"
+#include "engine/audio/AudioTestSupport.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
-#include "TempFolder.h"
 
 using engine::AudioEngine;
 using State = engine::AudioEngine::AudioState;
@@ -26,8 +26,13 @@ std::string makeWav(int sampleRate, int channels, double seconds) {
   uint32_t frames = static_cast<uint32_t>(seconds * sampleRate);
   uint32_t dataBytes = frames * static_cast<uint32_t>(channels) * 2;
   std::string w;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF); };
-  auto u16 = [&](uint16_t v) { w += static_cast<char>(v & 0xFF); w += static_cast<char>(v >> 8); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto u16 = [&](uint16_t v) {
+    w += static_cast<char>(v & 0xFF);
+    w += static_cast<char>(v >> 8);
+  };
   w += "RIFF";
   u32(36 + 10 + dataBytes);
   w += "WAVE";
@@ -90,8 +95,9 @@ TEST(AudioFileInfo, DurationsFromHeaders) {
       {"cbr mp3 with Info frame", fixture("tone-0.5s-cbr.mp3"), engine::AudioFormat::Mp3, 0.5f},
       {"vbr mp3 with Xing frame", fixture("tone-0.5s-vbr.mp3"), engine::AudioFormat::Mp3, 0.5f},
       {"mp3 without a tag frame", fixture("tone-0.5s-untagged.mp3"), engine::AudioFormat::Mp3, 23 * 576 / 24000.0f},
-      {"id3 tag before the frames", std::string("ID3\x03\x00\x00\x00\x00\x00\x05", 10) + "abcde" +
-                                        fixture("tone-0.5s-vbr.mp3"), engine::AudioFormat::Mp3, 0.5f},
+      {"id3 tag before the frames",
+       std::string("ID3\x03\x00\x00\x00\x00\x00\x05", 10) + "abcde" + fixture("tone-0.5s-vbr.mp3"),
+       engine::AudioFormat::Mp3, 0.5f},
       {"stereo wav", makeWav(44100, 2, 1.5), engine::AudioFormat::Wav, 1.5f},
       {"wav without a data size", unsized, engine::AudioFormat::Wav, 0.5f},
       {"wav of no channel", formatField(kChannels, {0, 0}), engine::AudioFormat::Unknown, -1},
@@ -167,7 +173,7 @@ TEST_F(AudioEngineTest, FinishCallbacksComeOnTheFrameTheSoundEnds) {
     const char* name;
     std::string path;
     bool loop;
-    int pauseAt;      // frame to pause at, -1 = never
+    int pauseAt;  // frame to pause at, -1 = never
     int pauseFrames;
     int finishFrame;  // -1 = never (within 200 frames)
   };

@@ -8,17 +8,17 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/audio/AudioTestSupport.h"
+#include "TempFolder.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/audio/AudioTestSupport.h"
 #include "engine/audio/null/NullAudioBackend.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "TempFolder.h"
 #include "library/QMAudioEngine.h"
 
-using engine::AudioEngine;
 using audio_test::kFrame;
+using engine::AudioEngine;
 
 namespace {
 

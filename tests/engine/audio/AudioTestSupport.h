@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
+#include "TempFolder.h"
 #include "TestBase.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/storage/FileUtils.h"
-#include "TempFolder.h"
 
 namespace audio_test {
 

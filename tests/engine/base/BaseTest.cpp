@@ -97,9 +97,9 @@ TEST(Rect, EdgesAndTouchingCount) {
     Rect other;
     bool hits;
   };
-  for (auto [other, hits] : {RectCase{{10, 0, 5, 5}, true}, RectCase{{10, 10, 1, 1}, true},
-                             RectCase{{10.5f, 0, 5, 5}, false}, RectCase{{2, 2, 1, 1}, true},
-                             RectCase{{0, -5, 10, 4.9f}, false}}) {
+  for (auto [other, hits] :
+       {RectCase{{10, 0, 5, 5}, true}, RectCase{{10, 10, 1, 1}, true}, RectCase{{10.5f, 0, 5, 5}, false},
+        RectCase{{2, 2, 1, 1}, true}, RectCase{{0, -5, 10, 4.9f}, false}}) {
     EXPECT_EQ(r.intersectsRect(other), hits) << other.origin.x << "," << other.origin.y;
     EXPECT_EQ(other.intersectsRect(r), hits);
   }

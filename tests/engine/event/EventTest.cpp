@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/EngineFixture.h"
+#include "engine/base/RefPtr.h"
 #include "engine/event/EventCustom.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/event/Touch.h"
-#include "engine/base/RefPtr.h"
 
 using namespace engine;
 using enginetest::CallLog;

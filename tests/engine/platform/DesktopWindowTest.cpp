@@ -17,12 +17,12 @@ namespace {
 TEST(DesktopWindowMath, WindowPointsBecomeDesignPoints) {
   struct Case {
     const char* name;
-    Vec2 window;      // origin top-left, screen units
+    Vec2 window;  // origin top-left, screen units
     Size windowSize;
-    Size drawable;    // pixels
+    Size drawable;  // pixels
     Rect viewport;
     float scale;
-    Vec2 expected;    // origin lower-left, design points
+    Vec2 expected;  // origin lower-left, design points
   };
   const Case cases[] = {
       {"top-left corner", {0, 0}, {360, 640}, {360, 640}, {0, 0, 360, 640}, 0.5f, {0, 1280}},
@@ -33,8 +33,8 @@ TEST(DesktopWindowMath, WindowPointsBecomeDesignPoints) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Vec2 p = GLViewSdl::windowPointToDesign(c.window, c.windowSize, c.drawable, c.viewport, c.scale, c.scale,
-                                                  Vec2(0, 0));
+    const Vec2 p =
+        GLViewSdl::windowPointToDesign(c.window, c.windowSize, c.drawable, c.viewport, c.scale, c.scale, Vec2(0, 0));
     EXPECT_NEAR(p.x, c.expected.x, 1e-3);
     EXPECT_NEAR(p.y, c.expected.y, 1e-3);
   }

@@ -5,10 +5,10 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <future>
 #include <memory>
-#include <cmath>
 #include <sstream>
 #include <thread>
 
@@ -111,7 +111,8 @@ TEST_F(HeadlessDriverTest, InputArrivesDuringTheNextFrame) {
     Events events;
   };
   const Case cases[] = {
-      {"press 10 20\nframes 1\nmove 30 40\nrelease\nframes 2", {"began 0 10,20@1", "moved 0 30,40@2", "ended 0 30,40@2"}},
+      {"press 10 20\nframes 1\nmove 30 40\nrelease\nframes 2",
+       {"began 0 10,20@1", "moved 0 30,40@2", "ended 0 30,40@2"}},
       {"press 10 20", {}},
       {"tap 5 6", {"began 0 5,6@1", "ended 0 5,6@2"}},
       {"drag 0 0 60 30 0.05",
@@ -281,9 +282,8 @@ TEST_F(HeadlessDriverTest, AddedCommandsGetResolvedArgumentsAndCanFail) {
                                }
                                return true;
                              });
-  HeadlessDriver::addCommand("wait", "wait", [](HeadlessDriver&, const std::vector<std::string>&, std::string*) {
-    return false;
-  });
+  HeadlessDriver::addCommand("wait", "wait",
+                             [](HeadlessDriver&, const std::vector<std::string>&, std::string*) { return false; });
   ASSERT_EQ(run("frames 1\nmark @frame x\nwait 0.05\nexpect frame == 6\n"), 0) << err.str();
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "x"}));
   EXPECT_EQ(run("mark bad\n"), HeadlessDriver::EXIT_FAILED);
@@ -297,13 +297,15 @@ TEST_F(HeadlessDriverTest, DumpIsValidJsonWhateverTheFieldsHold) {
     object.AddMember("numbers", odd, a);
     const std::string texts[] = {
         "say \"hi\"\n\t\x01",  // quotes and control characters: escaped as they are
-        "caf\xC3\xA9",          // well-formed UTF-8 stays
-        "a\xFF" "b\xC3(",       // stray bytes
+        "caf\xC3\xA9",         // well-formed UTF-8 stays
+        "a\xFF"
+        "b\xC3(",                // stray bytes
         "\xC0\xAF\xED\xA0\x80",  // an overlong '/' and a surrogate
         std::string("nul\0in", 6),
     };
     rapidjson::Value strings(rapidjson::kArrayType);
-    for (const auto& text : texts) strings.PushBack(rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), a), a);
+    for (const auto& text : texts)
+      strings.PushBack(rapidjson::Value(text.data(), static_cast<rapidjson::SizeType>(text.size()), a), a);
     object.AddMember("texts", strings, a);
   });
   ASSERT_EQ(run("dump\nexpect numbers == [null, null, null, 0.5]\n"), 0) << err.str();
@@ -356,7 +358,7 @@ protected:
 
 TEST_F(ApplicationServices, LanguageComesFromTheOptionThenTheLocale) {
   const std::pair<const char*, const char*> locales[] = {
-      {"ko_KR.UTF-8", "ko"}, {"en_US", "en"}, {"pt-BR", "pt"}, {"DE_de", "de"}, {"C", "en"},
+      {"ko_KR.UTF-8", "ko"}, {"en_US", "en"}, {"pt-BR", "pt"}, {"DE_de", "de"},   {"C", "en"},
       {"C.UTF-8", "en"},     {"POSIX", "en"}, {"", "en"},      {"fil_PH", "fil"}, {"x", "en"},
   };
   for (const auto& [locale, code] : locales) {
@@ -375,10 +377,11 @@ TEST_F(ApplicationServices, LanguageComesFromTheOptionThenTheLocale) {
 TEST_F(ApplicationServices, OnlyWebAddressesAreOpened) {
   engine::Application::setLaunchesURLs(false);
   const std::pair<const char*, bool> cases[] = {
-      {"https://example.com/games", true}, {"http://example.com", true},    {"HTTPS://EXAMPLE.COM", true},
-      {"file:///etc/passwd", false},       {"javascript:alert(1)", false},  {"https://", false},
-      {"https://a.com/x y", false},        {"-https://a.com", false},       {"https://a.com/\n--x", false},
-      {"", false},
+      {"https://example.com/games", true}, {"http://example.com", true},
+      {"HTTPS://EXAMPLE.COM", true},       {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},      {"https://", false},
+      {"https://a.com/x y", false},        {"-https://a.com", false},
+      {"https://a.com/\n--x", false},      {"", false},
   };
   std::vector<std::string> opened;
   for (const auto& [url, ok] : cases) {
@@ -398,8 +401,9 @@ TEST_F(ApplicationServices, OpeningAnAddressReturnsWhenChildrenAreReapedBySystem
   ::sigaction(SIGCHLD, &ignore, &saved);
   auto result = std::make_shared<std::promise<bool>>();
   std::future<bool> opened = result->get_future();
-  std::thread([result] { result->set_value(engine::Application::getInstance()->openURL("https://example.com")); })
-      .detach();
+  std::thread([result] {
+    result->set_value(engine::Application::getInstance()->openURL("https://example.com"));
+  }).detach();
   bool finished = opened.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   ::sigaction(SIGCHLD, &saved, nullptr);
   ::setenv("PATH", savedPath.c_str(), 1);

@@ -20,10 +20,10 @@ bool parse(std::vector<const char*> args, LaunchOptions* out, std::string* error
 TEST(LaunchOptions, EveryOptionIsRead) {
   LaunchOptions o;
   std::string error;
-  ASSERT_TRUE(parse({"--headless", "--script", "a.txt", "--render", "--data-dir", "/tmp/d", "--assets=/tmp/a",
-                     "--device", "tablet", "--seed", "4294967295", "--lang", "ko", "--no-ads", "--autoplay", "3",
-                     "--show", "result"},
-                    &o, &error))
+  ASSERT_TRUE(
+      parse({"--headless", "--script", "a.txt", "--render", "--data-dir", "/tmp/d", "--assets=/tmp/a", "--device",
+             "tablet", "--seed", "4294967295", "--lang", "ko", "--no-ads", "--autoplay", "3", "--show", "result"},
+            &o, &error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.scriptPath, "a.txt");
@@ -87,9 +87,9 @@ TEST(LaunchOptions, HelpListsEveryOption) {
   ASSERT_TRUE(parse({"--help"}, &o, &error));
   EXPECT_TRUE(o.help);
   const std::string help = engine::launchOptionsHelp();
-  for (const char* name : {"--headless", "--script FILE", "--render", "--data-dir DIR", "--assets DIR",
-                           "--device phone|tablet", "--seed N", "--lang CODE", "--no-ads", "--autoplay N",
-                           "--show NAME", "--version", "--help"}) {
+  for (const char* name :
+       {"--headless", "--script FILE", "--render", "--data-dir DIR", "--assets DIR", "--device phone|tablet",
+        "--seed N", "--lang CODE", "--no-ads", "--autoplay N", "--show NAME", "--version", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + name), std::string::npos) << name;
   }
 }

@@ -184,9 +184,15 @@ protected:
 
 TEST_F(ScenarioScriptState, FieldArgumentsResolveWithOffsets) {
   const std::pair<const char*, const char*> cases[] = {
-      {"@game.nextPoint.0", "100.5"},     {"@game.nextPoint.0+120", "220.5"}, {"@game.nextPoint.1-50", "150"},
-      {"@game.nextPoint.1+0.25", "200.25"}, {"@frame", "12"},                 {"@scene", "GAME"},
-      {"@popups.0.type", "result"},       {"@game.state", "[\"PLAY\",\"TOUCH\"]"}, {"plain", "plain"},
+      {"@game.nextPoint.0", "100.5"},
+      {"@game.nextPoint.0+120", "220.5"},
+      {"@game.nextPoint.1-50", "150"},
+      {"@game.nextPoint.1+0.25", "200.25"},
+      {"@frame", "12"},
+      {"@scene", "GAME"},
+      {"@popups.0.type", "result"},
+      {"@game.state", "[\"PLAY\",\"TOUCH\"]"},
+      {"plain", "plain"},
       {"42", "42"},
   };
   for (const auto& [arg, want] : cases) {
@@ -216,17 +222,35 @@ TEST_F(ScenarioScriptState, ExpectComparesFields) {
     bool passes;
   };
   const Case cases[] = {
-      {"frame", "==", "12", true},         {"frame", "==", "12.0", true},     {"frame", "!=", "12", false},
-      {"frame", "<", "13", true},          {"frame", "<", "12", false},       {"frame", "<=", "12", true},
-      {"frame", ">", "12", false},         {"frame", ">=", "12", true},       {"game.timer.elapsed", ">=", "3", false},
-      {"scene", "==", "GAME", true},       {"scene", "==", "\"GAME\"", true}, {"scene", "==", "MAIN", false},
-      {"scene", "contains", "AM", true},   {"scene", "<", "HOME", true},      {"loop", "!=", "stopped", true},
-      {"game.state", "contains", "PLAY", true}, {"game.state", "contains", "OVER", false},
-      {"game", "contains", "timer", true}, {"popups", "contains", "{\"type\": \"result\"}", true},
-      {"popups.0", "==", "{\"type\":\"result\"}", true}, {"flag", "==", "true", true},
-      {"flag", "==", "false", false},      {"none", "==", "null", true},      {"missing.field", "==", "null", true},
-      {"missing.field", "==", "0", false}, {"small", "==", "0.1", true},      {"scene", ">", "3", false},
-      {"frame", "contains", "1", false},   {"game.nextPoint", "==", "[100.5, 200]", true},
+      {"frame", "==", "12", true},
+      {"frame", "==", "12.0", true},
+      {"frame", "!=", "12", false},
+      {"frame", "<", "13", true},
+      {"frame", "<", "12", false},
+      {"frame", "<=", "12", true},
+      {"frame", ">", "12", false},
+      {"frame", ">=", "12", true},
+      {"game.timer.elapsed", ">=", "3", false},
+      {"scene", "==", "GAME", true},
+      {"scene", "==", "\"GAME\"", true},
+      {"scene", "==", "MAIN", false},
+      {"scene", "contains", "AM", true},
+      {"scene", "<", "HOME", true},
+      {"loop", "!=", "stopped", true},
+      {"game.state", "contains", "PLAY", true},
+      {"game.state", "contains", "OVER", false},
+      {"game", "contains", "timer", true},
+      {"popups", "contains", "{\"type\": \"result\"}", true},
+      {"popups.0", "==", "{\"type\":\"result\"}", true},
+      {"flag", "==", "true", true},
+      {"flag", "==", "false", false},
+      {"none", "==", "null", true},
+      {"missing.field", "==", "null", true},
+      {"missing.field", "==", "0", false},
+      {"small", "==", "0.1", true},
+      {"scene", ">", "3", false},
+      {"frame", "contains", "1", false},
+      {"game.nextPoint", "==", "[100.5, 200]", true},
   };
   for (const auto& c : cases) {
     std::string message;

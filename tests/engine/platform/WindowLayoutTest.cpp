@@ -129,7 +129,11 @@ TEST(WindowLayout, ExactFitStretchesOverTheWholeWindow) {
       {"exact fit, wider window", {1600, 900}, tablet, ResolutionPolicy::EXACT_FIT, 0.75f, {0, 0, 1600, 900}},
       {"exact fit, taller window", {600, 1400}, tablet, ResolutionPolicy::EXACT_FIT, 0.75f, {0, 0, 600, 1400}},
       {"fixed width, wider window", {900, 600}, phone, ResolutionPolicy::FIXED_WIDTH, 0, {281, 0, 337, 600}},
-      {"fixed width, locked shape", {400, 1000}, phone, ResolutionPolicy::FIXED_WIDTH, 9.0f / 16.0f,
+      {"fixed width, locked shape",
+       {400, 1000},
+       phone,
+       ResolutionPolicy::FIXED_WIDTH,
+       9.0f / 16.0f,
        {0, 144, 400, 711}},
   };
   for (const Case& c : cases) {

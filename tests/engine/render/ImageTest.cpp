@@ -249,7 +249,8 @@ TEST_F(TextureCacheFiles, SharedByPathAndPlaceholderForBadFiles) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->getPixelsWide(), 64);
     EXPECT_EQ(first->getImage().getPixel(10, 10), Color4B(255, 0, 255, 255));
-    EXPECT_EQ(capture.countContaining(bad), 1u) << "one warning per path; got " << ::testing::PrintToString(capture.lines);
+    EXPECT_EQ(capture.countContaining(bad), 1u)
+        << "one warning per path; got " << ::testing::PrintToString(capture.lines);
   }
 
   cache->removeTexture(good);

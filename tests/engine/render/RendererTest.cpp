@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "TestBase.h"
+#include "engine/OffscreenGL.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
-#include "engine/OffscreenGL.h"
 
 namespace engine {
 namespace {
@@ -102,16 +102,20 @@ TEST_F(GLRendererDraw, TexturedQuadKeepsImageRowZeroAtTheTop) {
 TEST_F(GLRendererDraw, TintAndPremultipliedBlending) {
   struct Case {
     const char* name;
-    Color4B base;       // straight colour of an opaque-or-not quad drawn first (solid)
-    Color4B texel;      // straight texel of the texture drawn on top
+    Color4B base;   // straight colour of an opaque-or-not quad drawn first (solid)
+    Color4B texel;  // straight texel of the texture drawn on top
     Color3B tint;
     uint8_t opacity;
-    Color4B expected;   // premultiplied framebuffer value
+    Color4B expected;  // premultiplied framebuffer value
   };
   const Case cases[] = {
       {"white texture tinted red", {0, 0, 0, 0}, {255, 255, 255, 255}, {255, 0, 0}, 255, {255, 0, 0, 255}},
       {"half opacity over blue", {0, 0, 255, 255}, {255, 0, 0, 255}, {255, 255, 255}, 128, {128, 0, 127, 255}},
-      {"half-transparent texel over green", {0, 255, 0, 255}, {255, 255, 255, 128}, {255, 255, 255}, 255,
+      {"half-transparent texel over green",
+       {0, 255, 0, 255},
+       {255, 255, 255, 128},
+       {255, 255, 255},
+       255,
        {128, 255, 128, 255}},
       {"half opacity into transparent", {0, 0, 0, 0}, {0, 0, 255, 255}, {255, 255, 255}, 128, {0, 0, 128, 128}},
       {"tint and translucent texel", {0, 0, 0, 0}, {255, 255, 255, 128}, {0, 255, 0}, 255, {0, 128, 0, 128}},
@@ -165,7 +169,7 @@ TEST_F(GLRendererTarget, DrawnContentReadsBackAndShowsUprightWithFlippedCoordina
   r.popRenderTarget();
   ASSERT_EQ(content.getWidth(), 64);
   ASSERT_EQ(content.getHeight(), 32);
-  EXPECT_TRUE(colorNear(content.getPixel(10, 2), Color4B(255, 0, 0, 255)));   // row 0 = top
+  EXPECT_TRUE(colorNear(content.getPixel(10, 2), Color4B(255, 0, 0, 255)));  // row 0 = top
   EXPECT_TRUE(colorNear(content.getPixel(10, 29), Color4B(0, 0, 0, 0), 0));
 
   // A target's texture has v = 0 at the bottom row: drawn with v flipped it appears upright.
@@ -303,10 +307,10 @@ TEST_F(GLRendererStencil, NestedLevelsIntersectAndUnwind) {
   Image frame = readFrame(r);
   r.endFrame();
   const Color4B red(255, 0, 0, 255), blue(0, 0, 255, 255), none(0, 0, 0, 0);
-  EXPECT_TRUE(colorNear(pixelAt(frame, 50, 50), red, 0));     // inside both
-  EXPECT_TRUE(colorNear(pixelAt(frame, 150, 50), none, 0));   // inner only
-  EXPECT_TRUE(colorNear(pixelAt(frame, 50, 120), none, 0));   // outer only, red is clipped there
-  EXPECT_TRUE(colorNear(pixelAt(frame, 50, 175), blue, 0));   // outer level again
+  EXPECT_TRUE(colorNear(pixelAt(frame, 50, 50), red, 0));    // inside both
+  EXPECT_TRUE(colorNear(pixelAt(frame, 150, 50), none, 0));  // inner only
+  EXPECT_TRUE(colorNear(pixelAt(frame, 50, 120), none, 0));  // outer only, red is clipped there
+  EXPECT_TRUE(colorNear(pixelAt(frame, 50, 175), blue, 0));  // outer level again
   EXPECT_TRUE(colorNear(pixelAt(frame, 150, 175), none, 0));
 }
 
@@ -370,7 +374,8 @@ TEST_P(BatchingTest, DrawCallsFollowStateChanges) {
   auto b = makeSolidTexture(Color4B(0, 255, 0, 255));
   RefPtr<RenderTarget> target(RenderTarget::create(16, 16));
   std::vector<V2F_C4B_T2F_Quad> quads;
-  for (int i = 0; i < 500; ++i) quads.push_back(makeQuad(float(i % 50), float(i / 50), 4, 4, Color4B(255, 255, 255, 255)));
+  for (int i = 0; i < 500; ++i)
+    quads.push_back(makeQuad(float(i % 50), float(i / 50), 4, 4, Color4B(255, 255, 255, 255)));
   const V2F_C4B_T2F_Quad one = quads[0];
 
   struct Case {
@@ -381,17 +386,37 @@ TEST_P(BatchingTest, DrawCallsFollowStateChanges) {
   };
   const std::vector<Case> cases = {
       {"nothing", [](Renderer&) {}, 0, 0},
-      {"500 quads, one texture, one submission", [&](Renderer& rr) { rr.drawQuads(a.get(), quads.data(), 500); }, 1, 500},
+      {"500 quads, one texture, one submission", [&](Renderer& rr) { rr.drawQuads(a.get(), quads.data(), 500); }, 1,
+       500},
       {"500 quads, one texture, separate submissions",
-       [&](Renderer& rr) { for (auto& q : quads) rr.drawQuads(a.get(), &q, 1); }, 1, 500},
-      {"texture change", [&](Renderer& rr) { rr.drawQuads(a.get(), &one, 1); rr.drawQuads(b.get(), &one, 1); }, 2, 2},
+       [&](Renderer& rr) {
+         for (auto& q : quads) rr.drawQuads(a.get(), &q, 1);
+       },
+       1, 500},
+      {"texture change",
+       [&](Renderer& rr) {
+         rr.drawQuads(a.get(), &one, 1);
+         rr.drawQuads(b.get(), &one, 1);
+       },
+       2, 2},
       {"texture back and forth",
-       [&](Renderer& rr) { rr.drawQuads(a.get(), &one, 1); rr.drawQuads(b.get(), &one, 1); rr.drawQuads(a.get(), &one, 1); },
+       [&](Renderer& rr) {
+         rr.drawQuads(a.get(), &one, 1);
+         rr.drawQuads(b.get(), &one, 1);
+         rr.drawQuads(a.get(), &one, 1);
+       },
        3, 3},
       {"solid quads batch together",
-       [&](Renderer& rr) { for (int i = 0; i < 10; ++i) rr.drawQuads(nullptr, &one, 1); }, 1, 10},
+       [&](Renderer& rr) {
+         for (int i = 0; i < 10; ++i) rr.drawQuads(nullptr, &one, 1);
+       },
+       1, 10},
       {"blend change",
-       [&](Renderer& rr) { rr.drawQuads(a.get(), &one, 1); rr.drawQuads(a.get(), &one, 1, BlendFunc::ADDITIVE); }, 2, 2},
+       [&](Renderer& rr) {
+         rr.drawQuads(a.get(), &one, 1);
+         rr.drawQuads(a.get(), &one, 1, BlendFunc::ADDITIVE);
+       },
+       2, 2},
       {"quads and triangles share a batch",
        [&](Renderer& rr) {
          rr.drawQuads(a.get(), &one, 1);
@@ -416,10 +441,12 @@ TEST_P(BatchingTest, DrawCallsFollowStateChanges) {
          rr.popRenderTarget();
        },
        1, 10},
-      {"more quads than one index range", [&](Renderer& rr) {
+      {"more quads than one index range",
+       [&](Renderer& rr) {
          std::vector<V2F_C4B_T2F_Quad> many(20000, one);
          rr.drawQuads(a.get(), many.data(), many.size());
-       }, 2, 20000},
+       },
+       2, 20000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -462,8 +489,8 @@ TEST(RendererMisuse, UnbalancedCallsRecover) {
     r.pushRenderTarget(target.get());
     testing::beginTestFrame(r);  // pops both, releasing them
     EXPECT_EQ(r.getCurrentRenderTarget(), nullptr);
-    r.popRenderTarget();         // nothing pushed: ignored
-    r.endStencil();              // nothing begun: ignored
+    r.popRenderTarget();  // nothing pushed: ignored
+    r.endStencil();       // nothing begun: ignored
     EXPECT_EQ(r.getStencilDepth(), 0);
     for (int i = 0; i < 10; ++i) {
       r.beginStencil(0);
@@ -473,7 +500,7 @@ TEST(RendererMisuse, UnbalancedCallsRecover) {
     for (int i = 0; i < 10; ++i) r.endStencil();
     EXPECT_EQ(r.getStencilDepth(), 0);
     r.pushRenderTarget(target.get());
-    r.endFrame();                // pops the forgotten target
+    r.endFrame();  // pops the forgotten target
     EXPECT_EQ(r.getCurrentRenderTarget(), nullptr);
   }
   AutoreleasePool::getInstance()->clear();

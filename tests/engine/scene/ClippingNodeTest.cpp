@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "TestBase.h"
+#include "engine/OffscreenGL.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/NullRenderer.h"
@@ -21,7 +22,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
-#include "engine/OffscreenGL.h"
 
 namespace engine {
 namespace {
@@ -191,7 +191,7 @@ TEST_F(SceneRenderTest, RenderTextureShowsUprightAndReadsBack) {
 
   const Image content = rt->newImage();
   ASSERT_EQ(content.getWidth(), 64);
-  EXPECT_TRUE(colorNear(content.getPixel(5, 5), Color4B(255, 0, 0, 255)));    // row 0 is the top
+  EXPECT_TRUE(colorNear(content.getPixel(5, 5), Color4B(255, 0, 0, 255)));  // row 0 is the top
   EXPECT_TRUE(colorNear(content.getPixel(5, 60), Color4B(0, 0, 255, 255)));
 
   rt->setAnchorPoint(Vec2(0, 0));

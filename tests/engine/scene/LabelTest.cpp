@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "TestBase.h"
+#include "engine/NodeTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Font.h"
 #include "engine/scene/Label.h"
 #include "engine/storage/FileUtils.h"
-#include "engine/NodeTestSupport.h"
 
 namespace engine {
 namespace {
@@ -134,9 +134,9 @@ TEST(FontText, Utf8DecodesAndReplacesBrokenBytes) {
       {"\xE2\x80\xA6", U"\u2026"},
       {"\xF0\x9F\x98\x80", U"\U0001F600"},
       {"a\xFFz", U"a\uFFFDz"},
-      {"\xC3", U"\uFFFD"},              // cut short
-      {"\xC0\xAF", U"\uFFFD"},          // overlong '/'
-      {"\xED\xA0\x80", U"\uFFFD"},      // a surrogate
+      {"\xC3", U"\uFFFD"},          // cut short
+      {"\xC0\xAF", U"\uFFFD"},      // overlong '/'
+      {"\xED\xA0\x80", U"\uFFFD"},  // a surrogate
   };
   for (const Case& c : cases) {
     std::vector<char32_t> got = Font::decodeUtf8(c.bytes);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestBase.h"
+#include "engine/NodeTestSupport.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/Animation.h"
 #include "engine/render/NullRenderer.h"
@@ -17,7 +18,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
-#include "engine/NodeTestSupport.h"
 
 namespace engine {
 namespace {
@@ -71,9 +71,8 @@ TEST_F(SpriteDraw, ParentOpacityCascadesToChildAtHalfAlpha) {
 
 TEST_F(SpriteDraw, FlippedXMirrorsTheImage) {
   // Left half red, right half blue.
-  const std::string file = writePng("halves.png", 8, 8, [](int x, int) {
-    return x < 4 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255);
-  });
+  const std::string file = writePng(
+      "halves.png", 8, 8, [](int x, int) { return x < 4 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255); });
   struct Case {
     bool flipped;
     Color4B left, right;
@@ -194,27 +193,50 @@ struct ProgressCase {
 TEST_F(ProgressTimerDraw, QuarterFillsTheRightPart) {
   const std::string file = writeSolidPng("white64.png", 64, 64, Color4B(255, 255, 255, 255));
   const ProgressCase cases[] = {
-      {"radial 25 % is the top-right quadrant", ProgressTimer::Type::RADIAL, 25, Vec2(0.5f, 0.5f), Vec2(1, 1),
+      {"radial 25 % is the top-right quadrant",
+       ProgressTimer::Type::RADIAL,
+       25,
+       Vec2(0.5f, 0.5f),
+       Vec2(1, 1),
        {Vec2(48, 48), Vec2(34, 60), Vec2(60, 34)},
        {Vec2(16, 48), Vec2(16, 16), Vec2(48, 16), Vec2(30, 60)}},
-      {"radial 50 % is the right half", ProgressTimer::Type::RADIAL, 50, Vec2(0.5f, 0.5f), Vec2(1, 1),
+      {"radial 50 % is the right half",
+       ProgressTimer::Type::RADIAL,
+       50,
+       Vec2(0.5f, 0.5f),
+       Vec2(1, 1),
        {Vec2(48, 48), Vec2(48, 16)},
        {Vec2(16, 48), Vec2(16, 16)}},
-      {"radial 25 % reversed is the top-left quadrant", ProgressTimer::Type::RADIAL, 25, Vec2(0.5f, 0.5f), Vec2(1, 1),
+      {"radial 25 % reversed is the top-left quadrant",
+       ProgressTimer::Type::RADIAL,
+       25,
+       Vec2(0.5f, 0.5f),
+       Vec2(1, 1),
        {Vec2(16, 48), Vec2(30, 60)},
-       {Vec2(48, 48), Vec2(16, 16), Vec2(48, 16)}, true},
-      {"radial 0 % is empty", ProgressTimer::Type::RADIAL, 0, Vec2(0.5f, 0.5f), Vec2(1, 1),
+       {Vec2(48, 48), Vec2(16, 16), Vec2(48, 16)},
+       true},
+      {"radial 0 % is empty",
+       ProgressTimer::Type::RADIAL,
+       0,
+       Vec2(0.5f, 0.5f),
+       Vec2(1, 1),
        {},
        {Vec2(48, 48), Vec2(16, 16)}},
-      {"bar 25 % from the left is the left quarter", ProgressTimer::Type::BAR, 25, Vec2(0, 0), Vec2(1, 0),
+      {"bar 25 % from the left is the left quarter",
+       ProgressTimer::Type::BAR,
+       25,
+       Vec2(0, 0),
+       Vec2(1, 0),
        {Vec2(2, 2), Vec2(14, 62), Vec2(8, 32)},
        {Vec2(18, 32), Vec2(40, 32), Vec2(62, 2)}},
-      {"bar 25 % from the right", ProgressTimer::Type::BAR, 25, Vec2(1, 0), Vec2(1, 0),
+      {"bar 25 % from the right",
+       ProgressTimer::Type::BAR,
+       25,
+       Vec2(1, 0),
+       Vec2(1, 0),
        {Vec2(60, 32)},
        {Vec2(44, 32), Vec2(4, 32)}},
-      {"bar 100 % is whole", ProgressTimer::Type::BAR, 100, Vec2(0, 0), Vec2(1, 0),
-       {Vec2(2, 2), Vec2(62, 62)},
-       {}},
+      {"bar 100 % is whole", ProgressTimer::Type::BAR, 100, Vec2(0, 0), Vec2(1, 0), {Vec2(2, 2), Vec2(62, 62)}, {}},
   };
   for (const ProgressCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -305,8 +327,8 @@ TEST_F(LayoutBackground, OwnOpacityMultipliesWithNodeOpacity) {
     uint8_t backgroundOpacity, nodeOpacity;
     Color4B expected;  // premultiplied black at the product of both
   };
-  const Case cases[] = {{204, 255, Color4B(0, 0, 0, 204)}, {204, 128, Color4B(0, 0, 0, 102)},
-                        {255, 255, Color4B(0, 0, 0, 255)}};
+  const Case cases[] = {
+      {204, 255, Color4B(0, 0, 0, 204)}, {204, 128, Color4B(0, 0, 0, 102)}, {255, 255, Color4B(0, 0, 0, 255)}};
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.backgroundOpacity) * 1000 + c.nodeOpacity);
     auto root = makeRoot();

@@ -60,8 +60,8 @@ void expectSameConversions(const Node* changed, const Node* fresh, const char* n
   }
   const Rect a = changed->getBoundingBox();
   const Rect b = fresh->getBoundingBox();
-  EXPECT_TRUE(a.equals(b)) << name << ": bounding box (" << a.origin.x << ", " << a.origin.y << ", "
-                           << a.size.width << ", " << a.size.height << ")";
+  EXPECT_TRUE(a.equals(b)) << name << ": bounding box (" << a.origin.x << ", " << a.origin.y << ", " << a.size.width
+                           << ", " << a.size.height << ")";
 }
 
 class NodeTransformCache : public EngineFixture {};

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-
-#include "TestBase.h"
 #include "TempFolder.h"
+#include "TestBase.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/scene/ParticleSystem.h"

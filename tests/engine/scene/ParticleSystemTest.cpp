@@ -8,15 +8,15 @@
 #include <iterator>
 #include <string>
 
+#include "LogCapture.h"
+#include "TempFolder.h"
 #include "TestBase.h"
+#include "engine/NodeTestSupport.h"
 #include "engine/base/Log.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/PropertyList.h"
-#include "LogCapture.h"
-#include "TempFolder.h"
-#include "engine/NodeTestSupport.h"
 
 namespace engine {
 namespace {
@@ -224,8 +224,9 @@ TEST_F(ParticleSystemSimulation, BurstEmitsThenDies) {
 }
 
 TEST_F(ParticleSystemSimulation, EmissionIsCappedAtMaxParticles) {
-  ParticleDescription d = describe("<key>maxParticles</key><integer>10</integer><key>particleLifespan</key><real>5</real>"
-                                   "<key>emissionRate</key><real>1000</real>");
+  ParticleDescription d = describe(
+      "<key>maxParticles</key><integer>10</integer><key>particleLifespan</key><real>5</real>"
+      "<key>emissionRate</key><real>1000</real>");
   RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::createWithDescription(d));
   for (int frame = 0; frame < 30; ++frame) system->update(1.0f / 60);
   EXPECT_EQ(system->getParticleCount(), 10);
@@ -237,8 +238,10 @@ TEST_F(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndRetu
   // test until ctest's timeout fails it).
   for (const char* rate : {"1e9", "1e12", "3e38"}) {
     SCOPED_TRACE(rate);
-    ParticleDescription d = describe("<key>maxParticles</key><integer>10</integer><key>particleLifespan</key>"
-                                     "<real>0</real><key>emissionRate</key><real>" + std::string(rate) + "</real>");
+    ParticleDescription d = describe(
+        "<key>maxParticles</key><integer>10</integer><key>particleLifespan</key>"
+        "<real>0</real><key>emissionRate</key><real>" +
+        std::string(rate) + "</real>");
     RefPtr<ParticleSystemQuad> system(ParticleSystemQuad::createWithDescription(d));
     for (int frame = 0; frame < 3; ++frame) system->update(1.0f / 60);
     EXPECT_EQ(system->getParticleCount(), 0);
@@ -247,9 +250,10 @@ TEST_F(ParticleSystemSimulation, AHugeRateOfLifelessParticlesEmitsNothingAndRetu
 }
 
 TEST_F(ParticleSystemSimulation, ParticlesStayInWorldSpaceWhenTheEmitterMoves) {
-  ParticleDescription d = describe("<key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>5</real>"
-                                   "<key>emissionRate</key><real>60</real><key>duration</key><real>0.02</real>"
-                                   "<key>startParticleSize</key><real>10</real>");
+  ParticleDescription d = describe(
+      "<key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>5</real>"
+      "<key>emissionRate</key><real>60</real><key>duration</key><real>0.02</real>"
+      "<key>startParticleSize</key><real>10</real>");
   RefPtr<Node> root(Node::create());
   ParticleSystemQuad* system = ParticleSystemQuad::createWithDescription(d);
   root->addChild(system);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "TestBase.h"
+#include "engine/OffscreenGL.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/NullRenderer.h"
@@ -18,8 +20,6 @@
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
-#include "TestBase.h"
-#include "engine/OffscreenGL.h"
 
 namespace engine {
 namespace {
@@ -245,21 +245,27 @@ TEST_F(StencilBounds, MeasuringDrawsNothingAndBoundsWhatWouldBeDrawn) {
   const Case cases[] = {
       {"nothing", [] {}, Renderer::Measured::Nothing, Rect()},
       {"a quad", [&] { r.drawQuads(nullptr, &quad, 1); }, Renderer::Measured::Bounded, Rect(10, 20, 30, 40)},
-      {"a quad and a triangle", [&] {
+      {"a quad and a triangle",
+       [&] {
          r.drawQuads(nullptr, &quad, 1);
          r.drawTriangles(nullptr, triangle, 3);
-       }, Renderer::Measured::Bounded, Rect(-5, 0, 45, 90)},
-      {"stencil calls are ignored", [&] {
+       },
+       Renderer::Measured::Bounded, Rect(-5, 0, 45, 90)},
+      {"stencil calls are ignored",
+       [&] {
          r.beginStencil(1);
          r.drawQuads(nullptr, &quad, 1);
          r.useStencil(true);
          r.endStencil();
-       }, Renderer::Measured::Bounded, Rect(10, 20, 30, 40)},
-      {"a render target pushed", [&] {
+       },
+       Renderer::Measured::Bounded, Rect(10, 20, 30, 40)},
+      {"a render target pushed",
+       [&] {
          r.pushRenderTarget(target.get());
          r.drawQuads(nullptr, &quad, 1);
          r.popRenderTarget();
-       }, Renderer::Measured::Unbounded, Rect()},
+       },
+       Renderer::Measured::Unbounded, Rect()},
       {"a clear", [&] { r.clear(Color4F(0, 0, 0, 0)); }, Renderer::Measured::Unbounded, Rect()},
   };
   for (const Case& c : cases) {

@@ -124,7 +124,8 @@ TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
   // 1024 slots and 1025 draw-order keys: a file of some 60 kB whose orders would hold over a million entries.
   std::string manyDrawOrderKeys = "{" + bones + R"(, "slots": [ )";
   for (size_t i = 0; i < SkeletonData::MAX_SLOTS; ++i) {
-    manyDrawOrderKeys += (i ? ", " : "") + std::string(R"({ "name": "s)") + std::to_string(i) + R"(", "bone": "root" })";
+    manyDrawOrderKeys += (i ? ", " : "") + std::string(R"({ "name": "s)") + std::to_string(i) +
+                         R"(", "bone": "root" })";
   }
   manyDrawOrderKeys += R"( ], "animations": { "a": { "drawOrder": [ )";
   for (size_t i = 0; i <= SkeletonData::MAX_DRAW_ORDER_ENTRIES / SkeletonData::MAX_SLOTS; ++i) {
@@ -142,32 +143,38 @@ TEST(SkeletonData, BrokenFilesAreRefusedWithAReason) {
       {"slot on unknown bone", "{" + bones + R"(, "slots": [ { "name": "s", "bone": "x" } ] })", "unknown bone"},
       {"bad colour", "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "color": "fff" } ] })", "colour"},
       {"region missing from atlas",
-       "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root" } ], "attachments": { "s": { "a": { "region": "nope" } } } })",
+       "{" + bones +
+           R"(, "slots": [ { "name": "s", "bone": "root" } ], "attachments": { "s": { "a": { "region": "nope" } } } })",
        "region"},
       {"setup attachment unknown",
        "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "attachment": "zz" } ] })", "unknown attachment"},
       {"timeline on unknown bone", "{" + bones + R"(, "animations": { "a": { "bones": { "x": { "rotate": [] } } } } })",
        "unknown bone"},
-      {"unknown timeline type",
-       "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "shear": [] } } } } })", "unknown bone timeline"},
+      {"unknown timeline type", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "shear": [] } } } } })",
+       "unknown bone timeline"},
       {"key without time",
        "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "angle": 1 } ] } } } } })", "time"},
       {"negative time",
        "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": -1 } ] } } } } })", "time"},
       {"unknown curve",
-       "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": 0, "curve": "bezier" } ] } } } } })",
+       "{" + bones +
+           R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": 0, "curve": "bezier" } ] } } } } })",
        "curve"},
       {"attachment key names unknown attachment",
-       "{" + bones + "," + slot + R"(, "animations": { "a": { "slots": { "s": { "attachment": [ { "time": 0, "name": "b" } ] } } } } })",
+       "{" + bones + "," + slot +
+           R"(, "animations": { "a": { "slots": { "s": { "attachment": [ { "time": 0, "name": "b" } ] } } } } })",
        "bad value"},
       {"colour key not hex",
-       "{" + bones + "," + slot + R"(, "animations": { "a": { "slots": { "s": { "color": [ { "time": 0, "color": "red" } ] } } } } })",
+       "{" + bones + "," + slot +
+           R"(, "animations": { "a": { "slots": { "s": { "color": [ { "time": 0, "color": "red" } ] } } } } })",
        "bad value"},
       {"draw order names a slot twice",
-       "{" + bones + "," + slot + R"(, "animations": { "a": { "drawOrder": [ { "time": 0, "order": [ "s", "s" ] } ] } } })",
+       "{" + bones + "," + slot +
+           R"(, "animations": { "a": { "drawOrder": [ { "time": 0, "order": [ "s", "s" ] } ] } } })",
        "bad value"},
       {"time beyond the float range",
-       "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": 1e300 } ] } } } } })", "time"},
+       "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [ { "time": 1e300 } ] } } } } })",
+       "time"},
       {"draw orders larger than the bound", manyDrawOrderKeys, "draw orders"},
       {"deep nesting", deep, "nesting"},
       {"oversized", std::string(SkeletonData::MAX_FILE_SIZE + 1, ' '), "too large"},
@@ -205,10 +212,12 @@ TEST(Atlas, BrokenAtlasTextIsRefused) {
       {"zero pages", R"({ "pages": [] })", "no pages"},
       {"page without image", R"({ "pages": [ { "regions": {} } ] })", "image"},
       {"page without regions", R"({ "pages": [ { "image": "a.png" } ] })", "regions"},
-      {"region without size", R"({ "pages": [ { "image": "a.png", "regions": { "r": { "x": 0, "y": 0 } } } ] })", "w, h"},
-      {"negative position", R"({ "pages": [ { "image": "a.png", "regions": { "r": { "x": -4, "y": 0, "w": 1, "h": 1 } } } ] })",
+      {"region without size", R"({ "pages": [ { "image": "a.png", "regions": { "r": { "x": 0, "y": 0 } } } ] })",
        "w, h"},
-      {"zero width", R"({ "pages": [ { "image": "a.png", "regions": { "r": { "x": 0, "y": 0, "w": 0, "h": 1 } } } ] })", "w, h"},
+      {"negative position",
+       R"({ "pages": [ { "image": "a.png", "regions": { "r": { "x": -4, "y": 0, "w": 1, "h": 1 } } } ] })", "w, h"},
+      {"zero width", R"({ "pages": [ { "image": "a.png", "regions": { "r": { "x": 0, "y": 0, "w": 0, "h": 1 } } } ] })",
+       "w, h"},
   };
   for (const Case& c : cases) {
     std::string error;
@@ -226,7 +235,8 @@ TEST(Atlas, LoadsItsPageAndRefusesARegionOutsideIt) {
   ASSERT_TRUE(atlas->getPages()[0].texture);
 
   std::string error;
-  const char* outside = R"({ "pages": [ { "image": "arm.png", "regions": { "r": { "x": 40, "y": 0, "w": 32, "h": 32 } } } ] })";
+  const char* outside =
+      R"({ "pages": [ { "image": "arm.png", "regions": { "r": { "x": 40, "y": 0, "w": 32, "h": 32 } } } ] })";
   EXPECT_FALSE(Atlas::parse(outside, skeletonFixture(""), true, &error));
   EXPECT_NE(error.find("outside"), std::string::npos) << error;
 }
@@ -270,8 +280,8 @@ TEST(SkeletonData, TheLargestNumberOfAnimationsAFileHoldsIsRead) {
   ASSERT_TRUE(data) << error;
   EXPECT_EQ(data->getAnimations().size(), size_t(count));
   // A name given twice is still refused.
-  EXPECT_FALSE(parseSkeleton(R"({ "bones": [ { "name": "root" } ], "animations": { "a": {}, "b": {}, "a": {} } })",
-                             &error));
+  EXPECT_FALSE(
+      parseSkeleton(R"({ "bones": [ { "name": "root" } ], "animations": { "a": {}, "b": {}, "a": {} } })", &error));
   EXPECT_NE(error.find("twice"), std::string::npos) << error;
 }
 

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/OffscreenGL.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/RefPtr.h"
 #include "engine/skeleton/SkeletonAnimation.h"
-#include "engine/OffscreenGL.h"
 #include "engine/skeleton/SkeletonFixture.h"
 
 using namespace engine;

@@ -158,8 +158,8 @@ TEST_F(SkeletonNode, BoundingBoxIsTheSetupPoseInTheParentSpace) {
   node->setAnimation(0, "run", false);
   node->update(1.0f);  // the animation moves the arm far away; the box stays the setup pose's
   Rect box = node->getBoundingBox();
-  EXPECT_TRUE(box.equals(Rect(-30, 20, 260, 120))) << box.origin.x << "," << box.origin.y << " " << box.size.width
-                                                   << "x" << box.size.height;
+  EXPECT_TRUE(box.equals(Rect(-30, 20, 260, 120)))
+      << box.origin.x << "," << box.origin.y << " " << box.size.width << "x" << box.size.height;
 }
 
 TEST_F(SkeletonNode, CompleteListenerMayRemoveTheNodeFromItsParent) {

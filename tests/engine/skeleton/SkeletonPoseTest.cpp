@@ -64,8 +64,8 @@ TEST_F(SkeletonPose, SetupPoseChainsParentTransforms) {
   expectNear(corners[3], Vec2(20, 20), "body top-right");
 
   Rect bounds = skeleton->getBounds();
-  EXPECT_TRUE(bounds.equals(Rect(-20, 0, 130, 60))) << bounds.origin.x << "," << bounds.origin.y << " "
-                                                     << bounds.size.width << "x" << bounds.size.height;
+  EXPECT_TRUE(bounds.equals(Rect(-20, 0, 130, 60)))
+      << bounds.origin.x << "," << bounds.origin.y << " " << bounds.size.width << "x" << bounds.size.height;
 }
 
 TEST_F(SkeletonPose, BoneTimelinesOffsetTheSetupPose) {
@@ -76,8 +76,8 @@ TEST_F(SkeletonPose, BoneTimelinesOffsetTheSetupPose) {
   // Translate is linear from (0, 0) to (200, -100); rotate is linear to 30 at 0.5, then held (stepped) until
   // the key at 1.0; scale keys start at 0.25 (held before) and end at 0.75 (held after).
   const Case cases[] = {
-      {0.0f, 100, 0, 90, 2, 2},      {0.25f, 150, -25, 105, 2, 2}, {0.5f, 200, -50, 120, 4, 1.5f},
-      {0.75f, 250, -75, 120, 6, 1},  {0.99f, 298, -99, 120, 6, 1}, {1.0f, 300, -100, 180, 6, 1},
+      {0.0f, 100, 0, 90, 2, 2},     {0.25f, 150, -25, 105, 2, 2}, {0.5f, 200, -50, 120, 4, 1.5f},
+      {0.75f, 250, -75, 120, 6, 1}, {0.99f, 298, -99, 120, 6, 1}, {1.0f, 300, -100, 180, 6, 1},
       {5.0f, 300, -100, 180, 6, 1},
   };
   for (const Case& c : cases) {
@@ -103,8 +103,8 @@ TEST_F(SkeletonPose, SlotTimelinesAndDrawOrder) {
     std::vector<int> order;
   };
   const Case cases[] = {
-      {0.0f, 0.0f, "dot", {0, 1}},       {0.1f, 0.5f, "dot", {0, 1}},  {0.3f, 1.0f, "dot_big", {0, 1}},
-      {0.45f, 1.0f, "dot_big", {1, 0}},  {0.6f, 1.0f, nullptr, {1, 0}}, {1.0f, 1.0f, nullptr, {1, 0}},
+      {0.0f, 0.0f, "dot", {0, 1}},      {0.1f, 0.5f, "dot", {0, 1}},   {0.3f, 1.0f, "dot_big", {0, 1}},
+      {0.45f, 1.0f, "dot_big", {1, 0}}, {0.6f, 1.0f, nullptr, {1, 0}}, {1.0f, 1.0f, nullptr, {1, 0}},
   };
   for (const Case& c : cases) {
     pose("run", c.time);
@@ -156,7 +156,7 @@ TEST_F(SkeletonPose, StateFiresCompleteOnceForAPlayAndPerLoop) {
       {true, {0.9f}, 0},
       {true, {1.0f}, 1},
       {true, {0.6f, 0.6f, 0.6f, 0.6f}, 2},
-      {true, {3.5f}, 3},               // one per finished loop, even in one step
+      {true, {3.5f}, 3},  // one per finished loop, even in one step
   };
   for (const Case& c : cases) {
     AnimationState state(*data);
@@ -184,8 +184,7 @@ TEST_F(SkeletonPose, StateEndsAnEntryWhenReplacedClearedOrDestroyed) {
     EXPECT_EQ(state.getCurrent(0), nullptr);
     state.setAnimation(0, "run", false);
   }
-  EXPECT_EQ(recorder.calls,
-            (std::vector<std::string>{"end:run", "node-end:run", "node-end:wave", "node-end:run"}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"end:run", "node-end:run", "node-end:wave", "node-end:run"}));
 }
 
 TEST_F(SkeletonPose, ListenerMayReplaceTheTrackThatCallsIt) {
@@ -204,8 +203,8 @@ TEST_F(SkeletonPose, ListenerMayReplaceTheTrackThatCallsIt) {
   state.update(1.6f);
   state.update(0.5f);
   state.update(0.5f);
-  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"complete:wave", "end:wave", "node-complete:wave",
-                                                      "complete:run", "node-complete:run"}));
+  EXPECT_EQ(recorder.calls, (std::vector<std::string>{"complete:wave", "end:wave", "node-complete:wave", "complete:run",
+                                                      "node-complete:run"}));
 }
 
 TEST_F(SkeletonPose, StateRefusesUnknownNamesAndOtherTracks) {

@@ -15,10 +15,10 @@
 #include <functional>
 #include <string>
 
-#include "TestBase.h"
-#include "engine/storage/KeyValueStore.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "TestBase.h"
+#include "engine/storage/KeyValueStore.h"
 
 using engine::KeyValueStore;
 using testing_support::LogCapture;
@@ -31,11 +31,11 @@ const char* const kSavedAgain = "can be written again";
 
 // ---- A full disk: the default file layer with writes that fail with "disk full" while `s_full` is set. ----
 
-std::atomic<bool> s_full {false};
+std::atomic<bool> s_full{false};
 sqlite3_vfs* s_base = nullptr;
 
 struct FaultFile {
-  sqlite3_file base;  // our methods
+  sqlite3_file base;   // our methods
   sqlite3_file* real;  // the wrapped file, allocated right after this header
 };
 
@@ -72,9 +72,9 @@ int faultShmUnmap(sqlite3_file* f, int drop) { return realOf(f)->pMethods->xShmU
 
 // Version 2 of the file methods: no memory-mapped I/O, so every write goes through faultWrite.
 const sqlite3_io_methods kFaultMethods = {
-    2,           faultClose,  faultRead,     faultWrite,      faultTruncate,  faultSync,
-    faultSize,   faultLock,   faultUnlock,   faultCheckLock,  faultControl,   faultSector,
-    faultDevice, faultShmMap, faultShmLock,  faultShmBarrier, faultShmUnmap,  nullptr,
+    2,           faultClose,  faultRead,    faultWrite,      faultTruncate, faultSync,
+    faultSize,   faultLock,   faultUnlock,  faultCheckLock,  faultControl,  faultSector,
+    faultDevice, faultShmMap, faultShmLock, faultShmBarrier, faultShmUnmap, nullptr,
     nullptr,
 };
 

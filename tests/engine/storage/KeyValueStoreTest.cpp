@@ -9,10 +9,10 @@
 #include <functional>
 #include <regex>
 
-#include "TestBase.h"
-#include "engine/storage/FileUtils.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
+#include "TestBase.h"
+#include "engine/storage/FileUtils.h"
 
 using engine::KeyValueStore;
 using testing_support::LogCapture;
@@ -92,20 +92,24 @@ TEST_F(KeyValueStoreTest, ReadsAcrossTypes) {
        [](auto* s) { EXPECT_EQ(s->getInt("k", -1), 17); }},
       {"non-numeric text gives the int default", [](auto* s) { s->setString("k", "17 apples"); },
        [](auto* s) { EXPECT_EQ(s->getInt("k", -1), -1); }},
-      {"int reads as string", [](auto* s) { s->setInt("k", 5); },
-       [](auto* s) { EXPECT_EQ(s->getString("k"), "5"); }},
-      {"bool reads as int", [](auto* s) { s->setBool("k", true); },
-       [](auto* s) { EXPECT_EQ(s->getInt("k"), 1); }},
-      {"int reads as double", [](auto* s) { s->setInt("k", 3); },
-       [](auto* s) { EXPECT_EQ(s->getDouble("k"), 3.0); }},
+      {"int reads as string", [](auto* s) { s->setInt("k", 5); }, [](auto* s) { EXPECT_EQ(s->getString("k"), "5"); }},
+      {"bool reads as int", [](auto* s) { s->setBool("k", true); }, [](auto* s) { EXPECT_EQ(s->getInt("k"), 1); }},
+      {"int reads as double", [](auto* s) { s->setInt("k", 3); }, [](auto* s) { EXPECT_EQ(s->getDouble("k"), 3.0); }},
       {"an int64 beyond int clamps", [](auto* s) { s->setInt64("k", int64_t{1} << 40); },
        [](auto* s) { EXPECT_EQ(s->getInt("k"), INT_MAX); }},
       {"text \"true\" reads as bool", [](auto* s) { s->setString("k", "true"); },
        [](auto* s) { EXPECT_TRUE(s->getBool("k")); }},
       {"other text gives the bool default", [](auto* s) { s->setString("k", "yes please"); },
        [](auto* s) { EXPECT_TRUE(s->getBool("k", true)); }},
-      {"a later set replaces the type", [](auto* s) { s->setInt("k", 9); s->setString("k", "nine"); },
-       [](auto* s) { EXPECT_EQ(s->getString("k"), "nine"); EXPECT_EQ(s->getInt("k", -1), -1); }},
+      {"a later set replaces the type",
+       [](auto* s) {
+         s->setInt("k", 9);
+         s->setString("k", "nine");
+       },
+       [](auto* s) {
+         EXPECT_EQ(s->getString("k"), "nine");
+         EXPECT_EQ(s->getInt("k", -1), -1);
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,8 +174,7 @@ TEST_F(KeyValueStoreTest, DamagedFileIsMovedAsideAndAFreshStoreStarts) {
     KeyValueStore::setPath(path());
     const std::string moved = store()->getMovedAsidePath();
     ASSERT_FALSE(moved.empty());
-    EXPECT_TRUE(std::regex_match(moved, std::regex(".*/settings\\.sqlite\\.corrupt-\\d{8}-\\d{6}(-\\d+)?")))
-        << moved;
+    EXPECT_TRUE(std::regex_match(moved, std::regex(".*/settings\\.sqlite\\.corrupt-\\d{8}-\\d{6}(-\\d+)?"))) << moved;
     EXPECT_EQ(readWhole(moved), bytes) << "the damaged file is kept as it was";
     EXPECT_EQ(log.count("damaged"), 1);
     EXPECT_EQ(store()->getPath(), path());

@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/storage/KeyValueStore.h"
 #include "TempFolder.h"
+#include "engine/storage/KeyValueStore.h"
 
 using engine::KeyValueStore;
 
@@ -86,10 +86,10 @@ TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
   const int baseWindow = 25000 * kSlowdown;
   int windowMicros = baseWindow;
 
-  int64_t flushed = -1;   // the last value the children reported
-  int64_t known = -1;     // the last value known to be committed: reported, or read back after a kill
+  int64_t flushed = -1;      // the last value the children reported
+  int64_t known = -1;        // the last value known to be committed: reported, or read back after a kill
   long long longIndex = -1;  // the value "long" held at the last check
-  int midRunKills = 0;    // kills after at least one flush of that run
+  int midRunKills = 0;       // kills after at least one flush of that run
   auto started = std::chrono::steady_clock::now();
   int kills = 0;
   for (int kill = 0; kill < 4 * kKills && (kill < kKills || midRunKills <= kKills / 4); ++kill) {

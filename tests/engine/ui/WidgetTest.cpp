@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "TestBase.h"
+#include "engine/NodeTestSupport.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Widget.h"
-#include "engine/NodeTestSupport.h"
 
 namespace engine {
 namespace {

@@ -56,8 +56,8 @@ void AdsHost::report(Unit unit, const std::string& event, int errorCode) {
   invokeNativeCallback(JAVA_CLASS, name, args);
 }
 
-void AdsHost::initAd(const std::string& appId, const std::string& bannerUnitId,
-                     const std::string& interstitialUnitId, const std::string& rewardedVideoUnitId) {
+void AdsHost::initAd(const std::string& appId, const std::string& bannerUnitId, const std::string& interstitialUnitId,
+                     const std::string& rewardedVideoUnitId) {
   log::info("host ads: initialised (app %s)", appId.c_str());
   _units[0].id = bannerUnitId;
   _units[1].id = interstitialUnitId;
@@ -69,8 +69,8 @@ bool AdsHost::load(Unit unit) {
   UnitState& state = _units[int(unit)];
   if (state.loading || state.loaded) return false;
   state.loading = true;
-  Director::getInstance()->getScheduler()->schedule([this, unit](float) { finishLoad(unit); }, this, 0, 0,
-                                                    LOAD_SECONDS, false, loadKey(unit));
+  Director::getInstance()->getScheduler()->schedule([this, unit](float) { finishLoad(unit); }, this, 0, 0, LOAD_SECONDS,
+                                                    false, loadKey(unit));
   return true;
 }
 
@@ -122,9 +122,9 @@ void AdsHost::show(Unit unit) {
   }
   const Vec2 ribbon = centre + Vec2(0, PANEL_RISE + PANEL_HEIGHT / 2);
   if (Sprite* band = addOverlayImage(screen, "host_ribbon_sun.png", ribbon, 1)) band->setName(OVERLAY_RIBBON_NAME);
-  if (Label* title = addOverlayText(screen, rewarded ? overlayWords("Rewarded video", "보상형 동영상")
-                                                     : overlayWords("Advertisement", "광고"),
-                                    40, ribbon + Vec2(0, 6), RIBBON_TEXT_WIDTH)) {
+  if (Label* title = addOverlayText(
+          screen, rewarded ? overlayWords("Rewarded video", "보상형 동영상") : overlayWords("Advertisement", "광고"),
+          40, ribbon + Vec2(0, 6), RIBBON_TEXT_WIDTH)) {
     title->setTextColor(OVERLAY_WHITE);
     title->enableOutline(OVERLAY_INK, OVERLAY_OUTLINE);
     title->setLocalZOrder(2);
@@ -136,8 +136,8 @@ void AdsHost::show(Unit unit) {
       _countdownLabel->enableOutline(OVERLAY_INK, 6);
     }
   }
-  _hintLabel = addOverlayParagraph(screen, hintText(), HINT_FONT_SIZE, centre + Vec2(0, HINT_RISE), TEXT_WIDTH,
-                                   OVERLAY_WHITE);
+  _hintLabel =
+      addOverlayParagraph(screen, hintText(), HINT_FONT_SIZE, centre + Vec2(0, HINT_RISE), TEXT_WIDTH, OVERLAY_WHITE);
   // The face of the close button; its touches are tested against closeButtonPosition() here, not by a widget.
   if (Sprite* close = addOverlayImage(screen, "host_ad_close.png", closeButtonPosition() - area.origin, 3)) {
     close->setPosition(close->getPosition() - Vec2(0, (close->getContentSize().height - CLOSE_SIZE) / 2));
@@ -179,8 +179,7 @@ void AdsHost::onTouch(Director::TouchPhase phase, int id, const Vec2& designPoin
     case Director::TouchPhase::Began:
       if (_pressedFinger < 0 && close.containsPoint(designPoint)) _pressedFinger = id;
       break;
-    case Director::TouchPhase::Moved:
-      break;
+    case Director::TouchPhase::Moved: break;
     case Director::TouchPhase::Ended:
       if (id != _pressedFinger) break;
       _pressedFinger = -1;

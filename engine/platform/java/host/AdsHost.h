@@ -29,9 +29,9 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/base/Types.h"
+#include "engine/platform/java/host/HostOverlay.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
-#include "engine/platform/java/host/HostOverlay.h"
 
 namespace engine::java::host {
 
@@ -54,7 +54,7 @@ public:
   static constexpr int ERROR_NO_FILL = 3;
   static constexpr const char* REWARD_TYPE = "reward";
   static constexpr int REWARD_AMOUNT = 1;
-  static constexpr float BANNER_WIDTH = 320.0f;   // pixels
+  static constexpr float BANNER_WIDTH = 320.0f;  // pixels
   static constexpr float BANNER_HEIGHT = 50.0f;
 
   static AdsHost* getInstance();

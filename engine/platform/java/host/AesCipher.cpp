@@ -71,8 +71,7 @@ std::string encryptAes256(const std::string& plainText, const std::string& key) 
   }
   CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   int written = 0, finalWritten = 0;
-  bool ok = context &&
-            EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+  bool ok = context && EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(NONCE_SIZE), nullptr) == 1 &&
             EVP_EncryptInit_ex(context.get(), nullptr, nullptr, reinterpret_cast<const uint8_t*>(key.data()),
                                out.data()) == 1 &&
@@ -108,8 +107,7 @@ std::string decryptAes256(const std::string& cipherText, const std::string& key)
   CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   int written = 0, finalWritten = 0;
   uint8_t* plainBytes = reinterpret_cast<uint8_t*>(plain.data());
-  bool ok = context &&
-            EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+  bool ok = context && EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
             EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, int(NONCE_SIZE), nullptr) == 1 &&
             EVP_DecryptInit_ex(context.get(), nullptr, nullptr, reinterpret_cast<const uint8_t*>(key.data()),
                                bytes.data()) == 1 &&

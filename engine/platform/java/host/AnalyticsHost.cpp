@@ -46,7 +46,9 @@ void AnalyticsHost::destroyInstance() {
   instance = nullptr;
 }
 
-std::string AnalyticsHost::getFilePath() const { return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl"; }
+std::string AnalyticsHost::getFilePath() const {
+  return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl";
+}
 
 void AnalyticsHost::setCurrentScreen(const std::string& name, const std::string& screenClass) {
   rapidjson::Document line(rapidjson::kObjectType);
@@ -117,8 +119,7 @@ bool AnalyticsHost::appendWhole(const std::string& path, const std::string& reco
   if (done > 0 && done < record.size()) {
     const off_t end = ::lseek(fd, 0, SEEK_CUR);
     if (end < off_t(done) || ::ftruncate(fd, end - off_t(done)) != 0) {
-      log::warn("host analytics: could not take a cut line back out of %s (%s)", path.c_str(),
-                std::strerror(errno));
+      log::warn("host analytics: could not take a cut line back out of %s (%s)", path.c_str(), std::strerror(errno));
     }
   }
   if (::close(fd) != 0 && error == 0) error = errno;

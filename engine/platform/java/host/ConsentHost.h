@@ -1,6 +1,7 @@
 #pragma once
 // The desktop stand-in for the Java ConsentFormHelper: show() opens an overlay with a panel in the game's style
-// (images/host/) holding a short privacy notice, a "Privacy policy" button and an OK button, in English or Korean, unless the store already records the player's consent
+// (images/host/) holding a short privacy notice, a "Privacy policy" button and an OK button, in English or Korean,
+// unless the store already records the player's consent
 // ("QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY" true). OK reports nativeOnClickOk and closes the overlay; the
 // privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page.
 // Positions (design points, from the centre of the visible area): OK at (0, -160), privacy policy at (0, -60).

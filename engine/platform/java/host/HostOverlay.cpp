@@ -5,12 +5,12 @@
 #include <new>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/LaunchOptions.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 
@@ -103,8 +103,7 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
   label->setDimensions(maxWidth, 0);
 }
 
-Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
-                      float maxWidth) {
+Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position, float maxWidth) {
   Label* label = Label::createWithSystemFont(text, OVERLAY_FONT, fontSize);
   if (!label) return nullptr;
   label->setHorizontalAlignment(TextHAlignment::CENTER);

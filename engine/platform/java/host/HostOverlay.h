@@ -55,8 +55,7 @@ constexpr int OVERLAY_OUTLINE = 4;
 
 // A label in the overlay font, centred at `position`. With a `maxWidth` above 0 it is fitted to that width
 // (fitTextToWidth).
-Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position,
-                      float maxWidth = 0);
+Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position, float maxWidth = 0);
 // A paragraph: centred lines broken at spaces to stay within `width`, at `fontSize`, centred at `position`.
 Label* addOverlayParagraph(Node* parent, const std::string& text, float fontSize, const Vec2& position, float width,
                            const Color4B& color);

@@ -8,6 +8,7 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/platform/java/HostFixture.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/AdsHost.h"
 #include "engine/platform/java/host/JavaHost.h"
@@ -15,7 +16,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/platform/java/HostFixture.h"
 
 using namespace engine;
 using engine::java::host::AdsHost;

@@ -14,7 +14,9 @@ const std::string kKey = "0123456789abcdefghijklmnopqrstuv";
 const std::string kOtherKey = "vutsrqponmlkjihgfedcba9876543210";
 
 struct LogLines {
-  LogLines() { engine::log::setSink([this](engine::log::Level, const std::string& line) { lines.push_back(line); }); }
+  LogLines() {
+    engine::log::setSink([this](engine::log::Level, const std::string& line) { lines.push_back(line); });
+  }
   ~LogLines() { engine::log::setSink({}); }
   std::vector<std::string> lines;
 };
@@ -45,7 +47,7 @@ TEST(Cipher, TextsThatDoNotDecipherGiveEmptyAndOneLogLine) {
   ASSERT_TRUE(base64Decode(sealed, &bytes));
   ASSERT_EQ(bytes.size(), 12u + 20u + 16u);
   std::vector<uint8_t> flipped = bytes;
-  flipped[15] ^= 0x01;   // ciphertext
+  flipped[15] ^= 0x01;  // ciphertext
   std::vector<uint8_t> tagFlipped = bytes;
   tagFlipped[47] ^= 0x80;
   std::vector<uint8_t> nonceFlipped = bytes;
@@ -81,8 +83,8 @@ TEST(Cipher, Base64MatchesTheStandardAlphabetWithPadding) {
     std::string plain;
     std::string encoded;
   };
-  const Case cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
-                        {"\xfb\xff", "+/8="}};
+  const Case cases[] = {{"", ""},        {"f", "Zg=="},        {"fo", "Zm8="},
+                        {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"\xfb\xff", "+/8="}};
   for (const Case& c : cases) {
     EXPECT_EQ(base64Encode(std::vector<uint8_t>(c.plain.begin(), c.plain.end())), c.encoded);
     std::vector<uint8_t> decoded;

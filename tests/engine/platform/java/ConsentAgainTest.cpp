@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/platform/java/HostFixture.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/ConsentHost.h"
 #include "engine/platform/java/host/JavaHost.h"
@@ -10,7 +11,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/platform/java/HostFixture.h"
 
 using namespace engine;
 using engine::java::host::ConsentHost;

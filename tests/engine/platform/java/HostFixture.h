@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "TempFolder.h"
 #include "TestBase.h"
 #include "engine/platform/java/host/JavaHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "TempFolder.h"
 
 namespace testing_support {
 

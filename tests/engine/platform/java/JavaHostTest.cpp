@@ -18,6 +18,7 @@
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/java/HostFixture.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/AdsHost.h"
 #include "engine/platform/java/host/AnalyticsHost.h"
@@ -28,7 +29,6 @@
 #include "engine/schedule/Scheduler.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/platform/java/HostFixture.h"
 
 using namespace engine;
 using namespace engine::java;
@@ -131,7 +131,8 @@ TEST_F(JavaHost, RewardedVideoRewardsOnlyWhenClosedAfterTheCountdown) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {"watched", 5 * 60 + 2,
+      {"watched",
+       5 * 60 + 2,
        {"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnRewarded(reward,1)", "nativeRewardedVideoOnAdClosed"}},
       {"closed early", 2 * 60, {"nativeRewardedVideoOnAdOpened", "nativeRewardedVideoOnAdClosed"}},
   };

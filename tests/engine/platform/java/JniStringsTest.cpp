@@ -46,6 +46,8 @@ TEST(JniStrings, MalformedInputBecomesReplacementCharacters) {
   };
   for (const Case& c : cases) EXPECT_EQ(utf8ToUtf16(c.utf8), c.expected) << c.name;
   // An unpaired surrogate from Java comes out as U+FFFD.
-  EXPECT_EQ(utf16ToUtf8(std::u16string{u'a', 0xd800, u'b'}), "a\xef\xbf\xbd" "b");
+  EXPECT_EQ(utf16ToUtf8(std::u16string{u'a', 0xd800, u'b'}),
+            "a\xef\xbf\xbd"
+            "b");
   EXPECT_EQ(utf16ToUtf8(std::u16string{0xdc00}), "\xef\xbf\xbd");
 }

@@ -46,7 +46,8 @@ protected:
     }
     s_driver = jvm_harness::loadTestClass(s_env, "com.quelmar.test.JniDriver", &s_loadError);
     if (!s_driver) return;
-    std::filesystem::path dataDir = std::filesystem::temp_directory_path() / ("tressmoor-jni-" + std::to_string(getpid()));
+    std::filesystem::path dataDir = std::filesystem::temp_directory_path() /
+                                    ("tressmoor-jni-" + std::to_string(getpid()));
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     s_loadError = callDriver("load", {TRESSMOOR_HOOKS_LIBRARY, dataDir.string() + "/"});

@@ -49,17 +49,19 @@ JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_stepFrames(JNIEnv*, jcl
   for (jint i = 0; i < frames; ++i) engine::Director::getInstance()->mainLoop(1.0f / 60.0f);
 }
 
-JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_hostEncrypt(JNIEnv* env, jclass, jstring text, jstring key) {
+JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_hostEncrypt(JNIEnv* env, jclass, jstring text,
+                                                                        jstring key) {
   return toJavaString(env, engine::java::host::encryptAes256(toStdString(env, text), toStdString(env, key)));
 }
 
-JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_hostDecrypt(JNIEnv* env, jclass, jstring text, jstring key) {
+JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_hostDecrypt(JNIEnv* env, jclass, jstring text,
+                                                                        jstring key) {
   return toJavaString(env, engine::java::host::decryptAes256(toStdString(env, text), toStdString(env, key)));
 }
 
 // The game's path: the bridge's static String call into the Java part.
 JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_bridgeCall(JNIEnv* env, jclass, jstring classPath,
-                                                                     jstring method, jstring first, jstring second) {
+                                                                       jstring method, jstring first, jstring second) {
   std::string result = engine::java::callStaticString(toStdString(env, classPath), toStdString(env, method),
                                                       {toStdString(env, first), toStdString(env, second)});
   return toJavaString(env, result);
@@ -68,7 +70,7 @@ JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_bridgeCall(JNIEnv* e
 // A static call from a thread the JVM has never seen: the bridge attaches it and must find the class through the
 // application's class loader.
 JNIEXPORT jstring JNICALL Java_com_quelmar_test_NativeHooks_callFromNewThread(JNIEnv* env, jclass, jstring classPath,
-                                                                            jstring method) {
+                                                                              jstring method) {
   std::string path = toStdString(env, classPath), name = toStdString(env, method), result;
   std::thread worker([&] { result = engine::java::callStaticString(path, name, {}); });
   worker.join();
@@ -106,9 +108,13 @@ JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_showRewardedVideo(JNIEn
   quelmar::AdsHelper::showRewardedVideo(s_listener.get());
 }
 
-JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_showBanner(JNIEnv*, jclass) { quelmar::AdsHelper::showBanner(); }
+JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_showBanner(JNIEnv*, jclass) {
+  quelmar::AdsHelper::showBanner();
+}
 
-JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_hideBanner(JNIEnv*, jclass) { quelmar::AdsHelper::hideBanner(); }
+JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_hideBanner(JNIEnv*, jclass) {
+  quelmar::AdsHelper::hideBanner();
+}
 
 JNIEXPORT jboolean JNICALL Java_com_quelmar_test_NativeHooks_isBannerVisible(JNIEnv*, jclass) {
   return quelmar::AdsHelper::isBannerVisible() ? JNI_TRUE : JNI_FALSE;
@@ -136,14 +142,14 @@ JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_storeRemove(JNIEnv* env
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_logEvent(JNIEnv* env, jclass, jstring name, jstring key,
-                                                                jstring value) {
+                                                                  jstring value) {
   quelmar::AnalyticsParams params;
   params.emplace(toStdString(env, key), engine::Value(toStdString(env, value)));
   quelmar::QMAnalytics::logEvent(toStdString(env, name), params);
 }
 
 JNIEXPORT void JNICALL Java_com_quelmar_test_NativeHooks_setCurrentScreen(JNIEnv* env, jclass, jstring name,
-                                                                        jstring screenClass) {
+                                                                          jstring screenClass) {
   quelmar::QMAnalytics::setCurrentScreen(toStdString(env, name), toStdString(env, screenClass));
 }
 

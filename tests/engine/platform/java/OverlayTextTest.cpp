@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/java/HostFixture.h"
 #include "engine/platform/java/JavaBridge.h"
 #include "engine/platform/java/host/AdsHost.h"
 #include "engine/platform/java/host/ConsentHost.h"
@@ -20,7 +21,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "engine/platform/java/HostFixture.h"
 
 using namespace engine;
 namespace host = engine::java::host;
