@@ -63,9 +63,9 @@ public:
 private:
   // Pixel storage. A resize leaves new bytes uninitialised: every byte is written right after (by the decoder, a
   // copy or a fill), so zeroing them first would only cost time. Buffers of PAGED_BYTES or more are pages of their
-  // own, mapped and unmapped with the buffer: most images live only from decode to upload, and freed inside the
-  // heap their pages stayed resident (the allocator raises its own mapping threshold after the first large free,
-  // so later images landed in the heap and its size stayed at the largest set of images ever decoded at once).
+  // own, mapped and unmapped with the buffer. Most images live only from decode to upload; freed inside the heap,
+  // their pages stayed resident (glibc raises its mapping threshold after the first large free, so later images
+  // were heap blocks, and the heap kept the size of the most images ever decoded at once).
   static constexpr size_t PAGED_BYTES = 128 * 1024;
   static void* allocatePixels(size_t bytes);
   static void freePixels(void* pixels, size_t bytes) noexcept;
