@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <png.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -38,6 +40,22 @@ std::string checkChunkLengths(const uint8_t* data, size_t size) {
 }
 
 }  // namespace
+
+void* Image::allocatePixels(size_t bytes) {
+  if (bytes < PAGED_BYTES) return ::operator new(bytes);
+  void* pages = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (pages == MAP_FAILED) throw std::bad_alloc();
+  return pages;
+}
+
+void Image::freePixels(void* pixels, size_t bytes) noexcept {
+  if (!pixels) return;
+  if (bytes < PAGED_BYTES) {
+    ::operator delete(pixels);
+  } else {
+    munmap(pixels, bytes);
+  }
+}
 
 bool Image::validDimensions(int64_t width, int64_t height) {
   return width > 0 && height > 0 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;

@@ -61,17 +61,22 @@ public:
   static bool validDimensions(int64_t width, int64_t height);
 
 private:
-  // Pixel storage whose resize leaves new bytes uninitialised: every byte is written right after (by the decoder,
-  // a copy or a fill), so zeroing them first would only cost time.
+  // Pixel storage. A resize leaves new bytes uninitialised: every byte is written right after (by the decoder, a
+  // copy or a fill), so zeroing them first would only cost time. Buffers of PAGED_BYTES or more are pages of their
+  // own, mapped and unmapped with the buffer. Most images live only from decode to upload; freed inside the heap,
+  // their pages stayed resident (glibc raises its mapping threshold after the first large free, so later images
+  // were heap blocks, and the heap kept the size of the most images ever decoded at once).
+  static constexpr size_t PAGED_BYTES = 128 * 1024;
+  static void* allocatePixels(size_t bytes);
+  static void freePixels(void* pixels, size_t bytes) noexcept;
   template <typename T>
-  struct UninitializedAllocator : std::allocator<T> {
+  struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
     template <typename U>
-    struct rebind {
-      using other = UninitializedAllocator<U>;
-    };
-    UninitializedAllocator() = default;
-    template <typename U>
-    UninitializedAllocator(const UninitializedAllocator<U>&) {}
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    T* allocate(size_t count) { return static_cast<T*>(allocatePixels(count * sizeof(T))); }
+    void deallocate(T* pointer, size_t count) noexcept { freePixels(pointer, count * sizeof(T)); }
     template <typename U>
     void construct(U* p) noexcept {
       ::new (static_cast<void*>(p)) U;
@@ -80,8 +85,12 @@ private:
     void construct(U* p, Args&&... args) {
       ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
+    template <typename U>
+    bool operator==(const PixelAllocator<U>&) const noexcept {
+      return true;
+    }
   };
-  using Pixels = std::vector<uint8_t, UninitializedAllocator<uint8_t>>;
+  using Pixels = std::vector<uint8_t, PixelAllocator<uint8_t>>;
 
   int _width = 0;
   int _height = 0;

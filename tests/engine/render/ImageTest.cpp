@@ -310,6 +310,48 @@ TEST(ImageMove, LeavesTheSourceEmptyAndClearGivesMemoryBack) {
   EXPECT_EQ(moved.getData(), nullptr) << "clear() keeps no pixel buffer";
 }
 
+// Large pixel buffers are pages of their own and small ones heap blocks: copies, assignments between the two kinds
+// and moves keep every pixel, and each buffer goes back the way it came (a mix-up is a crash under the sanitizers).
+TEST(ImageMove, PixelsSurviveCopiesAndMovesOnEitherSideOfThePagedSize) {
+  struct Size {
+    int w, h;
+  };
+  // 16 KB; one pixel row short of 128 KB; exactly 128 KB; 600 KB.
+  const Size sizes[] = {{64, 64}, {128, 255}, {128, 256}, {512, 300}};
+  auto mark = [](const Size& s) {
+    Image image;
+    EXPECT_TRUE(image.initWithColor(s.w, s.h, Color4B(10, 20, 30, 255)));
+    image.setPixel(s.w - 1, s.h - 1, Color4B(uint8_t(s.w), uint8_t(s.h), 7, 200));
+    return image;
+  };
+  auto expectMarked = [](const Image& image, const Size& s) {
+    ASSERT_EQ(image.getWidth(), s.w);
+    ASSERT_EQ(image.getHeight(), s.h);
+    ASSERT_EQ(image.getDataSize(), size_t(s.w) * size_t(s.h) * 4);
+    EXPECT_EQ(image.getPixel(0, 0), Color4B(10, 20, 30, 255));
+    EXPECT_EQ(image.getPixel(s.w - 1, s.h - 1), Color4B(uint8_t(s.w), uint8_t(s.h), 7, 200));
+  };
+  for (const Size& from : sizes) {
+    for (const Size& to : sizes) {
+      SCOPED_TRACE(std::to_string(from.w) + " × " + std::to_string(from.h) + " into " + std::to_string(to.w) +
+                   " × " + std::to_string(to.h));
+      const Image source = mark(from);
+      Image target = mark(to);
+      target = source;
+      expectMarked(target, from);
+      Image moved = std::move(target);
+      expectMarked(moved, from);
+      Image decoded;
+      const std::vector<uint8_t> png = moved.encodePng();
+      ASSERT_TRUE(decoded.initWithPngData(png.data(), png.size()));
+      expectMarked(decoded, from);
+      ASSERT_TRUE(moved.initWithRawData(to.w, to.h, mark(to).getData(), false));
+      expectMarked(moved, to);
+      expectMarked(source, from);
+    }
+  }
+}
+
 // A null renderer that remembers the pixels each new texture object was made from.
 class RecordingRenderer : public NullRenderer {
 public:
