@@ -333,8 +333,8 @@ TEST(ImageMove, PixelsSurviveCopiesAndMovesOnEitherSideOfThePagedSize) {
   };
   for (const Size& from : sizes) {
     for (const Size& to : sizes) {
-      SCOPED_TRACE(std::to_string(from.w) + " × " + std::to_string(from.h) + " into " + std::to_string(to.w) +
-                   " × " + std::to_string(to.h));
+      SCOPED_TRACE(std::to_string(from.w) + " × " + std::to_string(from.h) + " into " + std::to_string(to.w) + " × " +
+                   std::to_string(to.h));
       const Image source = mark(from);
       Image target = mark(to);
       target = source;
