@@ -1,14 +1,11 @@
 #pragma once
-// A log record: a level and a printf-formatted message. Building one writes nothing anywhere and formats
-// nothing: the record keeps the format and the argument values, and the message is formatted the first time it
-// is read (getMessage, showMessageBox). A record dropped unread therefore allocates nothing.
-//
-// The record keeps the format and "%s" texts as pointers: they must outlive every read of the message (the game
-// passes literals and drops its records at once). A record is a value; read it on one thread.
+// A log record: a level and a printf-formatted message. Building one writes nothing anywhere. The message is
+// formatted when the record is built, into a buffer inside the record; only a message longer than that buffer
+// goes to the heap, and the std::string that getMessage returns is made the first time it is read. A short record
+// dropped unread (the game builds one for each game and ad event) therefore allocates nothing.
+// A record is a value; read it on one thread.
 
 #include <cstdarg>
-#include <cstddef>
-#include <cstdint>
 #include <string>
 
 namespace quelmar {
@@ -33,31 +30,16 @@ public:
   // Shows the message in the platform's message box titled by the level.
   void showMessageBox() const;
 
-  // Arguments (counting '*' widths and precisions) a record keeps; a call with more, or with a conversion a
-  // record does not keep (positional arguments, %n, long double, wide text), is formatted when it is built.
-  static constexpr int MAX_ARGUMENTS = 8;
-
 private:
-  // One kept argument, read from the variable arguments with the type its conversion gives it.
-  union Argument {
-    int i;
-    long l;
-    long long ll;
-    std::intmax_t j;
-    std::size_t z;
-    std::ptrdiff_t t;
-    double d;
-    const void* p;
-  };
+  // Room for the game's own records, which are all shorter.
+  static constexpr int INLINE_LENGTH = 191;
 
   explicit Log(int level) : level(level) {}
   static Log make(int level, const char* format, va_list args);
-  std::string formatKept() const;
 
   int level;
-  // Null for a record whose message was formatted when it was built.
-  const char* format = nullptr;
-  Argument arguments[MAX_ARGUMENTS] = {};
+  char text[INLINE_LENGTH + 1] = {};
+  // True once `message` holds the message (a long one, or a short one that was read).
   mutable bool formatted = false;
   mutable std::string message;
 };

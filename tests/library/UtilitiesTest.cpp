@@ -105,8 +105,7 @@ TEST(LogTest, RecordsCarryLevelAndFormattedMessage) {
   EXPECT_EQ(quelmar::Log::i("%s", huge.c_str()).getMessage().size(), 16383u);
 }
 
-// A record keeps its arguments and formats them, one conversion at a time, when its message is read; the text is
-// what printf makes of the same call. Calls a record does not keep are formatted when it is built.
+// A record's message is what printf makes of the same call, whatever its conversions.
 TEST(LogTest, AMessageReadsAsPrintfWritesIt) {
 #define EXPECT_AS_PRINTF(...)                                                       \
   {                                                                                 \
