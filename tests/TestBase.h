@@ -38,12 +38,9 @@ protected:
     AutoPlayer::destroyInstance();
     engine::Director::destroyInstance();
     engine::AutoreleasePool::getInstance()->clear();
-    PopupManager::destroyInstance();
-    quelmar::ReviewHelper::destroyInstance();
     // The ads helper goes with the desktop's Java side, not with a test's recorder.
     quelmar::AdsHelper::setJavaCallerForTesting({});
-    quelmar::AdsHelper::destroyInstance();
-    quelmar::PluginManager::destroyInstance();
+    releaseServices();
     engine::KeyValueStore::destroyInstance();
   }
 

@@ -17,8 +17,10 @@
 #include "game/GameManager.h"
 #include "game/GiftManager.h"
 #include "library/QMStringUtils.h"
+#include "plugins/AdsHelper.h"
 #include "plugins/NativeCallbacks.h"
 #include "plugins/PluginManager.h"
+#include "popups/PopupManager.h"
 #include "popups/ReviewPopup.h"
 
 void startUp() {
@@ -73,4 +75,11 @@ void shutDown() {
   PatchManager::destroyInstance();
   SceneManager::destroyInstance();
   QMDirector::end();
+}
+
+void releaseServices() {
+  PopupManager::destroyInstance();
+  quelmar::ReviewHelper::destroyInstance();
+  quelmar::AdsHelper::destroyInstance();
+  quelmar::PluginManager::destroyInstance();
 }

@@ -15,6 +15,10 @@ void startUp();
 // the engine's Director, the store and the plugin layer belong to whoever made them and stay.
 void shutDown();
 
+// What outlives shutDown() for the rest of the process: the popup manager, the review helper, the ads helper and
+// the plugin layer. The end of the process, or of an activity, lets them go with this, after shutDown().
+void releaseServices();
+
 // The design resolution for the GL view's frame: 960 x 1280 with exact fit on a tablet-shaped frame, else 720 wide
 // with the height following the frame. Part of startUp(); again when an activity's surface changes its shape.
 void fitDesignResolution();

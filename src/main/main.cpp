@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/Lifetime.h"
 #include "devtools/AutoPlayer.h"
 #include "devtools/DeveloperTools.h"
 #include "devtools/ShowOption.h"
@@ -31,9 +32,6 @@
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/storage/KeyValueStore.h"
-#include "plugins/AdsHelper.h"
-#include "plugins/PluginManager.h"
-#include "popups/PopupManager.h"
 
 namespace {
 
@@ -114,9 +112,7 @@ int main(int argc, char** argv) {
   if (options.liveRefs) {
     // The plugin layer and the texture cache live for the whole process; let them go first so that only
     // objects a run forgot to release are counted.
-    PopupManager::destroyInstance();
-    quelmar::AdsHelper::destroyInstance();
-    quelmar::PluginManager::destroyInstance();
+    releaseServices();
     engine::java::host::resetHost();
     engine::TextureCache::destroyInstance();
     engine::AutoreleasePool::getInstance()->clear();
