@@ -154,6 +154,20 @@ void Director::deliverInput() {
   _inputDelivering.clear();
 }
 
+namespace {
+
+void prepareTree(Node* node) {
+  if (!node->isVisible()) return;
+  node->prepareToDraw();
+  for (Node* child : node->getChildren()) prepareTree(child);
+}
+
+}  // namespace
+
+void Director::prepareFirstFrame() {
+  if (Scene* scene = _nextScene ? _nextScene : _runningScene) prepareTree(scene);
+}
+
 void Director::runWithScene(Scene* scene) {
   if (!scene) {
     log::warn("Director::runWithScene: scene is null");

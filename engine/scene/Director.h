@@ -53,6 +53,10 @@ public:
   static bool hasInstance();
 
   void mainLoop(float dt);
+  // Does the CPU work of drawing the next frame's scene ahead (Node::prepareToDraw on every visible node: the
+  // labels' text is rasterised), without running or entering anything. The loops call it while the GL surface is
+  // still opening, so the first frame does not wait for it.
+  void prepareFirstFrame();
 
   // Starts the first scene (takes effect at once). Later calls act as replaceScene().
   void runWithScene(Scene* scene);

@@ -83,6 +83,9 @@ public:
   const BlendFunc& getBlendFunc() const { return _blend; }
 
   void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags) override;
+  void prepareToDraw() override { updateTexture(); }
+  // Whether the texture shows the text as it is now (nothing left to rasterise at the next draw).
+  bool isTextureCurrent() const { return !_textureDirty; }
 
 protected:
   Label() = default;

@@ -197,6 +197,9 @@ public:
   virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
   // Draws this node alone; `transform` is its node-to-world transform. The base draws nothing.
   virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
+  // Does ahead the CPU work this node's next draw would do (a label rasterises its text), so that it is not
+  // done while drawing. Needs no renderer. The base has none.
+  virtual void prepareToDraw() {}
 
   Scheduler* getScheduler() const;
   ActionManager* getActionManager() const;

@@ -403,7 +403,9 @@ int HeadlessPlatform::run(Application& app) {
     std::cerr << "tressmoor: the application did not finish launching" << std::endl;
     return HeadlessDriver::EXIT_FAILED;
   }
-  // A GL surface opened in the background during the launch is waited for before the first command.
+  // A GL surface opened in the background during the launch is waited for before the first command; the first
+  // frame's text is rasterised meanwhile.
+  Director::getInstance()->prepareFirstFrame();
   if (GLView* view = Director::getInstance()->getOpenGLView()) view->waitUntilOpen();
   HeadlessDriver driver(&app, std::cout, std::cerr);
   int status = driver.run(text, name);

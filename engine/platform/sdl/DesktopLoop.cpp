@@ -69,7 +69,9 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
-  // The window's GL context was made while the application launched.
+  // The window's GL context was made while the application launched; the first frame's text is rasterised
+  // meanwhile.
+  director->prepareFirstFrame();
   if (auto* window = dynamic_cast<GLViewSdl*>(view.get()); window && !window->finishOpening()) {
     log::error("Desktop: the window has no OpenGL ES 2 context; nothing to run");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

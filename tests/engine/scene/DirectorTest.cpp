@@ -9,6 +9,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerCustom.h"
 #include "engine/event/EventListenerTouch.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Transition.h"
 
 using namespace engine;
@@ -67,6 +68,33 @@ TEST_F(DirectorTest, ReplaceSceneTakesEffectAtTheNextDrawingStep) {
 
   RecordingScene* b = RecordingScene::create("B", &log);
   director->replaceScene(b);
+  EXPECT_EQ(director->getRunningScene(), a);
+  EXPECT_TRUE(log.entries.empty());
+  frames(1);
+  EXPECT_EQ(director->getRunningScene(), b);
+  EXPECT_EQ(log.joined(), "A.exitStart A.exit A.cleanup B.enter B.didFinish");
+}
+
+TEST_F(DirectorTest, PrepareFirstFrameRasterisesTheNextScenesVisibleTextAndStartsNothing) {
+  RecordingScene* a = RecordingScene::create("A", &log);
+  director->runWithScene(a);
+  RecordingScene* b = RecordingScene::create("B", &log);
+  Node* panel = Node::create();
+  Label* shown = Label::createWithTTF("Tap to start", "fonts/default.ttf", 30);
+  panel->addChild(shown);
+  b->addChild(panel);
+  Node* hiddenPanel = Node::create();
+  hiddenPanel->setVisible(false);
+  Label* hidden = Label::createWithTTF("Not drawn", "fonts/default.ttf", 30);
+  hiddenPanel->addChild(hidden);
+  b->addChild(hiddenPanel);
+  director->replaceScene(b);
+  log.entries.clear();
+
+  director->prepareFirstFrame();
+  EXPECT_TRUE(shown->isTextureCurrent());
+  EXPECT_FALSE(hidden->isTextureCurrent());
+  // Nothing ran: the scene still takes over at the next frame's drawing step.
   EXPECT_EQ(director->getRunningScene(), a);
   EXPECT_TRUE(log.entries.empty());
   frames(1);
