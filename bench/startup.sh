@@ -27,4 +27,3 @@ fi
 "$bench" --mode window --bare "$bare" --cold-cache "$@"
 # Players have a sound device; SDL's dummy driver opens like one where the machine has none.
 SDL_AUDIODRIVER=dummy "$bench" --mode window --bare "$bare" "$@"
-"$bench" --mode window --bare "$bare" --cold-cache "$@"
