@@ -206,14 +206,14 @@ uint32_t ProgramCache::load(const Sources& sources) {
     GLint linked = GL_FALSE;
     glGetProgramiv(id, GL_LINK_STATUS, &linked);
     if (error != GL_NO_ERROR || linked != GL_TRUE) {
-      why = "the driver refuses it";
+      why = "the driver refuses it";  // another build of the driver, or bytes only it can tell are wrong
       glDeleteProgram(id);
       id = 0;
       clearGLErrors();
     }
   }
   if (!id) {
-    log::warn("ProgramCache: %s is %s; compiling the shaders instead", path.c_str(), why.c_str());
+    log::warn("ProgramCache: not using %s (%s); compiling the shaders instead", path.c_str(), why.c_str());
     discard(path);
     ++_misses;
     return 0;

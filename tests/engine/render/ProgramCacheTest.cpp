@@ -126,7 +126,7 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
     const char* name;
     // Damages the saved file of the normal program at `path`, or the folder around it.
     std::function<void(const std::string& path)> damage;
-    bool refusedLine;  // a line says the file was there but refused
+    const char* line;  // in the one log line per program: why its file was refused, or why the save failed
     bool leavesGoodFile;
   };
   const Case cases[] = {
@@ -136,19 +136,19 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
          bytes.resize(bytes.size() / 2);
          writeBytes(path, bytes);
        },
-       true, true},
+       "payload length differs", true},
       {"shorter than a header",
        [](const std::string& path) {
          writeBytes(path, {1, 2, 3});
        },
-       true, true},
+       "shorter than its header", true},
       {"header checksum wrong",
        [](const std::string& path) {
          auto bytes = readBytes(path);
          bytes[16] ^= 0x5a;
          writeBytes(path, bytes);
        },
-       true, true},
+       "payload checksum differs", true},
       {"payload garbage behind a right checksum, refused by the driver",
        [](const std::string& path) {
          auto bytes = readBytes(path);
@@ -167,27 +167,27 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
          std::memcpy(bytes.data() + 16, &c, 4);
          writeBytes(path, bytes);
        },
-       true, true},
+       "the driver refuses it", true},
       {"oversized",
        [](const std::string& path) {
          auto bytes = readBytes(path);
          bytes.resize(24 + ProgramCache::MAX_BINARY_SIZE + 1, 0);
          writeBytes(path, bytes);
        },
-       true, true},
+       "larger than", true},
       {"a folder in its place",
        [](const std::string& path) {
          std::filesystem::remove(path);
          std::filesystem::create_directory(path);
        },
-       true, true},
+       "not a regular file", true},
       {"a folder that cannot be written (a file where it should be)",
        [](const std::string& path) {
          const std::string folder = std::filesystem::path(path).parent_path().string();
          std::filesystem::remove_all(folder);
          writeBytes(folder, {'x'});
        },
-       false, false},
+       "cannot create the cache folder", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +204,7 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
     EXPECT_EQ(hits, 0);
     EXPECT_TRUE(samePixels(fallback, reference));
     // One line per program: the refused file, or the failed save.
-    EXPECT_EQ(log.count(c.refusedLine ? "compiling the shaders instead" : "cannot create the cache folder"), 2);
+    EXPECT_EQ(log.count(c.line), 2) << (log.lines.empty() ? "no log line" : log.lines.front());
     EXPECT_EQ(log.lines.size(), 2u);
 
     Image again = draw(cache);
