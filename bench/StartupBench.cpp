@@ -1,5 +1,6 @@
 // Process start to first frame, ours against the bare floor of the same kind, side by side in one run.
 //   bench_startup --mode headless|render|window [--game PATH] [--bare PATH] [--runs N] [--data-root DIR]
+//                 [--cold-cache]
 // Each run starts the program, waits for its first-frame line on stdout or stderr, stops it (SIGKILL) and takes
 // the time from just before the start to that line. Runs alternate between ours and the floor; medians are
 // reported, with ours / floor. Modes:
@@ -11,6 +12,9 @@
 // far less.
 // Every run of ours uses a fresh data folder under DIR (default: the temporary folder), so each is a first launch;
 // a DIR on tmpfs (/dev/shm) leaves out the save store's disk syncs. LP_NUM_THREADS defaults to 2.
+// Compiled shader programs: by default every run shares one cache folder under DIR, filled by an untimed launch
+// first (a player's every launch after the first); with --cold-cache each run gets a fresh empty one, so it
+// compiles from source (the first launch after an install or a driver update). The user's cache is never used.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -128,6 +132,7 @@ int main(int argc, char** argv) {
   std::string bare = "build/bench/startup_bare";
   int runs = 15;
   std::string dataRoot = std::filesystem::temp_directory_path().string();
+  bool coldCache = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 < argc && arg == "--mode") mode = argv[++i];
@@ -135,10 +140,11 @@ int main(int argc, char** argv) {
     else if (i + 1 < argc && arg == "--bare") bare = argv[++i];
     else if (i + 1 < argc && arg == "--runs") runs = std::max(1, std::atoi(argv[++i]));
     else if (i + 1 < argc && arg == "--data-root") dataRoot = argv[++i];
+    else if (arg == "--cold-cache") coldCache = true;
     else {
       std::fprintf(stderr,
                    "usage: bench_startup --mode headless|render|window [--game PATH] [--bare PATH] [--runs N] "
-                   "[--data-root DIR]\n");
+                   "[--data-root DIR] [--cold-cache]\n");
       return 2;
     }
   }
@@ -148,20 +154,26 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string data = dataRoot + "/bench_startup." + std::to_string(getpid());
+  // Our command for a run (its data folder; its cache folder unless the cache is shared).
+  auto gameCommand = [&](const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    Command command;
+    command.args = {game,     "--data-dir", folder, "--cache-dir", coldCache ? folder + "/cache" : data + "/cache",
+                    "--seed", "1"};
+    if (mode == "window") {
+      command.marker = "first frame shown";
+    } else {
+      command.args.insert(command.args.begin() + 1, "--headless");
+      if (mode == "render") command.args.insert(command.args.begin() + 2, "--render");
+      command.stdinText = "frames 1\ndump\n";
+      command.marker = "\"frame\":";
+    }
+    return command;
+  };
+  if (!coldCache && mode != "headless") timeToMarker(gameCommand(data + "/warm-up"));
   std::vector<double> ours, floor, oursCpu, floorCpu;
   for (int run = 0; run < runs; ++run) {
-    const std::string folder = data + "/" + std::to_string(run);
-    std::filesystem::create_directories(folder);
-    Command game_command;
-    game_command.args = {game, "--data-dir", folder, "--seed", "1"};
-    if (mode == "window") {
-      game_command.marker = "first frame shown";
-    } else {
-      game_command.args.insert(game_command.args.begin() + 1, "--headless");
-      if (mode == "render") game_command.args.insert(game_command.args.begin() + 2, "--render");
-      game_command.stdinText = "frames 1\ndump\n";
-      game_command.marker = "\"frame\":";
-    }
+    const Command game_command = gameCommand(data + "/" + std::to_string(run));
     Command bare_command{{bare, mode == "window" ? "window" : "offscreen"}, "", "first frame"};
     if (mode != "headless") {
       const Timing f = timeToMarker(bare_command);
@@ -176,7 +188,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const double o = median(ours), oc = median(oursCpu);
-  std::printf("%-9s wall: ours %6.1f ms", mode.c_str(), o);
+  const std::string label = mode + (coldCache ? " cold" : "");
+  std::printf("%-11s wall: ours %6.1f ms", label.c_str(), o);
   if (!floor.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floor), o / median(floor));
   std::printf("   cpu: ours %6.1f ms", oc);
   if (!floorCpu.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floorCpu), oc / median(floorCpu));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up to the first frame, ours against a bare surface of the same kind: headless, --render, and a window
 # (on the running display, or on a private Xvfb when there is none), the window once more with a sound device
-# that opens (SDL's dummy driver).
+# that opens (SDL's dummy driver). The render and window lines come twice: with the compiled shader programs
+# saved by an earlier launch (warm, every launch but the first), and "cold", compiling them (the first launch).
 # Usage: bench/startup.sh [--game PATH] [--runs N] [--data-root DIR]   (build first; PATH defaults to
 # build/tressmoor; DIR on tmpfs, e.g. /dev/shm, leaves the save store's disk syncs out of the figures)
 set -euo pipefail
@@ -12,6 +13,7 @@ bare=build/bench/startup_bare
 
 "$bench" --mode headless --bare "$bare" "$@"
 "$bench" --mode render --bare "$bare" "$@"
+"$bench" --mode render --bare "$bare" --cold-cache "$@"
 if [[ -z "${DISPLAY:-}" ]]; then
   command -v Xvfb >/dev/null || { echo "startup: no DISPLAY and no Xvfb (bash scripts/install-deps.sh)" >&2; exit 1; }
   display=":$((90 + RANDOM % 100))"
@@ -22,5 +24,6 @@ if [[ -z "${DISPLAY:-}" ]]; then
   export DISPLAY="$display"
 fi
 "$bench" --mode window --bare "$bare" "$@"
+"$bench" --mode window --bare "$bare" --cold-cache "$@"
 # Players have a sound device; SDL's dummy driver opens like one where the machine has none.
 SDL_AUDIODRIVER=dummy "$bench" --mode window --bare "$bare" "$@"

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestCacheFolder.h"
 #include "app/Lifetime.h"
 #include "data/ReviewHelper.h"
 #include "data/User.h"

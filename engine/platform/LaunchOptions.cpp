@@ -73,6 +73,13 @@ const std::vector<OptionSpec>& specs() {
          o.dataDir = v;
          return !v.empty();
        }},
+      {"--cache-dir", "DIR",
+       "the folder for compiled shader programs, apart from --data-dir (default: $XDG_CACHE_HOME/tressmoor or "
+       "~/.cache/tressmoor)",
+       [](LaunchOptions& o, const std::string& v) {
+         o.cacheDir = v;
+         return !v.empty();
+       }},
       {"--assets", "DIR",
        "the packaged assets folder (default: assets/ next to the executable, else ../share/tressmoor installed, else "
        "the source tree's)",

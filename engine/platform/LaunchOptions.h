@@ -15,6 +15,7 @@ struct LaunchOptions {
   std::string scriptPath;  // scenario script; "" = standard input
   bool render = false;     // headless with real GL on an offscreen surface
   std::string dataDir;     // writable folder; "" = the default
+  std::string cacheDir;    // compiled shader programs; "" = the default
   std::string assetsDir;   // packaged assets; "" = the default
   DeviceKind device = DeviceKind::Default;
   bool seedSet = false;

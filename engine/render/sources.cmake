@@ -8,4 +8,5 @@ list(APPEND ENGINE_SOURCES
   render/TextureCache.cpp
   render/RenderTarget.cpp
   render/gl/GLRenderer.cpp
+  render/gl/ProgramCache.cpp
 )

@@ -78,6 +78,14 @@ std::string defaultWritablePath() {
   return "/tmp/tressmoor/";
 }
 
+std::string defaultCachePath() {
+  const char* xdg = std::getenv("XDG_CACHE_HOME");
+  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tressmoor/";
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return withSlash(home) + ".cache/tressmoor/";
+  return "";
+}
+
 bool writeAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -134,6 +142,7 @@ void FileUtils::destroyInstance() {
 FileUtils::FileUtils() {
   _assetsRoot = defaultAssetsRoot();
   _writablePath = defaultWritablePath();
+  _cachePath = defaultCachePath();
 }
 
 FileUtils::~FileUtils() = default;
@@ -167,6 +176,8 @@ void FileUtils::setWritablePath(const std::string& folder) {
   _writablePath = withSlash(folder);
   _writableCreated = false;
 }
+
+void FileUtils::setCachePath(const std::string& folder) { _cachePath = withSlash(folder); }
 
 bool FileUtils::createDirectories(const std::string& folder) {
   if (folder.empty()) return false;

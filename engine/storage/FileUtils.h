@@ -41,6 +41,13 @@ public:
   std::string getWritablePath() const;
   void setWritablePath(const std::string& folder);
 
+  // Where the machine's derived files go (compiled shader programs): they belong to the device and its driver,
+  // not to the game's saved state, so the writable folder does not move it. Default: $XDG_CACHE_HOME/tressmoor/
+  // or ~/.cache/tressmoor/; "" = no cache. Ends with '/'; not created here (its users create it when they write).
+  // Set it before the renderer is made: the GL thread reads it.
+  const std::string& getCachePath() const { return _cachePath; }
+  void setCachePath(const std::string& folder);
+
   // A packaged asset's absolute path; "" when the name is refused or no such file exists.
   std::string fullPathForFilename(const std::string& filename) const;
   // The path of a file that content names (a particle texture, an atlas page image), looked up next to the file
@@ -83,6 +90,7 @@ private:
   std::unique_ptr<AssetSource> _source;
   mutable std::string _writablePath;
   mutable bool _writableCreated = false;
+  std::string _cachePath;
 };
 
 }  // namespace engine

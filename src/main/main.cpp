@@ -85,6 +85,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!options.dataDir.empty()) options.dataDir = absoluteFolder(options.dataDir);
+  if (!options.cacheDir.empty()) options.cacheDir = absoluteFolder(options.cacheDir);
   if (!options.assetsDir.empty()) options.assetsDir = absoluteFolder(options.assetsDir);
   engine::launchOptions() = options;
 
@@ -92,6 +93,7 @@ int main(int argc, char** argv) {
   engine::FileUtils* files = engine::FileUtils::getInstance();
   if (!options.assetsDir.empty()) files->setAssetsRoot(options.assetsDir);
   if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
+  if (!options.cacheDir.empty()) files->setCachePath(options.cacheDir);
 
   choosePlatform(options);
   installDeveloperTools();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "TestCacheFolder.h"
 #include "engine/platform/offscreen/OffscreenContext.h"
 #include "engine/render/Image.h"
 #include "engine/render/gl/GLRenderer.h"

@@ -25,7 +25,7 @@ TEST(ScreensPixels, TitleMidCutAndResultsMatchTheReferences) {
   const std::string script = std::string(TRESSMOOR_SOURCE_DIR) + "/tests/scenarios/screens-pixels.txt";
   const std::string command = "cd '" + folder.string() +
                               "' && LP_NUM_THREADS=2 '" TRESSMOOR_EXECUTABLE
-                              "' --headless --render --seed 1 --data-dir data --script '" +
+                              "' --headless --render --seed 1 --data-dir data --cache-dir cache --script '" +
                               script + "' > run.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << "the run failed; see " << (folder / "run.log").string();
 #ifdef TRESSMOOR_SCREENS_RUN_ONLY

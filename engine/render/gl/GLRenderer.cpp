@@ -13,6 +13,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 
@@ -63,6 +64,12 @@ constexpr GLuint ATTRIB_POSITION = 0;
 constexpr GLuint ATTRIB_COLOR = 1;
 constexpr GLuint ATTRIB_TEXCOORD = 2;
 
+const ProgramCache::Sources NORMAL_SOURCES{
+    VERTEX_SHADER,
+    FRAGMENT_SHADER,
+    {{"a_position", ATTRIB_POSITION}, {"a_color", ATTRIB_COLOR}, {"a_texCoord", ATTRIB_TEXCOORD}}};
+const ProgramCache::Sources ALPHA_TEST_SOURCES{VERTEX_SHADER, ALPHA_TEST_FRAGMENT_SHADER, NORMAL_SOURCES.attributes};
+
 // GL objects remember which renderer made them, so one that outlives its renderer (and its context) is dropped
 // without calling GL.
 class GLTextureHandle : public RenderHandle {
@@ -112,6 +119,34 @@ GLuint compileShader(GLenum type, const char* source) {
   return shader;
 }
 
+// A program compiled and linked from source; 0 when it does not build (logged).
+GLuint linkProgram(const ProgramCache::Sources& sources) {
+  GLuint vs = compileShader(GL_VERTEX_SHADER, sources.vertex);
+  GLuint fs = compileShader(GL_FRAGMENT_SHADER, sources.fragment);
+  if (!vs || !fs) {
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    return 0;
+  }
+  GLuint id = glCreateProgram();
+  glAttachShader(id, vs);
+  glAttachShader(id, fs);
+  for (const auto& attribute : sources.attributes) glBindAttribLocation(id, attribute.location, attribute.name);
+  glLinkProgram(id);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char message[512] = {};
+    glGetProgramInfoLog(id, sizeof message, nullptr, message);
+    log::error("GLRenderer: shader program does not link: %s", message);
+    glDeleteProgram(id);
+    return 0;
+  }
+  return id;
+}
+
 void uploadImage(GLuint texture, const Image& image) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -140,11 +175,14 @@ void setTextureParameters() {
 
 }  // namespace
 
-GLRenderer::GLRenderer() {
+GLRenderer::GLRenderer() : GLRenderer(FileUtils::getInstance()->getCachePath()) {}
+
+GLRenderer::GLRenderer(const std::string& cacheFolder) {
   if (!glGetString(GL_VERSION)) {
     log::error("GLRenderer: no current OpenGL ES context; nothing will be drawn");
     return;
   }
+  _programCache = ProgramCache(cacheFolder);
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &_windowFramebuffer);
   // The alpha-test program is built when a stencil first needs it: most screens never clip.
   if (!buildProgram(_normal, false)) return;
@@ -174,30 +212,12 @@ GLRenderer::~GLRenderer() {
 }
 
 bool GLRenderer::buildProgram(Program& program, bool alphaTest) {
-  GLuint vs = compileShader(GL_VERTEX_SHADER, VERTEX_SHADER);
-  GLuint fs = compileShader(GL_FRAGMENT_SHADER, alphaTest ? ALPHA_TEST_FRAGMENT_SHADER : FRAGMENT_SHADER);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return false;
-  }
-  GLuint id = glCreateProgram();
-  glAttachShader(id, vs);
-  glAttachShader(id, fs);
-  glBindAttribLocation(id, ATTRIB_POSITION, "a_position");
-  glBindAttribLocation(id, ATTRIB_COLOR, "a_color");
-  glBindAttribLocation(id, ATTRIB_TEXCOORD, "a_texCoord");
-  glLinkProgram(id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char message[512] = {};
-    glGetProgramInfoLog(id, sizeof message, nullptr, message);
-    log::error("GLRenderer: shader program does not link: %s", message);
-    glDeleteProgram(id);
-    return false;
+  const ProgramCache::Sources& sources = alphaTest ? ALPHA_TEST_SOURCES : NORMAL_SOURCES;
+  GLuint id = _programCache.load(sources);
+  if (!id) {
+    id = linkProgram(sources);
+    if (!id) return false;
+    _programCache.save(sources, id);
   }
   program.id = id;
   program.projection = glGetUniformLocation(id, "u_projection");

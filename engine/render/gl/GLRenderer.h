@@ -2,7 +2,8 @@
 // The OpenGL ES 2.0 backend. Needs a current GL ES 2 context (with an 8-bit stencil for clipping on the window)
 // when it is made and whenever it draws; the platform view (SDL window or offscreen surface) provides it.
 // One shader pair draws everything: texture × premultiplied vertex colour; a second one, built the first time a
-// stencil is written, discards texels at or below an alpha threshold. Render targets are framebuffers with a colour
+// stencil is written, discards texels at or below an alpha threshold. Both are loaded from the program cache when
+// it holds them, else compiled and saved there. Render targets are framebuffers with a colour
 // texture and an 8-bit stencil renderbuffer.
 //
 // GL state is sent only when it changes: the renderer keeps what it last set (framebuffer, viewport, scissor,
@@ -10,19 +11,25 @@
 // sets everything once, to its end. Quad batches draw from one static index buffer holding the quad pattern.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/render/Renderer.h"
+#include "engine/render/gl/ProgramCache.h"
 
 namespace engine {
 
 class GLRenderer : public Renderer {
 public:
+  // Programs are cached in FileUtils' cache folder.
   GLRenderer();
+  // Programs are cached in `cacheFolder` ("" = always compiled).
+  explicit GLRenderer(const std::string& cacheFolder);
   ~GLRenderer() override;
 
   const char* getName() const override { return "gl"; }
   // False when the shaders could not be built (no usable context); the renderer then draws nothing.
   bool isValid() const { return _valid; }
+  const ProgramCache& getProgramCache() const { return _programCache; }
 
   std::unique_ptr<RenderHandle> createTextureHandle(const Image& image) override;
   void updateTextureHandle(RenderHandle* handle, const Image& image) override;
@@ -68,6 +75,7 @@ private:
   void setClearColor(const Color4F& color);
 
   bool _valid = false;
+  ProgramCache _programCache;
   Program _normal;
   Program _alphaTest;             // built on first use
   bool _alphaTestFailed = false;  // it did not build; stencils fall back to the normal program

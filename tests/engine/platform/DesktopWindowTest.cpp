@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "TestCacheFolder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/sdl/DesktopLoop.h"
 #include "engine/platform/sdl/GLViewSdl.h"

@@ -21,14 +21,16 @@ TEST(LaunchOptions, EveryOptionIsRead) {
   LaunchOptions o;
   std::string error;
   ASSERT_TRUE(
-      parse({"--headless", "--script", "a.txt", "--render", "--data-dir", "/tmp/d", "--assets=/tmp/a", "--device",
-             "tablet", "--seed", "4294967295", "--lang", "ko", "--no-ads", "--autoplay", "3", "--show", "result"},
+      parse({"--headless", "--script",        "a.txt",      "--render", "--data-dir", "/tmp/d",     "--cache-dir",
+             "/tmp/c",     "--assets=/tmp/a", "--device",   "tablet",   "--seed",     "4294967295", "--lang",
+             "ko",         "--no-ads",        "--autoplay", "3",        "--show",     "result"},
             &o, &error))
       << error;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(o.scriptPath, "a.txt");
   EXPECT_TRUE(o.render);
   EXPECT_EQ(o.dataDir, "/tmp/d");
+  EXPECT_EQ(o.cacheDir, "/tmp/c");
   EXPECT_EQ(o.assetsDir, "/tmp/a");
   EXPECT_EQ(o.device, DeviceKind::Tablet);
   EXPECT_TRUE(o.seedSet);
@@ -63,6 +65,7 @@ TEST(LaunchOptions, BadCommandLinesAreRefusedWithTheirReason) {
       {{"--render"}, "--render works only with --headless"},
       {{"--script", "a.txt"}, "--script works only with --headless"},
       {{"--data-dir="}, "bad value '' for --data-dir"},
+      {{"--cache-dir", ""}, "bad value '' for --cache-dir"},
   };
   engine::setShowOptionNames({"pause", "exit"});
   for (const auto& c : cases) {
@@ -87,9 +90,9 @@ TEST(LaunchOptions, HelpListsEveryOption) {
   ASSERT_TRUE(parse({"--help"}, &o, &error));
   EXPECT_TRUE(o.help);
   const std::string help = engine::launchOptionsHelp();
-  for (const char* name :
-       {"--headless", "--script FILE", "--render", "--data-dir DIR", "--assets DIR", "--device phone|tablet",
-        "--seed N", "--lang CODE", "--no-ads", "--autoplay N", "--show NAME", "--version", "--help"}) {
+  for (const char* name : {"--headless", "--script FILE", "--render", "--data-dir DIR", "--cache-dir DIR",
+                           "--assets DIR", "--device phone|tablet", "--seed N", "--lang CODE", "--no-ads",
+                           "--autoplay N", "--show NAME", "--version", "--help"}) {
     EXPECT_NE(help.find(std::string("\n  ") + name), std::string::npos) << name;
   }
 }

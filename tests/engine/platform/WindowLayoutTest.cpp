@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestCacheFolder.h"
 #include "engine/platform/sdl/GLViewSdl.h"
 #include "engine/scene/GLView.h"
 

@@ -25,5 +25,6 @@ if(XVFB_RUN)
     GTest::gtest GTest::gtest_main)
   target_compile_options(desktop_stopped_loop_test PRIVATE ${TRESSMOOR_WARNINGS})
   add_test(NAME desktop.stopped-loop-screen COMMAND ${XVFB_RUN} -a $<TARGET_FILE:desktop_stopped_loop_test>)
-  set_tests_properties(desktop.stopped-loop-screen PROPERTIES LABELS render TIMEOUT 30)
+  set_tests_properties(desktop.stopped-loop-screen PROPERTIES LABELS render TIMEOUT 30
+    ENVIRONMENT "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache")
 endif()

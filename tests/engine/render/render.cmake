@@ -2,4 +2,5 @@
 tressmoor_add_test(render_backend_test render
   engine/render/RendererTest.cpp
   engine/render/ImageTest.cpp
+  engine/render/ProgramCacheTest.cpp
 )

@@ -193,4 +193,41 @@ TEST(FileUtilsDefaults, WritablePathFollowsXdgThenHome) {
   ::setenv("HOME", savedHome.c_str(), 1);
 }
 
+// The cache folder is the machine's, apart from the writable folder: --data-dir or XDG_DATA_HOME never move it.
+TEST(FileUtilsDefaults, CachePathFollowsXdgCacheThenHome) {
+  TempFolder home;
+  const std::string xdg = home.path() + "xdg";
+  const std::string me = home.path() + "me";
+  struct Case {
+    const char* name;
+    const char* xdgCache;  // nullptr = unset
+    const char* home;      // nullptr = unset
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"XDG_CACHE_HOME wins", xdg.c_str(), me.c_str(), xdg + "/tressmoor/"},
+      {"a relative XDG_CACHE_HOME is ignored", "relative/cache", me.c_str(), me + "/.cache/tressmoor/"},
+      {"HOME without XDG_CACHE_HOME", nullptr, me.c_str(), me + "/.cache/tressmoor/"},
+      {"neither: no cache", nullptr, nullptr, ""},
+  };
+  const char* oldXdg = std::getenv("XDG_CACHE_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.xdgCache ? ::setenv("XDG_CACHE_HOME", c.xdgCache, 1) : ::unsetenv("XDG_CACHE_HOME");
+    c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+    FileUtils::destroyInstance();
+    FileUtils::getInstance()->setWritablePath(home.path() + "data");
+    EXPECT_EQ(FileUtils::getInstance()->getCachePath(), c.expected);
+    EXPECT_FALSE(std::filesystem::exists(xdg)) << "the cache folder is made by its first write, not by asking";
+  }
+  FileUtils::getInstance()->setCachePath(home.path() + "chosen");
+  EXPECT_EQ(FileUtils::getInstance()->getCachePath(), home.path() + "chosen/");
+
+  FileUtils::destroyInstance();
+  oldXdg ? ::setenv("XDG_CACHE_HOME", savedXdg.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME");
+  if (oldHome) ::setenv("HOME", savedHome.c_str(), 1);
+}
+
 }  // namespace

@@ -107,6 +107,12 @@ bool create(CreateOptions options) {
 
   FileUtils* files = FileUtils::getInstance();
   if (!options.writableFolder.empty()) files->setWritablePath(options.writableFolder);
+  if (!options.cacheFolder.empty()) {
+    files->setCachePath(options.cacheFolder);
+  } else if (!options.writableFolder.empty()) {
+    const std::string& data = options.writableFolder;
+    files->setCachePath(data + (data.back() == '/' ? "cache/" : "/cache/"));
+  }
   if (options.assets) files->setAssetSource(std::move(options.assets));
   AudioEngine::setBackend(std::move(options.audio));
   Device::setVibrator(std::move(options.vibrate));

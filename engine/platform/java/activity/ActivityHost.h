@@ -37,6 +37,8 @@ void setGameLifetime(GameLifetime lifetime);
 
 struct CreateOptions {
   std::string writableFolder;
+  // Compiled shader programs; "" = writableFolder + "cache/" (the activity's own data folder).
+  std::string cacheFolder;
   std::string language;  // "" = from the locale
   DeviceKind shape = DeviceKind::Phone;
   std::unique_ptr<AssetSource> assets;  // nullptr = the default assets folder

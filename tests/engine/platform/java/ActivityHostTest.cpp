@@ -15,6 +15,7 @@
 #include "engine/platform/java/activity/ActivityHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/FileUtils.h"
 
 namespace activity = engine::java::activity;
 
@@ -157,4 +158,30 @@ TEST_F(ActivityHostTest, CreateTwiceKeepsTheRunningGame) {
   EXPECT_FALSE(activity::create(std::move(options)));
   EXPECT_TRUE(activity::isCreated());
   EXPECT_EQ(SceneManager::getSceneType(), SceneType::SPLASH);
+}
+
+// Compiled programs go under the activity's own data folder unless the host names a folder.
+TEST_F(ActivityHostTest, TheCacheFolderIsUnderTheDataFolderUnlessGiven) {
+  struct Case {
+    const char* name;
+    std::string writable;
+    std::string cache;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"under the data folder", data.path(), "", data.path() + "cache/"},
+      {"a data folder without its slash", data.path() + "app", "", data.path() + "app/cache/"},
+      {"the host's folder", data.path(), data.path() + "elsewhere", data.path() + "elsewhere/"},
+  };
+  const std::string before = engine::FileUtils::getInstance()->getCachePath();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    activity::CreateOptions options;
+    options.writableFolder = c.writable;
+    options.cacheFolder = c.cache;
+    ASSERT_TRUE(activity::create(std::move(options)));
+    EXPECT_EQ(engine::FileUtils::getInstance()->getCachePath(), c.expected);
+    activity::destroy();
+  }
+  engine::FileUtils::getInstance()->setCachePath(before);
 }
