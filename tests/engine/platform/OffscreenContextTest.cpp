@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "LogCapture.h"
@@ -75,6 +76,27 @@ TEST_F(OffscreenContextTest, ImpossibleSizesGiveNoContextAndOneLineNamingTheCaus
   }
   living->makeCurrent();
   EXPECT_EQ(clearAndRead({0, 0, 255, 255}, 8, 8), (Rgba{0, 0, 255, 255}));
+}
+
+// Without a driver to load there is no display: no context and one line saying so, and once the driver can be
+// found again the next context opens the display as if nothing had failed.
+TEST_F(OffscreenContextTest, NoDriverGivesNoContextAndTheNextAttemptOpensTheDisplay) {
+  const char* drivers = std::getenv("LIBGL_DRIVERS_PATH");
+  const std::string saved = drivers ? drivers : "";
+  ::setenv("LIBGL_DRIVERS_PATH", "/nonexistent", 1);
+  {
+    testing_support::LogCapture log;
+    EXPECT_EQ(OffscreenContext::create(16, 16), nullptr);
+    EXPECT_EQ(log.count("no EGL display"), 1);
+  }
+  if (drivers) {
+    ::setenv("LIBGL_DRIVERS_PATH", saved.c_str(), 1);
+  } else {
+    ::unsetenv("LIBGL_DRIVERS_PATH");
+  }
+  auto context = OffscreenContext::create(16, 16);
+  ASSERT_NE(context, nullptr);
+  EXPECT_EQ(clearAndRead({0, 128, 255, 255}, 16, 16), (Rgba{0, 128, 255, 255}));
 }
 
 TEST_F(OffscreenContextTest, ContextsComeAndGoOnTheSharedDisplay) {
