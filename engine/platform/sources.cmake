@@ -35,7 +35,7 @@ list(APPEND ENGINE_SOURCES
   platform/java/activity/TressmoorNative.cpp
 )
 
-# Offscreen OpenGL ES 2 (SDL's offscreen video driver on EGL) for `--headless --render`, tests and benchmarks.
+# Offscreen OpenGL ES 2 (an EGL pbuffer, no display) for `--headless --render`, tests and benchmarks.
 list(APPEND ENGINE_SOURCES
   platform/offscreen/OffscreenContext.cpp
   platform/offscreen/GLViewOffscreen.cpp

@@ -47,7 +47,8 @@ void choosePlatform(const engine::LaunchOptions& options) {
   engine::frameSizeForDevice(options.device, &width, &height);
   if (options.headless) {
     if (options.render) {
-      // The GL surface opens while the game launches; the headless driver waits for it before the first frame.
+      // The GL surface starts opening here, on a thread of its own, while the game launches; the headless driver
+      // waits for it before the first frame.
       engine::GLViewOffscreen::install(static_cast<int>(width), static_cast<int>(height), true);
     } else {
       engine::GLView::setFactory([width, height](const std::string& name) -> engine::GLView* {

@@ -33,7 +33,7 @@ inline OffscreenGL* offscreenGL() {
     return made;
   }();
   if (!gl->context || !gl->renderer || !gl->renderer->isValid()) {
-    ADD_FAILURE() << "no offscreen OpenGL ES 2 context (SDL offscreen driver + EGL + Mesa are needed)";
+    ADD_FAILURE() << "no offscreen OpenGL ES 2 context (EGL with a pbuffer config for GL ES 2, e.g. Mesa, is needed)";
     return nullptr;
   }
   gl->context->makeCurrent();

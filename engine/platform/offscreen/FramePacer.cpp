@@ -3,9 +3,8 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
-#include <cstring>
-
 #include "engine/base/Log.h"
+#include "engine/platform/offscreen/EglExtensions.h"
 
 namespace engine {
 
@@ -13,17 +12,6 @@ namespace {
 PFNEGLCREATESYNCKHRPROC createSync = nullptr;
 PFNEGLDESTROYSYNCKHRPROC destroySync = nullptr;
 PFNEGLCLIENTWAITSYNCKHRPROC clientWaitSync = nullptr;
-
-bool hasExtension(const char* list, const char* name) {
-  if (!list) return false;
-  const size_t length = std::strlen(name);
-  for (const char* p = std::strstr(list, name); p; p = std::strstr(p + length, name)) {
-    const bool startsWord = p == list || p[-1] == ' ';
-    const bool endsWord = p[length] == '\0' || p[length] == ' ';
-    if (startsWord && endsWord) return true;
-  }
-  return false;
-}
 }  // namespace
 
 FramePacer::~FramePacer() { reset(); }
@@ -32,7 +20,7 @@ bool FramePacer::resolve() {
   if (_resolved) return _available;
   _resolved = true;
   EGLDisplay display = eglGetCurrentDisplay();
-  if (display == EGL_NO_DISPLAY || !hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
+  if (display == EGL_NO_DISPLAY || !hasEglExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
     log::warn("Frame pacing: EGL_KHR_fence_sync is not available; frames are not paced");
     return false;
   }

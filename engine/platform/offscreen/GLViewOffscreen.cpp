@@ -1,8 +1,10 @@
 #include "engine/platform/offscreen/GLViewOffscreen.h"
 
-#include <SDL2/SDL.h>
+#include <pthread.h>
 
 #include <new>
+#include <system_error>
+#include <thread>
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessDriver.h"
@@ -32,67 +34,92 @@ GLViewOffscreen* GLViewOffscreen::create(const std::string& name, int frameWidth
   return view;
 }
 
-GLViewOffscreen* GLViewOffscreen::createOpening(const std::string& name, int frameWidth, int frameHeight) {
-  if (frameWidth <= 0 || frameHeight <= 0) {
-    log::error("Offscreen: size %d × %d rejected", frameWidth, frameHeight);
-    return nullptr;
+// Until wait() returns, only the opening thread touches the context and the renderer.
+struct GLViewOffscreen::Opening {
+  int width = 0;
+  int height = 0;
+  std::thread thread;
+  std::unique_ptr<OffscreenContext> context;
+  std::unique_ptr<GLRenderer> renderer;
+
+  // nullptr, with a log line, for a size of zero or when the thread cannot start.
+  static std::unique_ptr<Opening> start(int width, int height) {
+    if (width <= 0 || height <= 0) {
+      log::error("Offscreen: size %d × %d rejected", width, height);
+      return nullptr;
+    }
+    auto opening = std::make_unique<Opening>();
+    opening->width = width;
+    opening->height = height;
+    try {
+      opening->thread = std::thread(&Opening::run, opening.get());
+    } catch (const std::system_error& e) {
+      log::error("Offscreen: cannot start the thread that opens the surface (%s)", e.what());
+      return nullptr;
+    }
+    return opening;
   }
-  if (!OffscreenContext::startVideo()) return nullptr;
+
+  void run() {
+    pthread_setname_np(pthread_self(), "tressmoor gl");
+    context = OffscreenContext::create(width, height);
+    if (!context) return;
+    auto made = std::make_unique<GLRenderer>();
+    if (made->isValid()) renderer = std::move(made);
+    made.reset();  // a renderer that failed goes while its context is still current
+    context->release();
+  }
+
+  void wait() {
+    if (thread.joinable()) thread.join();
+  }
+
+  ~Opening() {
+    wait();
+    // A renderer never handed over still holds GL objects of its context: it goes while the context is current.
+    if (renderer && context) {
+      context->makeCurrent();
+      renderer.reset();
+    }
+  }
+};
+
+GLViewOffscreen::GLViewOffscreen() = default;
+
+GLViewOffscreen::~GLViewOffscreen() = default;
+
+GLViewOffscreen* GLViewOffscreen::createOpening(const std::string& name, int frameWidth, int frameHeight) {
+  return adopt(name, Opening::start(frameWidth, frameHeight));
+}
+
+GLViewOffscreen* GLViewOffscreen::adopt(const std::string& name, std::unique_ptr<Opening> opening) {
+  if (!opening) return nullptr;
   auto* view = new (std::nothrow) GLViewOffscreen();
   if (!view) return nullptr;
   view->_open = true;
   view->_viewName = name;
-  view->setFrameSize(float(frameWidth), float(frameHeight));
-  view->_openingWidth = frameWidth;
-  view->_openingHeight = frameHeight;
-  // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends. It touches only
-  // the view's context and renderer until finishOpening() waits for it.
-  view->_opening = SDL_CreateThread(
-      [](void* data) {
-        static_cast<GLViewOffscreen*>(data)->openSurface();
-        return 0;
-      },
-      "tressmoor gl", view);
-  if (!view->_opening) {
-    log::error("Offscreen: cannot start the thread that opens the surface (%s)", SDL_GetError());
-    delete view;
-    return nullptr;
-  }
+  view->setFrameSize(float(opening->width), float(opening->height));
+  view->_opening = std::move(opening);
   view->autorelease();
   return view;
 }
 
-void GLViewOffscreen::openSurface() {
-  _context = OffscreenContext::create(_openingWidth, _openingHeight);
-  if (!_context) return;
-  auto renderer = std::make_unique<GLRenderer>();
-  if (renderer->isValid()) _renderer = std::move(renderer);
-  _context->release();
-}
-
 void GLViewOffscreen::finishOpening() {
   if (!_opening) return;
-  SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
-  _opening = nullptr;
+  _opening->wait();
+  _context = std::move(_opening->context);
+  std::unique_ptr<GLRenderer> renderer = std::move(_opening->renderer);
+  _opening.reset();
   if (!_context) {
     log::error("Offscreen: no surface could be opened; nothing is drawn");
     return;
   }
   _context->makeCurrent();
-  if (!_renderer) {
+  if (!renderer) {
     log::error("Offscreen: the OpenGL ES 2 renderer could not start; nothing is drawn");
     return;
   }
-  Director::getInstance()->setRenderer(std::move(_renderer));
-}
-
-GLViewOffscreen::~GLViewOffscreen() {
-  if (_opening) SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
-  // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
-  if (_renderer && _context) {
-    _context->makeCurrent();
-    _renderer.reset();
-  }
+  Director::getInstance()->setRenderer(std::move(renderer));
 }
 
 void GLViewOffscreen::swapBuffers() {
@@ -100,10 +127,25 @@ void GLViewOffscreen::swapBuffers() {
 }
 
 void GLViewOffscreen::install(int frameWidth, int frameHeight, bool openInBackground) {
-  GLView::setFactory([frameWidth, frameHeight, openInBackground](const std::string& name) -> GLView* {
-    return openInBackground ? GLViewOffscreen::createOpening(name, frameWidth, frameHeight)
-                            : GLViewOffscreen::create(name, frameWidth, frameHeight);
-  });
+  if (openInBackground) {
+    // The surface opens from now on, while the launch runs up to its GLView::create(), which takes it over;
+    // a later view opens a surface of its own. One never taken is waited for and closed with the factory.
+    struct Started {
+      std::unique_ptr<Opening> opening;
+      bool taken = false;
+    };
+    auto started = std::make_shared<Started>();
+    started->opening = Opening::start(frameWidth, frameHeight);
+    GLView::setFactory([frameWidth, frameHeight, started](const std::string& name) -> GLView* {
+      if (started->taken) return GLViewOffscreen::createOpening(name, frameWidth, frameHeight);
+      started->taken = true;
+      return adopt(name, std::move(started->opening));
+    });
+  } else {
+    GLView::setFactory([frameWidth, frameHeight](const std::string& name) -> GLView* {
+      return GLViewOffscreen::create(name, frameWidth, frameHeight);
+    });
+  }
   registerScreenshotCommand();
 }
 

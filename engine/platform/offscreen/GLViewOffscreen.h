@@ -10,8 +10,6 @@
 
 namespace engine {
 
-class GLRenderer;
-
 class GLViewOffscreen : public GLView {
 public:
   // nullptr, with a log line, when no offscreen context can be made. Autoreleased.
@@ -19,7 +17,7 @@ public:
   // The same view, but the context and its renderer are made on a thread of their own while the caller goes on
   // (loading the driver and compiling the shaders take about as long as the game's whole launch); the Director
   // keeps its null renderer until finishOpening(). Call finishOpening() before the first frame, on the thread
-  // that draws. nullptr, with a log line, when SDL's offscreen video cannot start.
+  // that draws. nullptr, with a log line, for a size of zero or when the thread cannot start.
   static GLViewOffscreen* createOpening(const std::string& name, int frameWidth, int frameHeight);
   // Waits for a view made by createOpening(), makes its context current here and gives the Director its GL
   // renderer (nothing is drawn, with a log line, when the context or renderer could not be made). Nothing for
@@ -27,8 +25,9 @@ public:
   void finishOpening();
   void waitUntilOpen() override { finishOpening(); }
 
-  // Makes GLView::create() build offscreen views of this frame size (made by createOpening() when
-  // `openInBackground`) and adds the scenario command `screenshot FILE`. Call before the application launches.
+  // Makes GLView::create() build offscreen views of this frame size and adds the scenario command
+  // `screenshot FILE`. Call before the application launches. With `openInBackground` the views are made by
+  // createOpening(), and the first one starts opening here: the first GLView::create() hands over that view.
   static void install(int frameWidth, int frameHeight, bool openInBackground = false);
 
   bool isOpen() const override { return _open; }
@@ -38,16 +37,15 @@ public:
   void end() override { _open = false; }
 
 protected:
-  GLViewOffscreen() = default;
+  GLViewOffscreen();
   ~GLViewOffscreen() override;
 
 private:
+  // A context and its renderer being made on a thread of their own.
+  struct Opening;
+  static GLViewOffscreen* adopt(const std::string& name, std::unique_ptr<Opening> opening);
+  std::unique_ptr<Opening> _opening;  // until finishOpening()
   std::unique_ptr<OffscreenContext> _context;
-  // Runs on the thread of createOpening(): makes _context and _renderer.
-  void openSurface();
-  void* _opening = nullptr;  // SDL_Thread of createOpening()
-  int _openingWidth = 0, _openingHeight = 0;
-  std::unique_ptr<GLRenderer> _renderer;  // made by openSurface(), handed to the Director by finishOpening()
   bool _open = false;
 };
 

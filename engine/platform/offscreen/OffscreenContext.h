@@ -1,7 +1,7 @@
 #pragma once
-// A real OpenGL ES 2 context without a display: SDL's offscreen video driver on EGL (Mesa's llvmpipe when there
-// is no GPU). Its window framebuffer is RGBA8 with an 8-bit stencil, sized at creation. Used by
-// `--headless --render`, the render tests and the benchmarks.
+// A real OpenGL ES 2 context without a display: an EGL pbuffer on Mesa's surfaceless platform (EGL's default
+// display where that platform is missing), Mesa's llvmpipe when there is no GPU. Its framebuffer is RGBA8 with an
+// 8-bit stencil, sized at creation. Used by `--headless --render`, the render tests and the benchmarks.
 
 #include <memory>
 
@@ -11,13 +11,9 @@ namespace engine {
 
 class OffscreenContext {
 public:
-  // nullptr, with one log line naming the cause, when no offscreen GL ES 2 context can be made.
-  // Current on the calling thread.
+  // nullptr, with one log line naming the cause, when no offscreen GL ES 2 context of that size can be made.
+  // Current on the calling thread. Any thread may make one while another runs.
   static std::unique_ptr<OffscreenContext> create(int width, int height);
-  // Starts SDL video on the offscreen driver (create() does when it is not started); false, with a log line, when
-  // it cannot. SDL counts its subsystems without locking, so a thread that makes a context while another runs
-  // calls this on the other thread first.
-  static bool startVideo();
   ~OffscreenContext();
   OffscreenContext(const OffscreenContext&) = delete;
   OffscreenContext& operator=(const OffscreenContext&) = delete;
@@ -25,7 +21,8 @@ public:
   int getWidth() const { return _width; }
   int getHeight() const { return _height; }
   void makeCurrent();
-  // Leaves the calling thread without a current context, so another thread can make it current.
+  // Leaves the calling thread without a current context, so another thread can make it current, and lets go of
+  // what EGL keeps for the thread.
   void release();
   // Swaps, then lets at most one frame stay queued in the driver (FramePacer).
   void swapBuffers();
@@ -33,8 +30,9 @@ public:
 
 private:
   OffscreenContext() = default;
-  void* _window = nullptr;   // SDL_Window
-  void* _context = nullptr;  // SDL_GLContext
+  void* _display = nullptr;  // EGLDisplay, shared by every offscreen context of the process
+  void* _surface = nullptr;  // EGLSurface (a pbuffer)
+  void* _context = nullptr;  // EGLContext
   FramePacer _pacer;
   int _width = 0;
   int _height = 0;

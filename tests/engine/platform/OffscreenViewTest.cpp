@@ -1,5 +1,6 @@
-// `--headless --render`: the offscreen GL view made through the view factory, a scripted run, and the
-// `screenshot FILE` command writing the picture at design resolution.
+// `--headless --render`: the offscreen GL view made through the view factory (at once, or opening on a thread of
+// its own from the factory's installation on), a scripted run, and the `screenshot FILE` command writing the
+// picture at design resolution.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "LogCapture.h"
 #include "TestBase.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/headless/HeadlessDriver.h"
@@ -26,8 +28,8 @@ namespace fs = std::filesystem;
 // A scene with a red lower half on a 72 × 128 design (fixed width) over a 108 × 192 frame.
 class PictureApp : public Application {
 public:
-  bool applicationDidFinishLaunching() override {
-    GLView* view = GLView::create("Tressmoor");
+  bool applicationDidFinishLaunching() override { return show(GLView::create("Tressmoor")); }
+  static bool show(GLView* view) {
     if (!view) return false;
     Director* director = Director::getInstance();
     director->setOpenGLView(view);
@@ -102,6 +104,51 @@ TEST_F(OffscreenViewTest, ASurfaceOpenedInTheBackgroundDrawsOnceFinished) {
   ASSERT_TRUE(image.initWithFile(shot));
   EXPECT_EQ(image.getPixel(36, 100), Color4B(255, 0, 0, 255));
   EXPECT_EQ(image.getPixel(36, 20).a, 0);
+}
+
+// The first view takes the surface that began opening when the factory was installed; a later one opens its own.
+TEST_F(OffscreenViewTest, OnlyTheFirstViewTakesTheSurfaceOpenedAtInstallation) {
+  GLViewOffscreen::install(108, 192, true);
+  auto* first = dynamic_cast<GLViewOffscreen*>(GLView::create("first"));
+  auto* second = dynamic_cast<GLViewOffscreen*>(GLView::create("second"));
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second->getFrameSize().height, 192);
+  second->finishOpening();
+  EXPECT_STREQ(Director::getInstance()->getRenderer()->getName(), "gl");
+}
+
+// A surface that no view took is waited for and closed with the factory that held it, and the next one opens.
+TEST_F(OffscreenViewTest, ASurfaceNoViewTookClosesWithItsFactory) {
+  GLViewOffscreen::install(108, 192, true);
+  GLViewOffscreen::install(108, 192, true);
+  GLView::setFactory({});
+  GLViewOffscreen::install(108, 192, true);
+  PictureApp app;
+  ASSERT_TRUE(app.applicationDidFinishLaunching());
+  auto* view = dynamic_cast<GLViewOffscreen*>(Director::getInstance()->getOpenGLView());
+  ASSERT_NE(view, nullptr);
+  view->finishOpening();
+  EXPECT_STREQ(Director::getInstance()->getRenderer()->getName(), "gl");
+}
+
+// No surface of that size can be had: the run still goes, with nothing drawn, and the log says why.
+TEST_F(OffscreenViewTest, ASurfaceThatCannotOpenLeavesARunThatDrawsNothing) {
+  testing_support::LogCapture log;
+  GLViewOffscreen::install(1 << 20, 192, true);
+  auto* view = dynamic_cast<GLViewOffscreen*>(GLView::create("Tressmoor"));
+  ASSERT_NE(view, nullptr) << "the view opens in the background; what fails there comes out when it is waited for";
+  view->finishOpening();
+  EXPECT_EQ(log.count("larger than the driver's largest surface"), 1);
+  EXPECT_EQ(log.count("no surface could be opened; nothing is drawn"), 1);
+  ASSERT_TRUE(PictureApp::show(view));
+  EXPECT_STREQ(Director::getInstance()->getRenderer()->getName(), "null");
+
+  PictureApp app;
+  std::ostringstream out, err;
+  HeadlessDriver driver(&app, out, err);
+  EXPECT_EQ(driver.run("frames 2\n", "nothing.txt"), HeadlessDriver::EXIT_OK) << err.str();
 }
 
 TEST_F(OffscreenViewTest, ScreenshotWithoutAFileFailsTheRun) {

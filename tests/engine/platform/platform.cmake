@@ -5,8 +5,9 @@ tressmoor_add_test(engine_platform_test engine
   engine/platform/ScenarioScriptTest.cpp
 )
 
-# The offscreen GL view of `--headless --render` and its screenshot command.
+# The offscreen GL context, the view of `--headless --render` on it and its screenshot command.
 tressmoor_add_test(render_offscreen_view_test render
+  engine/platform/OffscreenContextTest.cpp
   engine/platform/OffscreenViewTest.cpp
 )
 
