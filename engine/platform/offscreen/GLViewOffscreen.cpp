@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <new>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -12,6 +13,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ScreenCapture.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 
@@ -38,6 +40,8 @@ GLViewOffscreen* GLViewOffscreen::create(const std::string& name, int frameWidth
 struct GLViewOffscreen::Opening {
   int width = 0;
   int height = 0;
+  // Read on the starting thread: the opening thread touches no engine singleton.
+  std::string programCacheFolder;
   std::thread thread;
   std::unique_ptr<OffscreenContext> context;
   std::unique_ptr<GLRenderer> renderer;
@@ -51,6 +55,7 @@ struct GLViewOffscreen::Opening {
     auto opening = std::make_unique<Opening>();
     opening->width = width;
     opening->height = height;
+    opening->programCacheFolder = FileUtils::getInstance()->getCachePath();
     try {
       opening->thread = std::thread(&Opening::run, opening.get());
     } catch (const std::system_error& e) {
@@ -64,7 +69,7 @@ struct GLViewOffscreen::Opening {
     pthread_setname_np(pthread_self(), "tressmoor gl");
     context = OffscreenContext::create(width, height);
     if (!context) return;
-    auto made = std::make_unique<GLRenderer>();
+    auto made = std::make_unique<GLRenderer>(programCacheFolder);
     if (made->isValid()) renderer = std::move(made);
     made.reset();  // a renderer that failed goes while its context is still current
     context->release();
