@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/sdl/GLDriverPreload.h"
 #include "engine/platform/sdl/GLViewSdl.h"
 #include "engine/scene/Director.h"
 
@@ -41,6 +43,8 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
                  "run with --headless to play without a window\n");
     return 1;
   }
+  // The driver loads while SDL opens the display; the window's display waits for it rather than loading it too.
+  auto preload = std::make_shared<GLDriverPreload>();
   // GL ES through EGL on X11 as well, the same path as offscreen rendering.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -52,8 +56,12 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
 
   int windowWidth = 0, windowHeight = 0;
   GLViewSdl::fitWindowToDisplay(deviceAspect(), &windowWidth, &windowHeight);
-  GLView::setFactory([windowWidth, windowHeight](const std::string& name) -> GLView* {
-    return GLViewSdl::create(name, windowWidth, windowHeight);
+  GLView::setFactory([windowWidth, windowHeight, preload](const std::string& name) -> GLView* {
+    preload->wait();
+    GLViewSdl* view = GLViewSdl::create(name, windowWidth, windowHeight);
+    // The window's display holds the driver now.
+    preload->release();
+    return view;
   });
 
   app.initGLContextAttrs();
