@@ -65,7 +65,10 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   });
 
   app.initGLContextAttrs();
-  if (!app.applicationDidFinishLaunching()) {
+  const bool launched = app.applicationDidFinishLaunching();
+  // Already let go when the application made its window; otherwise not needed any more.
+  preload->release();
+  if (!launched) {
     log::error("Desktop: the application did not finish launching");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
