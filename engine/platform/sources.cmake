@@ -46,6 +46,7 @@ list(APPEND ENGINE_SOURCES
 list(APPEND ENGINE_SOURCES
   platform/sdl/GLViewSdl.cpp
   platform/sdl/DesktopLoop.cpp
+  platform/sdl/GLDriverPreload.cpp
 )
 
 # The application object, device services and launch options.

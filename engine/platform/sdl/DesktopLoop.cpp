@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/sdl/GLDriverPreload.h"
 #include "engine/platform/sdl/GLViewSdl.h"
 #include "engine/scene/Director.h"
 
@@ -26,6 +28,21 @@ bool haveDisplay() {
   return (display && *display) || (wayland && *wayland);
 }
 
+// SDL's video initialisation forks where no session bus is known (it tries to start one). AddressSanitizer's
+// allocator is not safe across a fork made while another thread allocates (the child can block for ever), so
+// under it the driver loads with the window instead, as it would without the preload.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool PRELOAD_BESIDE_VIDEO_INIT = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool PRELOAD_BESIDE_VIDEO_INIT = false;
+#else
+constexpr bool PRELOAD_BESIDE_VIDEO_INIT = true;
+#endif
+#else
+constexpr bool PRELOAD_BESIDE_VIDEO_INIT = true;
+#endif
+
 float deviceAspect() {
   float w = 0, h = 0;
   frameSizeForDevice(launchOptions().device, &w, &h);
@@ -41,6 +58,8 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
                  "run with --headless to play without a window\n");
     return 1;
   }
+  // The driver loads while SDL opens the display; the window's display waits for it rather than loading it too.
+  auto preload = PRELOAD_BESIDE_VIDEO_INIT ? std::make_shared<GLDriverPreload>() : nullptr;
   // GL ES through EGL on X11 as well, the same path as offscreen rendering.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -52,12 +71,19 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
 
   int windowWidth = 0, windowHeight = 0;
   GLViewSdl::fitWindowToDisplay(deviceAspect(), &windowWidth, &windowHeight);
-  GLView::setFactory([windowWidth, windowHeight](const std::string& name) -> GLView* {
-    return GLViewSdl::create(name, windowWidth, windowHeight);
+  GLView::setFactory([windowWidth, windowHeight, preload](const std::string& name) -> GLView* {
+    if (preload) preload->wait();
+    GLViewSdl* view = GLViewSdl::create(name, windowWidth, windowHeight);
+    // The window's display holds the driver now.
+    if (preload) preload->release();
+    return view;
   });
 
   app.initGLContextAttrs();
-  if (!app.applicationDidFinishLaunching()) {
+  const bool launched = app.applicationDidFinishLaunching();
+  // Already let go when the application made its window; otherwise not needed any more.
+  if (preload) preload->release();
+  if (!launched) {
     log::error("Desktop: the application did not finish launching");
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return 1;

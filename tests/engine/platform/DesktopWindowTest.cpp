@@ -1,6 +1,8 @@
-// The desktop window's arithmetic (window points to design points, the window size for a display) and the
-// desktop loop's refusal to start without a display. No window is opened.
+// The desktop window's arithmetic (window points to design points, the window size for a display), the GL driver
+// preload's hand-over and the desktop loop's refusal to start without a display. No window is opened.
 
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "TestCacheFolder.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/sdl/DesktopLoop.h"
+#include "engine/platform/sdl/GLDriverPreload.h"
 #include "engine/platform/sdl/GLViewSdl.h"
 
 namespace engine {
@@ -61,6 +64,59 @@ TEST(DesktopWindowMath, PortraitWindowFitsTheDisplay) {
     EXPECT_EQ(w, c.width);
     EXPECT_EQ(h, c.height);
   }
+}
+
+// Whatever order the loop uses the preload in, it ends holding no display, and the driver it let go still opens a
+// display afterwards (the window's, in the game).
+TEST(GLDriverPreload, EveryOrderOfUseLetsTheDriverGoAndLeavesItUsable) {
+  struct Case {
+    const char* name;
+    bool waitFirst;
+    int releases;
+  };
+  const Case cases[] = {
+      {"destroyed while it may still load", false, 0},
+      {"released without a wait", false, 1},
+      {"waited, then released", true, 1},
+      {"released twice", true, 2},
+  };
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  const bool surfaceless = clientExtensions && std::string(clientExtensions).find("EGL_MESA_platform_surfaceless") !=
+                                                   std::string::npos;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      GLDriverPreload preload;
+      if (c.waitFirst) {
+        preload.wait();
+        EXPECT_EQ(preload.loaded(), surfaceless);
+      }
+      for (int i = 0; i < c.releases; ++i) {
+        preload.release();
+        EXPECT_FALSE(preload.loaded());
+      }
+    }
+    if (!surfaceless) continue;
+    auto getPlatformDisplay =
+        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    ASSERT_NE(getPlatformDisplay, nullptr);
+    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    EGLint major = 0, minor = 0;
+    ASSERT_TRUE(eglInitialize(display, &major, &minor));
+    EXPECT_TRUE(eglBindAPI(EGL_OPENGL_ES_API));
+    const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
+                                       EGL_NONE};
+    ASSERT_TRUE(eglChooseConfig(display, configAttributes, &config, 1, &count));
+    ASSERT_GT(count, 0);
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
+    EXPECT_NE(context, EGL_NO_CONTEXT);
+    if (context != EGL_NO_CONTEXT) eglDestroyContext(display, context);
+    eglTerminate(display);
+  }
+  eglReleaseThread();
 }
 
 class NeverLaunched : public Application {
