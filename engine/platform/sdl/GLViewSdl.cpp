@@ -12,6 +12,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
+#include "engine/storage/FileUtils.h"
 
 namespace engine {
 
@@ -22,7 +23,8 @@ SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
 // window's own framebuffer is moved to where that rectangle sits; render targets are left alone.
 class WindowRenderer : public GLRenderer {
 public:
-  explicit WindowRenderer(std::shared_ptr<Vec2> contentOrigin) : _contentOrigin(std::move(contentOrigin)) {}
+  WindowRenderer(std::shared_ptr<Vec2> contentOrigin, const std::string& programCacheFolder)
+      : GLRenderer(programCacheFolder), _contentOrigin(std::move(contentOrigin)) {}
 
 protected:
   void onBeginFrame(const Surface& window) override { GLRenderer::onBeginFrame(placed(window)); }
@@ -100,9 +102,10 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
   _viewName = name;
   SDL_SetWindowMinimumSize(window, 90, 160);
   updateFrameSize();
+  _programCacheFolder = FileUtils::getInstance()->getCachePath();
   // The context and its renderer (the shader compile) are made while the application goes on launching; the
-  // thread touches nothing but them until finishOpening() waits for it. An SDL thread, so SDL frees what it keeps
-  // per thread (its error text, the current context) when it ends.
+  // thread touches nothing but them (and no engine singleton) until finishOpening() waits for it. An SDL thread,
+  // so SDL frees what it keeps per thread (its error text, the current context) when it ends.
   _opening = SDL_CreateThread(
       [](void* self) {
         static_cast<GLViewSdl*>(self)->openContext();
@@ -129,7 +132,7 @@ void GLViewSdl::openContext() {
   // Frames are paced by the loop; vsync would add its own wait on top.
   SDL_GL_SetSwapInterval(0);
   _context = context;
-  _renderer = std::make_unique<WindowRenderer>(_contentOrigin);
+  _renderer = std::make_unique<WindowRenderer>(_contentOrigin, _programCacheFolder);
   SDL_GL_MakeCurrent(window, nullptr);
 }
 

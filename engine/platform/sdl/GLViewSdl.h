@@ -85,6 +85,7 @@ private:
   void* _window = nullptr;                // SDL_Window
   void* _context = nullptr;               // SDL_GLContext, made by openContext()
   void* _opening = nullptr;               // SDL_Thread running openContext()
+  std::string _programCacheFolder;        // for the renderer openContext() makes
   std::unique_ptr<GLRenderer> _renderer;  // made by openContext(), handed to the Director by finishOpening()
   FramePacer _pacer;
   bool _open = false;
