@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <cstring>
 #include <new>
 #include <string>
 #include <system_error>
@@ -9,6 +10,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -159,8 +161,13 @@ bool writeScreenshot(const std::string& path, std::string* error) {
     if (error) *error = "screenshot needs a file name";
     return false;
   }
-  // Over a stopped loop the window shows the stopped-loop screen (a full-screen ad) alone.
   Director* director = Director::getInstance();
+  // Without a GL surface the null renderer draws nothing: its "picture" would be an empty image.
+  if (!director->getRenderer() || std::strcmp(director->getRenderer()->getName(), "null") == 0) {
+    if (error) *error = "nothing is drawn (no GL surface), so there is no picture to write";
+    return false;
+  }
+  // Over a stopped loop the window shows the stopped-loop screen (a full-screen ad) alone.
   Director::StoppedLoopScreen* screen = director->isAnimating() ? nullptr : director->getStoppedLoopScreen();
   Node* content = screen ? screen->getContent() : nullptr;
   const Image image = content ? captureNode(content) : captureScreen();

@@ -149,6 +149,11 @@ TEST_F(OffscreenViewTest, ASurfaceThatCannotOpenLeavesARunThatDrawsNothing) {
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
   EXPECT_EQ(driver.run("frames 2\n", "nothing.txt"), HeadlessDriver::EXIT_OK) << err.str();
+  // A picture of a run that draws nothing would be an empty file passed off as a screenshot.
+  const std::string shot = (folder / "nothing.png").string();
+  EXPECT_EQ(driver.run("screenshot " + shot + "\n", "shot.txt"), HeadlessDriver::EXIT_FAILED);
+  EXPECT_NE(err.str().find("nothing is drawn"), std::string::npos) << err.str();
+  EXPECT_FALSE(std::filesystem::exists(shot));
 }
 
 TEST_F(OffscreenViewTest, ScreenshotWithoutAFileFailsTheRun) {
