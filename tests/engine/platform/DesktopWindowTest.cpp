@@ -81,8 +81,8 @@ TEST(GLDriverPreload, EveryOrderOfUseLetsTheDriverGoAndLeavesItUsable) {
       {"released twice", true, 2},
   };
   const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
-  const bool surfaceless = clientExtensions && std::string(clientExtensions).find("EGL_MESA_platform_surfaceless") !=
-                                                   std::string::npos;
+  const bool surfaceless = clientExtensions &&
+                           std::string(clientExtensions).find("EGL_MESA_platform_surfaceless") != std::string::npos;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     {
