@@ -1,20 +1,25 @@
 #pragma once
-// Whether an EGL extension list (eglQueryString(display, EGL_EXTENSIONS)) names an extension. Whole names only: a
-// name inside a longer one does not count. A null list (the query failed) names none.
+// The EGL display the offscreen context and the window's driver preload open: Mesa's surfaceless platform, which
+// needs neither a display server nor a GPU.
 
-#include <cstring>
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include "engine/render/gl/Extensions.h"
 
 namespace engine {
 
-inline bool hasEglExtension(const char* list, const char* name) {
-  if (!list) return false;
-  const size_t length = std::strlen(name);
-  for (const char* p = std::strstr(list, name); p; p = std::strstr(p + length, name)) {
-    const bool startsWord = p == list || p[-1] == ' ';
-    const bool endsWord = p[length] == '\0' || p[length] == ' ';
-    if (startsWord && endsWord) return true;
+// The surfaceless platform's display, not initialised yet; EGL_NO_DISPLAY where EGL offers no such platform.
+inline EGLDisplay surfacelessDisplay() {
+  const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless") ||
+      !hasExtension(clientExtensions, "EGL_EXT_platform_base")) {
+    return EGL_NO_DISPLAY;
   }
-  return false;
+  auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+  return getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                            : EGL_NO_DISPLAY;
 }
 
 }  // namespace engine

@@ -20,7 +20,7 @@ bool FramePacer::resolve() {
   if (_resolved) return _available;
   _resolved = true;
   EGLDisplay display = eglGetCurrentDisplay();
-  if (display == EGL_NO_DISPLAY || !hasEglExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
+  if (display == EGL_NO_DISPLAY || !hasExtension(eglQueryString(display, EGL_EXTENSIONS), "EGL_KHR_fence_sync")) {
     log::warn("Frame pacing: EGL_KHR_fence_sync is not available; frames are not paced");
     return false;
   }

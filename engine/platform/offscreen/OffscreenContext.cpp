@@ -25,14 +25,7 @@ EGLDisplay acquireDisplay() {
     return g_display;
   }
   // Mesa's surfaceless platform needs neither a display server nor a GPU; elsewhere EGL's default display.
-  EGLDisplay display = EGL_NO_DISPLAY;
-  if (hasEglExtension(eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS), "EGL_MESA_platform_surfaceless")) {
-    auto getPlatformDisplay =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (getPlatformDisplay) {
-      display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    }
-  }
+  EGLDisplay display = surfacelessDisplay();
   if (display == EGL_NO_DISPLAY) display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) {
     log::error("Offscreen: no EGL display (EGL error 0x%x)", unsigned(eglGetError()));
