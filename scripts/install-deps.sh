@@ -9,7 +9,7 @@ packages=(
   # Window, input, audio, text
   libsdl2-dev libsdl2-mixer-dev libfreetype-dev
   # Images, data formats, storage, cipher
-  libpng-dev rapidjson-dev libpugixml-dev libsqlite3-dev libssl-dev
+  libpng-dev zlib1g-dev rapidjson-dev libpugixml-dev libsqlite3-dev libssl-dev
   # Offscreen and desktop OpenGL ES 2 through EGL (Mesa's llvmpipe when there is no GPU)
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks

@@ -302,7 +302,7 @@ std::string FileUtils::getStringFromFile(const std::string& filename) const {
   return text;
 }
 
-bool FileUtils::writeAtomically(const void* data, size_t size, const std::string& absolutePath) const {
+bool FileUtils::writeAtomically(const void* data, size_t size, const std::string& absolutePath) {
   if (absolutePath.empty() || absolutePath[0] != '/') {
     log::error("FileUtils: writes need an absolute path, got \"%s\"", absolutePath.c_str());
     return false;
@@ -341,11 +341,11 @@ bool FileUtils::writeAtomically(const void* data, size_t size, const std::string
   return true;
 }
 
-bool FileUtils::writeStringToFile(const std::string& text, const std::string& absolutePath) const {
+bool FileUtils::writeStringToFile(const std::string& text, const std::string& absolutePath) {
   return writeAtomically(text.data(), text.size(), absolutePath);
 }
 
-bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath) const {
+bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath) {
   return writeAtomically(data.data(), data.size(), absolutePath);
 }
 

@@ -60,8 +60,9 @@ public:
   std::vector<uint8_t> getDataFromFile(const std::string& filename) const;
   std::string getStringFromFile(const std::string& filename) const;
 
-  bool writeStringToFile(const std::string& text, const std::string& absolutePath) const;
-  bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath) const;
+  // Need no instance: a thread other than the main one (the GL thread saving compiled programs) may write.
+  static bool writeStringToFile(const std::string& text, const std::string& absolutePath);
+  static bool writeDataToFile(const std::vector<uint8_t>& data, const std::string& absolutePath);
 
   // Creates a folder and its parents; true when it exists afterwards.
   static bool createDirectories(const std::string& folder);
@@ -82,7 +83,7 @@ private:
   // Buffer: std::string or std::vector<uint8_t>.
   template <typename Buffer>
   bool readFile(const std::string& path, Buffer* out) const;
-  bool writeAtomically(const void* data, size_t size, const std::string& absolutePath) const;
+  static bool writeAtomically(const void* data, size_t size, const std::string& absolutePath);
   // The name inside the asset source of a full path under its root; "" when the path is not one of its assets.
   std::string sourceName(const std::string& path) const;
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <cstring>
 
 #include "engine/base/Log.h"
+#include "engine/render/gl/Extensions.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -34,20 +36,8 @@ struct Header {
 constexpr size_t HEADER_SIZE = sizeof(Header);
 static_assert(HEADER_SIZE == 24);
 
-uint32_t crc32(const void* data, size_t size) {
-  static const auto table = [] {
-    std::vector<uint32_t> t(256);
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
-      t[i] = c;
-    }
-    return t;
-  }();
-  uint32_t c = 0xffffffffu;
-  const auto* p = static_cast<const uint8_t*>(data);
-  for (size_t i = 0; i < size; ++i) c = table[(c ^ p[i]) & 0xff] ^ (c >> 8);
-  return c ^ 0xffffffffu;
+uint32_t checksum(const void* data, size_t size) {
+  return static_cast<uint32_t>(::crc32(0, static_cast<const Bytef*>(data), static_cast<uInt>(size)));
 }
 
 uint64_t fnv1a64(const std::string& text) {
@@ -62,16 +52,6 @@ uint64_t fnv1a64(const std::string& text) {
 std::string glText(GLenum name) {
   const auto* text = reinterpret_cast<const char*>(glGetString(name));
   return text ? text : "";
-}
-
-bool hasExtension(const std::string& extensions, const char* name) {
-  const size_t length = std::strlen(name);
-  for (size_t at = extensions.find(name); at != std::string::npos; at = extensions.find(name, at + 1)) {
-    const bool starts = at == 0 || extensions[at - 1] == ' ';
-    const bool ends = at + length == extensions.size() || extensions[at + length] == ' ';
-    if (starts && ends) return true;
-  }
-  return false;
 }
 
 void clearGLErrors() {
@@ -132,7 +112,7 @@ std::string checkHeader(const std::vector<uint8_t>& file, const std::vector<uint
     return "binary format the driver does not offer";
   }
   if (header.naming != naming) return "saved for other shaders or another driver";
-  if (header.checksum != crc32(file.data() + HEADER_SIZE, header.length)) return "payload checksum differs";
+  if (header.checksum != checksum(file.data() + HEADER_SIZE, header.length)) return "payload checksum differs";
   return "";
 }
 
@@ -145,7 +125,7 @@ void discard(const std::string& path) {
 
 ProgramCache::ProgramCache(const std::string& folder) {
   if (folder.empty()) return;
-  if (!hasExtension(glText(GL_EXTENSIONS), "GL_OES_get_program_binary")) return;
+  if (!hasExtension(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)), "GL_OES_get_program_binary")) return;
   GLint count = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &count);
   if (count <= 0 || count > 64) {
@@ -175,21 +155,23 @@ std::string ProgramCache::namingText(const Sources& sources) const {
 }
 
 std::string ProgramCache::filePath(const Sources& sources) const {
-  if (!isEnabled()) return "";
+  return isEnabled() ? pathFor(namingText(sources)) : "";
+}
+
+std::string ProgramCache::pathFor(const std::string& namingText) const {
   char name[32];
-  std::snprintf(name, sizeof name, "program-%016llx.bin",
-                static_cast<unsigned long long>(fnv1a64(namingText(sources))));
+  std::snprintf(name, sizeof name, "program-%016llx.bin", static_cast<unsigned long long>(fnv1a64(namingText)));
   return _folder + name;
 }
 
 uint32_t ProgramCache::load(const Sources& sources) {
   if (!isEnabled()) return 0;
   const std::string text = namingText(sources);
-  const std::string path = filePath(sources);
+  const std::string path = pathFor(text);
   std::vector<uint8_t> file;
   std::string why;
   const Read read = readFile(path, &file, &why);
-  if (read == Read::Ok) why = checkHeader(file, _formats, crc32(text.data(), text.size()));
+  if (read == Read::Ok) why = checkHeader(file, _formats, checksum(text.data(), text.size()));
   if (read == Read::Missing) {
     ++_misses;
     return 0;
@@ -248,15 +230,15 @@ void ProgramCache::save(const Sources& sources, uint32_t program) {
                       FILE_VERSION,
                       format,
                       static_cast<uint32_t>(written),
-                      crc32(file.data() + HEADER_SIZE, static_cast<size_t>(written)),
-                      crc32(text.data(), text.size())};
+                      checksum(file.data() + HEADER_SIZE, static_cast<size_t>(written)),
+                      checksum(text.data(), text.size())};
   std::memcpy(file.data(), &header, HEADER_SIZE);
   if (!FileUtils::createDirectories(_folder)) {
     log::warn("ProgramCache: cannot create the cache folder %s: %s", _folder.c_str(), std::strerror(errno));
     return;
   }
   // FileUtils logs a failed write itself.
-  FileUtils::getInstance()->writeDataToFile(file, filePath(sources));
+  FileUtils::writeDataToFile(file, pathFor(text));
 }
 
 }  // namespace engine

@@ -5,7 +5,7 @@
 // One file per program in the cache folder, named by a hash of everything a binary depends on: the driver's
 // vendor, renderer, version and shading-language version, the binary formats it offers, both shader sources and
 // the attribute bindings. A driver update or a changed shader therefore looks for another file. The file is a small
-// header (magic, version, binary format, payload length, payload checksum, a check of the naming text) and the
+// header (magic, version, binary format, payload length, payload CRC-32, CRC-32 of the naming text) and the
 // driver's bytes; the header is checked before the driver sees the bytes, payloads over MAX_BINARY_SIZE are
 // refused. A file that is there but refused (damaged, from another build, rejected by the driver) is logged once
 // and deleted, so the program compiles from source and the new binary replaces it. Saves are atomic (FileUtils).
@@ -57,6 +57,7 @@ public:
 
 private:
   std::string namingText(const Sources& sources) const;
+  std::string pathFor(const std::string& namingText) const;
 
   std::string _folder;                    // ends with '/'; "" = disabled
   std::string _driver;                    // the driver's identity and formats, part of every naming text
