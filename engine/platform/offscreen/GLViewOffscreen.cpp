@@ -19,25 +19,6 @@
 
 namespace engine {
 
-GLViewOffscreen* GLViewOffscreen::create(const std::string& name, int frameWidth, int frameHeight) {
-  auto context = OffscreenContext::create(frameWidth, frameHeight);
-  if (!context) return nullptr;
-  auto renderer = std::make_unique<GLRenderer>();
-  if (!renderer->isValid()) {
-    log::error("Offscreen: the OpenGL ES 2 renderer could not start");
-    return nullptr;
-  }
-  auto* view = new (std::nothrow) GLViewOffscreen();
-  if (!view) return nullptr;
-  view->_context = std::move(context);
-  view->_open = true;
-  view->_viewName = name;
-  Director::getInstance()->setRenderer(std::move(renderer));
-  view->setFrameSize(float(frameWidth), float(frameHeight));
-  view->autorelease();
-  return view;
-}
-
 // Until wait() returns, only the opening thread touches the context and the renderer.
 struct GLViewOffscreen::Opening {
   int width = 0;
@@ -48,16 +29,16 @@ struct GLViewOffscreen::Opening {
   std::unique_ptr<OffscreenContext> context;
   std::unique_ptr<GLRenderer> renderer;
 
+  Opening(int frameWidth, int frameHeight)
+      : width(frameWidth), height(frameHeight), programCacheFolder(FileUtils::getInstance()->getCachePath()) {}
+
   // nullptr, with a log line, for a size of zero or when the thread cannot start.
   static std::unique_ptr<Opening> start(int width, int height) {
     if (width <= 0 || height <= 0) {
       log::error("Offscreen: size %d × %d rejected", width, height);
       return nullptr;
     }
-    auto opening = std::make_unique<Opening>();
-    opening->width = width;
-    opening->height = height;
-    opening->programCacheFolder = FileUtils::getInstance()->getCachePath();
+    auto opening = std::make_unique<Opening>(width, height);
     try {
       opening->thread = std::thread(&Opening::run, opening.get());
     } catch (const std::system_error& e) {
@@ -69,12 +50,17 @@ struct GLViewOffscreen::Opening {
 
   void run() {
     pthread_setname_np(pthread_self(), "tressmoor gl");
+    open();
+    if (context) context->release();
+  }
+
+  // Makes the context and its renderer on the calling thread, which keeps the context current.
+  void open() {
     context = OffscreenContext::create(width, height);
     if (!context) return;
     auto made = std::make_unique<GLRenderer>(programCacheFolder);
     if (made->isValid()) renderer = std::move(made);
     made.reset();  // a renderer that failed goes while its context is still current
-    context->release();
   }
 
   void wait() {
@@ -92,6 +78,25 @@ struct GLViewOffscreen::Opening {
 };
 
 GLViewOffscreen::GLViewOffscreen() = default;
+
+GLViewOffscreen* GLViewOffscreen::create(const std::string& name, int frameWidth, int frameHeight) {
+  Opening opening(frameWidth, frameHeight);
+  opening.open();
+  if (!opening.context) return nullptr;
+  if (!opening.renderer) {
+    log::error("Offscreen: the OpenGL ES 2 renderer could not start");
+    return nullptr;
+  }
+  auto* view = new (std::nothrow) GLViewOffscreen();
+  if (!view) return nullptr;
+  view->_context = std::move(opening.context);
+  view->_open = true;
+  view->_viewName = name;
+  Director::getInstance()->setRenderer(std::move(opening.renderer));
+  view->setFrameSize(float(frameWidth), float(frameHeight));
+  view->autorelease();
+  return view;
+}
 
 GLViewOffscreen::~GLViewOffscreen() = default;
 
