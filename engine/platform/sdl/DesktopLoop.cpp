@@ -9,6 +9,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
+#include "engine/base/Sanitizer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/sdl/GLDriverPreload.h"
@@ -31,17 +32,7 @@ bool haveDisplay() {
 // SDL's video initialisation forks where no session bus is known (it tries to start one). AddressSanitizer's
 // allocator is not safe across a fork made while another thread allocates (the child can block for ever), so
 // under it the driver loads with the window instead, as it would without the preload.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool PRELOAD_BESIDE_VIDEO_INIT = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool PRELOAD_BESIDE_VIDEO_INIT = false;
-#else
-constexpr bool PRELOAD_BESIDE_VIDEO_INIT = true;
-#endif
-#else
-constexpr bool PRELOAD_BESIDE_VIDEO_INIT = true;
-#endif
+constexpr bool PRELOAD_BESIDE_VIDEO_INIT = !UNDER_ADDRESS_SANITIZER;
 
 float deviceAspect() {
   float w = 0, h = 0;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "TempFolder.h"
+#include "engine/base/Sanitizer.h"
 #include "engine/storage/KeyValueStore.h"
 
 using engine::KeyValueStore;
@@ -62,17 +63,7 @@ int64_t drainReports(int fd, int64_t last, int* reports) {
 
 // Under AddressSanitizer every write of the child is several times slower; the kill window widens with it, so
 // that kills still land all through a run and not only before its first flush.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kSlowdown = 4;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int kSlowdown = 4;
-#else
-constexpr int kSlowdown = 1;
-#endif
-#else
-constexpr int kSlowdown = 1;
-#endif
+constexpr int kSlowdown = engine::UNDER_ADDRESS_SANITIZER ? 4 : 1;
 
 TEST(StoreCrash, EveryFlushedValueSurvivesSigkill) {
   testing_support::TempFolder folder;
