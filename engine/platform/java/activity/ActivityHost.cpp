@@ -110,8 +110,7 @@ bool create(CreateOptions options) {
   if (!options.cacheFolder.empty()) {
     files->setCachePath(options.cacheFolder);
   } else if (!options.writableFolder.empty()) {
-    const std::string& data = options.writableFolder;
-    files->setCachePath(data + (data.back() == '/' ? "cache/" : "/cache/"));
+    files->setCachePath(files->getWritablePath() + "cache/");
   }
   if (options.assets) files->setAssetSource(std::move(options.assets));
   AudioEngine::setBackend(std::move(options.audio));
