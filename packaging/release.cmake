@@ -27,7 +27,7 @@ file(GLOB font_licences ${PROJECT_SOURCE_DIR}/assets/fonts/*.LICENSE ${PROJECT_S
 install(FILES ${release_dir}/copyright ${font_licences} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # Debian package: `cpack -G DEB` in the build folder. Its dependencies come from the libraries the executable
-# links (dpkg-shlibdeps), and SDL2_mixer, which the audio backend loads at run time, by name; the GL driver is
+# links (dpkg-shlibdeps), and SDL2 and SDL2_mixer, which the desktop loads at run time, by name; the GL driver is
 # only loaded at run time too, so Mesa's is recommended by name.
 set(CPACK_PACKAGE_NAME tressmoor)
 set(CPACK_PACKAGE_VENDOR Ornvale)
@@ -42,7 +42,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${TRESSMOOR_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6)")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18), libsdl2-mixer-2.0-0 (>= 2.6)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0")
 set(CPACK_GENERATOR DEB)
 include(CPack)

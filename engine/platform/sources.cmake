@@ -47,6 +47,7 @@ list(APPEND ENGINE_SOURCES
   platform/sdl/GLViewSdl.cpp
   platform/sdl/DesktopLoop.cpp
   platform/sdl/GLDriverPreload.cpp
+  platform/sdl/SdlLibrary.cpp
 )
 
 # The application object, device services and launch options.

@@ -24,6 +24,14 @@ if(TARGET tressmoor)
   set_tests_properties(scenario.engine-bad-option PROPERTIES LABELS scenario TIMEOUT 60
     PASS_REGULAR_EXPRESSION "bad value 'watch' for --device.*exit status 2")
 
+  # A headless run, drawing with GL or not, never loads SDL (a window's library and the fifty it links), and the
+  # dynamic loader's report shows the libraries it does load (the GL driver's among them).
+  add_test(NAME scenario.engine-headless-loads-no-sdl
+    COMMAND sh -c "rm -rf \"$1\"; printf 'frames 2\\n' | LD_DEBUG=files \"$0\" --headless --render --data-dir \"$1\" 2>&1; echo \"render exit status $?\"; printf 'frames 2\\n' | LD_DEBUG=files \"$0\" --headless --data-dir \"$1\" 2>&1; echo \"exit status $?\""
+      $<TARGET_FILE:tressmoor> ${engine_scenario_data}/engine-headless-loads-no-sdl)
+  set_tests_properties(scenario.engine-headless-loads-no-sdl PROPERTIES LABELS scenario TIMEOUT 60
+    PASS_REGULAR_EXPRESSION "file=libEGL_mesa[^\n]*\n.*render exit status 0\n.*\nexit status 0" FAIL_REGULAR_EXPRESSION "libSDL2")
+
   # An endless script, as a file and on standard input, is refused at its size bound with status 2.
   add_test(NAME scenario.engine-endless-script
     COMMAND sh -c "rm -rf \"$1\"; \"$0\" --headless --data-dir \"$1\" --script /dev/zero 2>&1; echo \"file exit status $?\"; \"$0\" --headless --data-dir \"$1\" < /dev/zero 2>&1; echo \"stdin exit status $?\""

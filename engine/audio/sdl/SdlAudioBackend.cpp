@@ -1,6 +1,5 @@
 #include "engine/audio/sdl/SdlAudioBackend.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
@@ -11,6 +10,7 @@
 
 #include "engine/audio/AudioFileInfo.h"
 #include "engine/base/Log.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -73,16 +73,20 @@ int mixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(vol
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::create() {
+  if (!loadSdl()) {
+    log::error("Audio: no SDL; sounds are silent");
+    return nullptr;
+  }
   std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
   // An SDL thread, so SDL frees what it keeps per thread (its error text) when the thread ends.
-  backend->_thread = SDL_CreateThread(
+  backend->_thread = sdl().CreateThread(
       [](void* self) {
         static_cast<SdlAudioBackend*>(self)->work();
         return 0;
       },
       "tressmoor audio", backend.get());
   if (!backend->_thread) {
-    log::error("Audio: cannot start the audio thread (%s); sounds are silent", SDL_GetError());
+    log::error("Audio: cannot start the audio thread (%s); sounds are silent", sdl().GetError());
     return nullptr;
   }
   return backend;
@@ -95,7 +99,7 @@ SdlAudioBackend::~SdlAudioBackend() {
     _queue.clear();
   }
   _changed.notify_all();
-  if (_thread) SDL_WaitThread(static_cast<SDL_Thread*>(_thread), nullptr);
+  if (_thread) sdl().WaitThread(static_cast<SDL_Thread*>(_thread), nullptr);
   if (_device != Device::Open) return;
   mix()->HaltChannel(-1);
   for (auto& [path, loaded] : _chunks) {
@@ -108,7 +112,7 @@ SdlAudioBackend::~SdlAudioBackend() {
   _results.clear();
   mix()->CloseAudio();
   mix()->Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  sdl().QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 namespace {
@@ -116,17 +120,17 @@ namespace {
 // Starts SDL audio and the mixer on the device; false, with one log line, when either cannot start.
 bool startMixer(int* frequency, int* channels, int* bytesPerSample) {
   if (!mix()) return false;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    log::error("Audio: cannot start SDL audio (%s); sounds are silent", SDL_GetError());
+  if (sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    log::error("Audio: cannot start SDL audio (%s); sounds are silent", sdl().GetError());
     return false;
   }
   if ((mix()->Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
-    log::warn("Audio: the mixer has no MP3 decoder (%s)", SDL_GetError());
+    log::warn("Audio: the mixer has no MP3 decoder (%s)", sdl().GetError());
   }
   if (mix()->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    log::error("Audio: cannot open the audio device (%s); sounds are silent", SDL_GetError());
+    log::error("Audio: cannot open the audio device (%s); sounds are silent", sdl().GetError());
     mix()->Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   mix()->AllocateChannels(SdlAudioBackend::CHANNELS);
@@ -160,11 +164,11 @@ void SdlAudioBackend::work() {
     lock.unlock();
     Mix_Chunk* chunk = nullptr;
     if (open) {
-      SDL_RWops* in = SDL_RWFromConstMem(job.bytes.data(), int(job.bytes.size()));
+      SDL_RWops* in = sdl().RWFromConstMem(job.bytes.data(), int(job.bytes.size()));
       chunk = in ? mix()->LoadWAV_RW(in, 1) : nullptr;
       if (!chunk) {
         log::warnOnce("sdl-audio:" + job.fullPath, "Audio: cannot decode %s (%s)", job.fullPath.c_str(),
-                      SDL_GetError());
+                      sdl().GetError());
       }
     }
     lock.lock();
@@ -259,7 +263,7 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
   collectFinished(&_pendingFinished);
   int channel = mix()->PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
   if (channel < 0) {
-    log::warn("Audio: no free channel for %s (%s)", fullPath.c_str(), SDL_GetError());
+    log::warn("Audio: no free channel for %s (%s)", fullPath.c_str(), sdl().GetError());
     return false;
   }
   // A sound that ended between the collection and the start gave its channel away: it is finished.
@@ -278,7 +282,7 @@ bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float
   playing.duration = it->second.duration;
   playing.loop = loop;
   playing.startedLooping = loop;
-  playing.startedMs = SDL_GetTicks64();
+  playing.startedMs = sdl().GetTicks64();
   auto existing = _playing.find(id);
   if (existing != _playing.end()) {
     existing->second = playing;
@@ -317,7 +321,7 @@ void SdlAudioBackend::pause(int id) {
   if (it == _playing.end() || it->second.paused) return;
   mix()->Pause(it->second.channel);
   it->second.paused = true;
-  it->second.pausedAtMs = SDL_GetTicks64();
+  it->second.pausedAtMs = sdl().GetTicks64();
 }
 
 void SdlAudioBackend::resume(int id) {
@@ -325,7 +329,7 @@ void SdlAudioBackend::resume(int id) {
   if (it == _playing.end() || !it->second.paused) return;
   mix()->Resume(it->second.channel);
   it->second.paused = false;
-  it->second.startedMs += SDL_GetTicks64() - it->second.pausedAtMs;
+  it->second.startedMs += sdl().GetTicks64() - it->second.pausedAtMs;
 }
 
 void SdlAudioBackend::setVolume(int id, float volume) {
@@ -346,7 +350,7 @@ void SdlAudioBackend::setLoop(int id, bool loop) {
     mix()->ExpireChannel(p.channel, 0);
     return;
   }
-  const uint64_t now = p.paused ? p.pausedAtMs : SDL_GetTicks64();
+  const uint64_t now = p.paused ? p.pausedAtMs : sdl().GetTicks64();
   const double elapsed = static_cast<double>(now - p.startedMs) / 1000.0;
   const double left = p.duration > 0 ? p.duration - std::fmod(elapsed, static_cast<double>(p.duration)) : 0.0;
   mix()->ExpireChannel(p.channel, std::max(1, static_cast<int>(std::lround(left * 1000.0))));
@@ -356,7 +360,7 @@ float SdlAudioBackend::getCurrentTime(int id) {
   auto it = _playing.find(id);
   if (it == _playing.end()) return 0;
   const Playing& p = it->second;
-  uint64_t now = p.paused ? p.pausedAtMs : SDL_GetTicks64();
+  uint64_t now = p.paused ? p.pausedAtMs : sdl().GetTicks64();
   float seconds = static_cast<float>(now - p.startedMs) / 1000.0f;
   if (p.duration > 0) seconds = std::fmod(seconds, p.duration);
   return seconds;

@@ -1,7 +1,5 @@
 #include "engine/platform/sdl/DesktopLoop.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/sdl/GLDriverPreload.h"
 #include "engine/platform/sdl/GLViewSdl.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 #include "engine/scene/Director.h"
 
 namespace engine {
@@ -49,14 +48,21 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
                  "run with --headless to play without a window\n");
     return 1;
   }
+  // SDL is loaded before the driver's preload starts: two threads loading libraries take turns.
+  if (!loadSdl()) {
+    std::fprintf(stderr,
+                 "tressmoor: SDL2 cannot be loaded (libsdl2-2.0-0 is needed for a window); run with "
+                 "--headless to play without one\n");
+    return 1;
+  }
   // The driver loads while SDL opens the display; the window's display waits for it rather than loading it too.
   auto preload = PRELOAD_BESIDE_VIDEO_INIT ? std::make_shared<GLDriverPreload>() : nullptr;
   // GL ES through EGL on X11 as well, the same path as offscreen rendering.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  sdl().SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "tressmoor: cannot open the display (%s); run with --headless to play without a window\n",
-                 SDL_GetError());
+                 sdl().GetError());
     return 1;
   }
 
@@ -76,14 +82,14 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   if (preload) preload->release();
   if (!launched) {
     log::error("Desktop: the application did not finish launching");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
   Director* director = Director::getInstance();
   RefPtr<GLView> view(director->getOpenGLView());
   if (!view) {
     log::error("Desktop: the application made no window; nothing to run");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
   // The window's GL context was made while the application launched; the first frame's text is rasterised
@@ -91,12 +97,12 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   director->prepareFirstFrame();
   if (auto* window = dynamic_cast<GLViewSdl*>(view.get()); window && !window->finishOpening()) {
     log::error("Desktop: the window has no OpenGL ES 2 context; nothing to run");
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
   }
 
-  const double frequency = double(SDL_GetPerformanceFrequency());
-  uint64_t last = SDL_GetPerformanceCounter();
+  const double frequency = double(sdl().GetPerformanceFrequency());
+  uint64_t last = sdl().GetPerformanceCounter();
   bool firstFrameShown = false;
   while (!director->isEnded() && view->isOpen()) {
     view->pollEvents();
@@ -104,11 +110,11 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
     if (!director->isAnimating() && !director->getStoppedLoopScreen()) {
       // Stopped (in the background): keep handling window events, draw nothing, do not spin. A screen shown over
       // the stopped loop (a full-screen ad) is stepped and drawn by mainLoop at the usual rate instead.
-      SDL_WaitEventTimeout(nullptr, 100);
-      last = SDL_GetPerformanceCounter();
+      sdl().WaitEventTimeout(nullptr, 100);
+      last = sdl().GetPerformanceCounter();
       continue;
     }
-    const uint64_t now = SDL_GetPerformanceCounter();
+    const uint64_t now = sdl().GetPerformanceCounter();
     const double dt = std::clamp(double(now - last) / frequency, 0.0, MAX_FRAME_SECONDS);
     last = now;
     // mainLoop draws and swaps the view's buffers (the game's frame, or only the screen over a stopped loop).
@@ -121,8 +127,8 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
 
     // Sleep out the rest of the animation interval.
     const double interval = director->getAnimationInterval() > 0 ? director->getAnimationInterval() : 1.0 / 60;
-    const double spent = double(SDL_GetPerformanceCounter() - now) / frequency;
-    if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000.0));
+    const double spent = double(sdl().GetPerformanceCounter() - now) / frequency;
+    if (spent < interval) sdl().Delay(Uint32((interval - spent) * 1000.0));
   }
   // The Director still holds the window; the launcher's shutdown releases both, with SDL still running.
   return 0;

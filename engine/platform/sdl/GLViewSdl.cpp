@@ -1,7 +1,5 @@
 #include "engine/platform/sdl/GLViewSdl.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/event/EventKeyboard.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/sdl/SdlLibrary.h"
 #include "engine/render/gl/GLRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -46,6 +45,7 @@ private:
 }  // namespace
 
 GLViewSdl* GLViewSdl::create(const std::string& name, int windowWidth, int windowHeight) {
+  if (!loadSdl()) return nullptr;
   auto* view = new (std::nothrow) GLViewSdl();
   if (view && view->initWindow(name, windowWidth, windowHeight)) {
     view->autorelease();
@@ -57,7 +57,7 @@ GLViewSdl* GLViewSdl::create(const std::string& name, int windowWidth, int windo
 
 void GLViewSdl::fitWindowToDisplay(float aspect, int* width, int* height) {
   SDL_Rect usable{0, 0, 1280, 800};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+  if (!loadSdl() || (sdl().GetDisplayUsableBounds(0, &usable) != 0 && sdl().GetDisplayBounds(0, &usable) != 0)) {
     usable = SDL_Rect{0, 0, 1280, 800};
   }
   fitPortrait(aspect, usable.w, usable.h, width, height);
@@ -77,46 +77,46 @@ void GLViewSdl::fitPortrait(float aspect, int usableWidth, int usableHeight, int
 
 bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowHeight) {
   const GLContextAttrs attrs = Application::getGLContextAttrs();
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
-  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
-  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
-  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
+  sdl().GL_ResetAttributes();
+  sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  sdl().GL_SetAttribute(SDL_GL_RED_SIZE, attrs.redBits);
+  sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, attrs.greenBits);
+  sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, attrs.blueBits);
+  sdl().GL_SetAttribute(SDL_GL_ALPHA_SIZE, attrs.alphaBits);
+  sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, attrs.depthBits);
   // Clipping needs a stencil whatever the application asked for.
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(8, attrs.stencilBits));
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, std::max(8, attrs.stencilBits));
+  sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
-  SDL_Window* window = SDL_CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
-                                        windowHeight,
-                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Window* window = sdl().CreateWindow(name.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, windowWidth,
+                                          windowHeight,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window) {
-    log::error("Window: cannot open a %d × %d window: %s", windowWidth, windowHeight, SDL_GetError());
+    log::error("Window: cannot open a %d × %d window: %s", windowWidth, windowHeight, sdl().GetError());
     return false;
   }
   _window = window;
   _open = true;
   _viewName = name;
-  SDL_SetWindowMinimumSize(window, 90, 160);
+  sdl().SetWindowMinimumSize(window, 90, 160);
   updateFrameSize();
   _programCacheFolder = FileUtils::getInstance()->getCachePath();
   // The context and its renderer (the shader compile) are made while the application goes on launching; the
   // thread touches nothing but them (and no engine singleton) until finishOpening() waits for it. An SDL thread,
   // so SDL frees what it keeps per thread (its error text, the current context) when it ends.
-  _opening = SDL_CreateThread(
+  _opening = sdl().CreateThread(
       [](void* self) {
         static_cast<GLViewSdl*>(self)->openContext();
         return 0;
       },
       "tressmoor gl", this);
   if (!_opening) {
-    log::error("Window: cannot start the thread that makes the GL context (%s)", SDL_GetError());
+    log::error("Window: cannot start the thread that makes the GL context (%s)", sdl().GetError());
     _window = nullptr;
     _open = false;
-    SDL_DestroyWindow(window);
+    sdl().DestroyWindow(window);
     return false;
   }
   return true;
@@ -124,42 +124,42 @@ bool GLViewSdl::initWindow(const std::string& name, int windowWidth, int windowH
 
 void GLViewSdl::openContext() {
   SDL_Window* window = sdlWindow(_window);
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GLContext context = sdl().GL_CreateContext(window);
   if (!context) {
-    log::error("Window: cannot make an OpenGL ES 2 context: %s", SDL_GetError());
+    log::error("Window: cannot make an OpenGL ES 2 context: %s", sdl().GetError());
     return;
   }
   // Frames are paced by the loop; vsync would add its own wait on top.
-  SDL_GL_SetSwapInterval(0);
+  sdl().GL_SetSwapInterval(0);
   _context = context;
   _renderer = std::make_unique<WindowRenderer>(_contentOrigin, _programCacheFolder);
-  SDL_GL_MakeCurrent(window, nullptr);
+  sdl().GL_MakeCurrent(window, nullptr);
 }
 
 bool GLViewSdl::finishOpening() {
   if (_opening) {
-    SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+    sdl().WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
     _opening = nullptr;
   }
   if (!_context) return false;
   if (!_renderer) return true;  // handed over already
-  SDL_GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+  sdl().GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
   if (!_renderer->isValid()) log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
   Director::getInstance()->setRenderer(std::move(_renderer));
   return true;
 }
 
 GLViewSdl::~GLViewSdl() {
-  if (_opening) SDL_WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
+  if (_opening) sdl().WaitThread(static_cast<SDL_Thread*>(_opening), nullptr);
   // A renderer never handed over still holds GL objects of this context: it goes while the context is current.
   if (_renderer && _context) {
-    SDL_GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+    sdl().GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
     _renderer.reset();
   }
   // GL objects still alive after this point skip their GL calls (no current context).
   _pacer.reset();
-  if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-  if (_window) SDL_DestroyWindow(sdlWindow(_window));
+  if (_context) sdl().GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+  if (_window) sdl().DestroyWindow(sdlWindow(_window));
 }
 
 Rect GLViewSdl::contentRect(const Size& drawable, const Size& design) {
@@ -196,7 +196,7 @@ void GLViewSdl::updateFrameSize() {
   _laidOutDesign = _designSize;
   _laidOutPolicy = _policy;
   int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(sdlWindow(_window), &w, &h);
+  sdl().GL_GetDrawableSize(sdlWindow(_window), &w, &h);
   if (w <= 0 || h <= 0) return;
   const Size drawable{static_cast<float>(w), static_cast<float>(h)};
   if (designChanged) _lockedAspect = 0;
@@ -210,13 +210,13 @@ void GLViewSdl::updateFrameSize() {
 
 void GLViewSdl::swapBuffers() {
   if (!_window) return;
-  SDL_GL_SwapWindow(sdlWindow(_window));
+  sdl().GL_SwapWindow(sdlWindow(_window));
   _pacer.frameSubmitted();
 }
 
 void GLViewSdl::setViewName(const std::string& name) {
   _viewName = name;
-  if (_window) SDL_SetWindowTitle(sdlWindow(_window), name.c_str());
+  if (_window) sdl().SetWindowTitle(sdlWindow(_window), name.c_str());
 }
 
 void GLViewSdl::end() { _open = false; }
@@ -224,14 +224,14 @@ void GLViewSdl::end() { _open = false; }
 void GLViewSdl::toggleFullscreen() {
   if (!_window) return;
   SDL_Window* window = sdlWindow(_window);
-  const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (!full) SDL_GetWindowSize(window, &_windowedWidth, &_windowedHeight);
-  if (SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    log::warn("Window: cannot switch full screen: %s", SDL_GetError());
+  const bool full = (sdl().GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) sdl().GetWindowSize(window, &_windowedWidth, &_windowedHeight);
+  if (sdl().SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    log::warn("Window: cannot switch full screen: %s", sdl().GetError());
     return;
   }
   // Back to the size it had before, which some window managers do not restore by themselves.
-  if (full && _windowedWidth > 0 && _windowedHeight > 0) SDL_SetWindowSize(window, _windowedWidth, _windowedHeight);
+  if (full && _windowedWidth > 0 && _windowedHeight > 0) sdl().SetWindowSize(window, _windowedWidth, _windowedHeight);
   // The size the window has now; the window manager's own SIZE_CHANGED, when it comes later, lays it out again.
   updateFrameSize();
 }
@@ -239,8 +239,8 @@ void GLViewSdl::toggleFullscreen() {
 Vec2 GLViewSdl::windowToDesign(float windowX, float windowY) const {
   int ww = 1, wh = 1, dw = 1, dh = 1;
   if (_window) {
-    SDL_GetWindowSize(sdlWindow(_window), &ww, &wh);
-    SDL_GL_GetDrawableSize(sdlWindow(_window), &dw, &dh);
+    sdl().GetWindowSize(sdlWindow(_window), &ww, &wh);
+    sdl().GL_GetDrawableSize(sdlWindow(_window), &dw, &dh);
   }
   // The viewport is that of the content rectangle; in the window it starts at the content's origin.
   Rect viewport = getViewportRect();
@@ -296,7 +296,7 @@ void GLViewSdl::pollEvents() {
     updateFrameSize();
   }
   SDL_Event event;
-  while (SDL_PollEvent(&event)) {
+  while (sdl().PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
         _open = false;
@@ -349,7 +349,7 @@ void GLViewSdl::pollEvents() {
       case SDL_FINGERMOTION:
       case SDL_FINGERUP: {
         int ww = 1, wh = 1;
-        SDL_GetWindowSize(sdlWindow(_window), &ww, &wh);
+        sdl().GetWindowSize(sdlWindow(_window), &ww, &wh);
         const Vec2 point = windowToDesign(event.tfinger.x * float(ww), event.tfinger.y * float(wh));
         const int64_t key = int64_t(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) {
