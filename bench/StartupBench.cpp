@@ -190,7 +190,10 @@ int main(int argc, char** argv) {
   const double o = median(ours), oc = median(oursCpu);
   const std::string label = mode + (coldCache ? " cold" : "");
   std::printf("%-11s wall: ours %6.1f ms", label.c_str(), o);
-  if (!floor.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floor), o / median(floor));
+  if (!floor.empty()) {
+    std::printf(", floor %6.1f ms (%s), ours / floor %.2f", median(floor),
+                std::filesystem::path(bare).filename().c_str(), o / median(floor));
+  }
   std::printf("   cpu: ours %6.1f ms", oc);
   if (!floorCpu.empty()) std::printf(", floor %6.1f ms, ours / floor %.2f", median(floorCpu), oc / median(floorCpu));
   const char* audio = std::getenv("SDL_AUDIODRIVER");

@@ -2,7 +2,8 @@
 # Start-up to the first frame, ours against a bare surface of the same kind: headless, --render, and a window
 # (on the running display, or on a private Xvfb when there is none), the window once more with a sound device
 # that opens (SDL's dummy driver). The render and window lines come twice: with the compiled shader programs
-# saved by an earlier launch (warm, every launch but the first), and "cold", compiling them (the first launch).
+# saved by an earlier launch (warm, every launch but the first), and "cold", compiling them (the first launch);
+# the render line once more against a floor made with EGL alone.
 # Usage: bench/startup.sh [--game PATH] [--runs N] [--data-root DIR]   (build first; PATH defaults to
 # build/tressmoor; DIR on tmpfs, e.g. /dev/shm, leaves the save store's disk syncs out of the figures)
 set -euo pipefail
@@ -14,6 +15,8 @@ bare=build/bench/startup_bare
 "$bench" --mode headless --bare "$bare" "$@"
 "$bench" --mode render --bare "$bare" "$@"
 "$bench" --mode render --bare "$bare" --cold-cache "$@"
+# A lower floor for the same line: the pbuffer made with EGL alone, loading no SDL (as the game's headless runs).
+"$bench" --mode render --bare build/bench/startup_bare_egl "$@"
 if [[ -z "${DISPLAY:-}" ]]; then
   command -v Xvfb >/dev/null || { echo "startup: no DISPLAY and no Xvfb (bash scripts/install-deps.sh)" >&2; exit 1; }
   display=":$((90 + RANDOM % 100))"
