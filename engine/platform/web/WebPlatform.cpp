@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/java/host/AnalyticsHost.h"
 #include "engine/platform/web/WebFiles.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
@@ -94,6 +95,8 @@ EM_BOOL frame(double nowMs, void*) {
 
 void launch(Application& app, const WebPlatform::Options& options) {
   web::persistStoreInWritableFolder();
+  // The analytics log lives in memory and in IndexedDB's quota: the newest events are kept, within a bound.
+  java::host::AnalyticsHost::setFileLimit(WebPlatform::ANALYTICS_FILE_LIMIT);
   AudioEngine::setBackend(WebAudioBackend::create());
   GLViewWeb::Options viewOptions = options.view;
   GLView::setFactory(
