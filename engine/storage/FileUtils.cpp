@@ -248,7 +248,9 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
     out->assign(bytes.begin(), bytes.end());
     return true;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO is opened without waiting for a writer, and refused below like anything else that is not
+  // a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     log::warnOnce("unreadable:" + path, "FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
     return false;

@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/StoreFiles.h"
 #include "engine/storage/StoreTable.h"
 
 namespace engine {
@@ -33,11 +34,6 @@ std::string s_folder;
 
 const char* const FILE_NAME = "settings.sqlite";
 const char* const MEMORY = ":memory:";
-
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 // Whole-string number parsing: "12abc" is not a number.
 bool parseInt64(const std::string& s, int64_t* out) {
@@ -241,22 +237,34 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
 }
 
 bool KeyValueStore::openFile(int* code, bool* damaged) {
+  *damaged = false;
+  _blocked = setAsideNonRegular();
+  if (!_blocked.empty()) {
+    *code = SQLITE_CANTOPEN;
+    return false;
+  }
   if (openWritable(_file, code, damaged)) return true;
-  if (!*damaged || !fileExists(_file)) return false;
-  moveAside(_file);
-  if (_movedAside.empty()) return false;
+  if (!*damaged || !store_files::exists(_file)) return false;
+  std::string error;
+  if (!moveAside(_file, &error)) {
+    log::error("KeyValueStore: cannot move the damaged store %s aside: %s", _file.c_str(), error.c_str());
+    return false;
+  }
   log::error("KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store", _file.c_str(),
              _damage.empty() ? sqlite3_errstr(*code) : _damage.c_str(), _movedAside.c_str());
   return openWritable(_file, code, damaged);
 }
 
 bool KeyValueStore::loadReadOnly(const std::string& path) {
-  if (!fileExists(path)) return false;
+  if (!store_files::exists(path) || store_files::isNonRegular(path)) return false;
   // "mode=ro" reads the journal as well; "immutable" does without the journal's shared index (which a read-only
-  // folder may not let SQLite create), so it is only used when there is no journal holding newer commits.
+  // folder may not let SQLite create), so it is only used when there is no journal holding newer commits. A side
+  // file that is not a regular file holds no commit and must not be opened: only "immutable" opens none.
   struct stat wal {};
-  const bool journal = ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+  const bool journal = ::stat((path + "-wal").c_str(), &wal) == 0 && S_ISREG(wal.st_mode) && wal.st_size > 0;
+  const bool sideFilesUsable = store_files::nonRegularSideFile(path).empty();
   for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (!sideFilesUsable && std::strcmp(query, "mode=ro") == 0) continue;
     if (journal && std::strcmp(query, "immutable=1") == 0) break;
     sqlite3* db = nullptr;
     std::map<std::string, Value> values;
@@ -293,24 +301,34 @@ bool KeyValueStore::loadReadOnly(const std::string& path) {
   return false;
 }
 
-void KeyValueStore::moveAside(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string target = path + ".corrupt-" + stamp;
-  for (int n = 2; fileExists(target); ++n) target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
-  if (std::rename(path.c_str(), target.c_str()) != 0) {
-    log::error("KeyValueStore: cannot move the damaged store %s aside: %s", path.c_str(), std::strerror(errno));
-    return;
-  }
+bool KeyValueStore::moveAside(const std::string& path, std::string* error) {
+  const std::string target = store_files::moveAside(path, error);
+  if (target.empty()) return false;
   // The journal files belong to the damaged file; a fresh store must not replay them.
-  for (const char* suffix : {"-wal", "-shm"}) {
+  for (const char* suffix : store_files::SIDE_SUFFIXES) {
     std::string side = path + suffix;
-    if (fileExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
+    if (store_files::exists(side)) std::rename(side.c_str(), (target + suffix).c_str());
   }
   _movedAside = target;
+  return true;
+}
+
+std::string KeyValueStore::setAsideNonRegular() {
+  std::string error;
+  if (store_files::isNonRegular(_file)) {
+    if (!moveAside(_file, &error)) return _file + " is not a regular file and cannot be moved aside: " + error;
+    log::error("KeyValueStore: %s is not a regular file; moved it to %s and started a fresh store", _file.c_str(),
+               _movedAside.c_str());
+  }
+  for (const char* suffix : store_files::SIDE_SUFFIXES) {
+    const std::string side = _file + suffix;
+    if (!store_files::isNonRegular(side)) continue;
+    const std::string target = store_files::moveAside(side, &error);
+    if (target.empty()) return side + " is not a regular file and cannot be moved aside: " + error;
+    log::error("KeyValueStore: %s is not a regular file; moved it to %s (the store's saved values are kept)",
+               side.c_str(), target.c_str());
+  }
+  return "";
 }
 
 void KeyValueStore::open(const std::string& path) {
@@ -325,16 +343,18 @@ void KeyValueStore::open(const std::string& path) {
   // The values of a damaged file are not trusted; those of a sound one that cannot be written are kept readable.
   if (!damaged) loadReadOnly(path);
   _path = MEMORY;
-  reportUnsaved(sqlite3_errstr(code));
+  reportUnsaved(unsavedReason(code));
 }
 
-void KeyValueStore::reportUnsaved(const char* why) {
+std::string KeyValueStore::unsavedReason(int code) const { return _blocked.empty() ? sqlite3_errstr(code) : _blocked; }
+
+void KeyValueStore::reportUnsaved(const std::string& why) {
   if (_unsavedReported) return;
   _unsavedReported = true;
   log::error(
       "KeyValueStore: cannot write %s (%s); progress cannot be saved for now: the saved values and every "
       "change are kept in memory and saved at the next flush that can write",
-      _file.c_str(), why);
+      _file.c_str(), why.c_str());
 }
 
 bool KeyValueStore::commitPending(int* code) {
@@ -500,7 +520,7 @@ void KeyValueStore::flush() {
   if (!_db) {
     bool damaged = false;
     if (!openFile(&code, &damaged)) {
-      reportUnsaved(sqlite3_errstr(code));
+      reportUnsaved(unsavedReason(code));
       return;
     }
     _path = _file;

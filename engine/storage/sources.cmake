@@ -2,5 +2,6 @@
 list(APPEND ENGINE_SOURCES
   storage/FileUtils.cpp
   storage/KeyValueStore.cpp
+  storage/StoreFiles.cpp
   storage/StoreTable.cpp
 )

@@ -22,3 +22,11 @@ foreach(mode kills full-disk read-only)
             --work ${CMAKE_CURRENT_BINARY_DIR}/durability-${mode})
   set_tests_properties(data_durability_${mode} PROPERTIES LABELS data TIMEOUT 120 COST 100)
 endforeach()
+
+# The real executable on data and cache folders holding what a player's machine can hold: things that are not
+# files where its files should be.
+if(TARGET tressmoor)
+  tressmoor_add_test(data_hostile_folders_test data data/HostileFoldersTest.cpp)
+  target_compile_definitions(data_hostile_folders_test PRIVATE TRESSMOOR_EXECUTABLE="$<TARGET_FILE:tressmoor>")
+  add_dependencies(data_hostile_folders_test tressmoor)
+endif()

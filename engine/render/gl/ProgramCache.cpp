@@ -64,7 +64,9 @@ enum class Read { Ok, Missing, Refused };
 // The whole file when it is a regular file no larger than a header and the largest payload; `why` says what was
 // wrong otherwise.
 Read readFile(const std::string& path, std::vector<uint8_t>* out, std::string* why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO at the file's name is opened without waiting for a writer and then refused as
+  // not a regular file; reads of a regular file never block anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // No file, or no cache folder yet (or a file where the folder should be: the save says so).
     if (errno == ENOENT || errno == ENOTDIR) return Read::Missing;

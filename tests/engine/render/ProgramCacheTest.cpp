@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
@@ -23,7 +24,9 @@ using testing::beginTestFrame;
 using testing::makeQuad;
 using testing::offscreenGL;
 using testing::readFrame;
+using testing_support::FifoWatchdog;
 using testing_support::LogCapture;
+using testing_support::makeFifo;
 using testing_support::TempFolder;
 
 class ProgramCacheTest : public testing_support::TestBase {
@@ -181,6 +184,13 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
          std::filesystem::create_directory(path);
        },
        "not a regular file", true},
+      // Opening a FIFO for reading waits for a writer: every launch would hang.
+      {"a FIFO in its place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_TRUE(makeFifo(path));
+       },
+       "not a regular file", true},
       {"a folder that cannot be written (a file where it should be)",
        [](const std::string& path) {
          const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -200,7 +210,9 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
     for (const auto& path : saved) c.damage(path);
 
     LogCapture log;
+    FifoWatchdog watchdog(saved);
     Image fallback = draw(cache);
+    EXPECT_TRUE(watchdog.finishedInTime()) << "the cache blocked on its file";
     EXPECT_EQ(hits, 0);
     EXPECT_TRUE(samePixels(fallback, reference));
     // One line per program: the refused file, or the failed save.

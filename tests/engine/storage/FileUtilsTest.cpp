@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 
@@ -84,6 +85,24 @@ TEST_F(FileUtilsTest, AbsolutePathsReadTheFileSystem) {
   EXPECT_EQ(files()->getStringFromFile(outside.file("secret.txt")), "outside");
   EXPECT_FALSE(files()->isFileExist(outside.file("nope.txt")));
   EXPECT_EQ(files()->getStringFromFile(outside.file("nope.txt")), "");
+}
+
+// Only regular files are read: a folder or a device gives nothing, and a FIFO, whose opening would wait for a
+// writer, is refused without waiting. One line a path.
+TEST_F(FileUtilsTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = outside.file("game_config.json");
+  ASSERT_TRUE(testing_support::makeFifo(fifo));
+  std::filesystem::create_directory(outside.file("folder"));
+  for (const std::string& path : {fifo, outside.file("folder"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    testing_support::FifoWatchdog watchdog({fifo});
+    EXPECT_EQ(files()->getStringFromFile(path), "");
+    EXPECT_TRUE(files()->getDataFromFile(path).empty());
+    EXPECT_TRUE(watchdog.finishedInTime()) << "the read blocked";
+    EXPECT_EQ(log.count("not a regular file"), 1) << (log.lines.empty() ? "no line" : log.lines.front());
+    EXPECT_EQ(log.lines.size(), 1u);
+  }
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {

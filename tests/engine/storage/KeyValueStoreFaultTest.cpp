@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
@@ -230,6 +231,21 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
        },
        true},
       {"fresh install, folder read-only", [&](const std::string& folder) { setMode(folder, 0555); }, false},
+      // Something other than a regular file that cannot be moved aside is never opened (a FIFO would block).
+      {"a FIFO at the store's name, folder read-only",
+       [&](const std::string& folder) {
+         ASSERT_TRUE(testing_support::makeFifo(folder + "settings.sqlite"));
+         setMode(folder, 0555);
+       },
+       false},
+      {"a FIFO as the journal of a saved store, folder read-only",
+       [&](const std::string& folder) {
+         save(folder + "settings.sqlite");
+         KeyValueStore::destroyInstance();
+         ASSERT_TRUE(testing_support::makeFifo(folder + "settings.sqlite-wal"));
+         setMode(folder, 0555);
+       },
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,6 +257,7 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
       c.prepare(folder);
       const std::string path = folder + "settings.sqlite";
       LogCapture log;
+      testing_support::FifoWatchdog watchdog({path, path + "-wal"});
       KeyValueStore::setPath(path);
       KeyValueStore* store = KeyValueStore::getInstance();
       EXPECT_EQ(store->getPath(), ":memory:");
@@ -275,6 +292,7 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
       EXPECT_FALSE(store->contains("USER_COIN"));
       EXPECT_TRUE(store->getBool("QUELMAR_EFFECT_MUTE"));
       EXPECT_EQ(store->getInt("PLAY_COUNT"), 9);
+      EXPECT_TRUE(watchdog.finishedInTime()) << "the store blocked on a FIFO";
     });
   }
 }

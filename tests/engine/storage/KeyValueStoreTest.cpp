@@ -9,12 +9,14 @@
 #include <functional>
 #include <regex>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
 #include "engine/storage/FileUtils.h"
 
 using engine::KeyValueStore;
+using testing_support::FifoWatchdog;
 using testing_support::LogCapture;
 using testing_support::TempFolder;
 
@@ -287,6 +289,72 @@ TEST_F(KeyValueStoreTest, SameTableSpelledAnotherWayIsKept) {
   EXPECT_EQ(store()->getMovedAsidePath(), "");
   EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), 7);
   EXPECT_TRUE(log.lines.empty());
+}
+
+// Something other than a regular file at one of the store's names is never opened: a FIFO would block the open
+// (or the first read) until something writes to it, every launch; a folder would refuse every write. At the
+// store's own name it is moved aside and a fresh store starts; at the name of one of its journals it holds no
+// saved value, so only it is moved aside and the saved values stay. One line either way.
+TEST_F(KeyValueStoreTest, NonRegularFilesAtTheStoresNamesAreMovedAside) {
+  struct Case {
+    const char* name;
+    const char* suffix;  // after "settings.sqlite"
+    bool fifo;           // else a folder with a file inside
+    bool keepsValues;
+  };
+  const Case cases[] = {
+      {"a FIFO as the store", "", true, false},
+      {"a folder as the store", "", false, false},
+      {"a FIFO as the write-ahead journal", "-wal", true, true},
+      {"a FIFO as the journal's shared index", "-shm", true, true},
+      {"a folder as the rollback journal", "-journal", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyValueStore::destroyInstance();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry);
+    if (c.keepsValues) {
+      KeyValueStore::setPath(path());
+      store()->setInt("USER_CLEAR_STAGE", 4);
+      store()->flush();
+      KeyValueStore::destroyInstance();
+    }
+    const std::string odd = path() + c.suffix;
+    ASSERT_FALSE(std::filesystem::exists(odd));
+    if (c.fifo) {
+      ASSERT_TRUE(testing_support::makeFifo(odd));
+    } else {
+      std::filesystem::create_directory(odd);
+      writeWhole(odd + "/inside", "x");
+    }
+
+    LogCapture log;
+    FifoWatchdog watchdog({odd});
+    KeyValueStore::setPath(path());
+    EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), c.keepsValues ? 4 : 0);
+    EXPECT_TRUE(watchdog.finishedInTime()) << "the store blocked on the FIFO";
+    EXPECT_EQ(store()->getPath(), path()) << "the store can be written";
+    EXPECT_EQ(log.count("not a regular file"), 1);
+    EXPECT_EQ(log.lines.size(), 1u) << log.lines.back();
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".corrupt-") != std::string::npos) aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u) << "moved aside, kept as it was";
+    EXPECT_TRUE(std::regex_match(
+        aside[0], std::regex("settings\\.sqlite" + std::string(c.suffix) + "\\.corrupt-\\d{8}-\\d{6}(-\\d+)?")))
+        << aside[0];
+    EXPECT_EQ(std::filesystem::is_fifo(folder.file(aside[0])), c.fifo);
+    EXPECT_EQ(store()->getMovedAsidePath(), c.keepsValues ? "" : folder.file(aside[0]));
+
+    store()->setInt("PLAY_COUNT", 2);
+    store()->flush();
+    reopen();
+    EXPECT_EQ(store()->getInt("PLAY_COUNT"), 2);
+    EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), c.keepsValues ? 4 : 0);
+    EXPECT_EQ(log.lines.size(), 1u) << "nothing more to say at the next open";
+  }
 }
 
 TEST_F(KeyValueStoreTest, UnopenableFileKeepsValuesInMemory) {

@@ -96,9 +96,11 @@ void AnalyticsHost::append(const std::string& line) {
 }
 
 bool AnalyticsHost::appendWhole(const std::string& path, const std::string& record, std::string* failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking: a FIFO at the log's name with nobody reading it fails at once (ENXIO) instead of waiting for a
+  // reader for ever; one that is read takes the lines. Writes to a regular file never block anyway.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *failure = std::strerror(errno);
+    *failure = errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno);
     return false;
   }
   // With O_APPEND the record starts at the end of the file as it is at the write; a write cut short (a full disk,
