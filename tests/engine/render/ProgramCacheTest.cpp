@@ -184,6 +184,20 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
          std::filesystem::create_directory(path);
        },
        "not a regular file", true},
+      // Replaced once, not refused and compiled again at every launch.
+      {"a folder with files in its place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directories(path + "/inner/deeper");
+         writeBytes(path + "/file", {1});
+         writeBytes(path + "/inner/deeper/file", {2});
+         // What a link inside points to is not the cache's to remove.
+         const std::string kept = std::filesystem::path(path).parent_path().parent_path().string() + "/kept";
+         std::filesystem::create_directories(kept);
+         writeBytes(kept + "/file", {3});
+         std::filesystem::create_symlink(kept, path + "/inner/link");
+       },
+       "not a regular file", true},
       // Opening a FIFO for reading waits for a writer: every launch would hang.
       {"a FIFO in its place",
        [](const std::string& path) {
@@ -222,6 +236,9 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
     Image again = draw(cache);
     EXPECT_TRUE(samePixels(again, reference));
     EXPECT_EQ(hits, c.leavesGoodFile ? 2 : 0) << "the fallback saved a good file";
+    if (std::filesystem::exists(folder.file("kept"))) {
+      EXPECT_TRUE(std::filesystem::exists(folder.file("kept/file"))) << "what a link pointed to is left alone";
+    }
   }
 }
 
