@@ -32,6 +32,8 @@ struct GameLaunch {
   std::vector<std::pair<std::string, std::optional<std::string>>> env;
   // Standard input: a script's text.
   std::string input;
+  // The child's working folder ("" = the test's).
+  std::string workingFolder;
   // The child drops to this user (and its group) before it starts the game; only root can.
   std::optional<uid_t> user;
   std::chrono::milliseconds deadline = std::chrono::seconds(60);
@@ -69,6 +71,7 @@ public:
         !std::freopen(err.c_str(), "wb", stderr)) {
       ::_exit(126);
     }
+    if (!launch.workingFolder.empty() && ::chdir(launch.workingFolder.c_str()) != 0) ::_exit(126);
     for (const auto& [name, value] : launch.env) {
       value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
     }

@@ -117,7 +117,8 @@ KeyValueStore* KeyValueStore::getInstance() {
   if (!instance) {
     std::string folder = s_folder.empty() ? FileUtils::getInstance()->getWritablePath() : s_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    instance = new KeyValueStore(folder + FILE_NAME);
+    // No writable folder at all (FileUtils has said so): the values live in memory for the run.
+    instance = new KeyValueStore(folder.empty() ? MEMORY : folder + FILE_NAME);
   }
   return instance;
 }
@@ -337,6 +338,9 @@ void KeyValueStore::open(const std::string& path) {
   _movedAside.clear();
   _pending.clear();
   _unsavedReported = false;
+  _blocked.clear();
+  // No folder to keep a file in: the values live in memory for the run (FileUtils has said why).
+  if (path == MEMORY) return;
   int code = SQLITE_OK;
   bool damaged = false;
   if (openFile(&code, &damaged)) return;
@@ -515,7 +519,7 @@ bool KeyValueStore::contains(const std::string& key) {
 void KeyValueStore::remove(const std::string& key) { put(key, Value{}); }
 
 void KeyValueStore::flush() {
-  if (_pending.empty()) return;
+  if (_pending.empty() || _file == MEMORY) return;
   int code = SQLITE_OK;
   if (!_db) {
     bool damaged = false;

@@ -4,4 +4,5 @@ list(APPEND ENGINE_SOURCES
   storage/KeyValueStore.cpp
   storage/StoreFiles.cpp
   storage/StoreTable.cpp
+  storage/UserFolders.cpp
 )

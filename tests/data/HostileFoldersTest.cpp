@@ -3,6 +3,9 @@
 // holding it up.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -73,6 +76,78 @@ TEST(HostileFolders, FifosWhereTheGamesFilesShouldBeDoNotHangALaunch) {
   EXPECT_EQ(countIn(again.err, "not a regular file"), 0) << again.err;
   EXPECT_EQ(countIn(again.err, "ProgramCache"), 0) << again.err;
   EXPECT_EQ(countIn(again.err, "progress cannot be saved"), 0) << again.err;
+}
+
+// True when `user` can run the game from this build tree (a tree under a private folder is closed to others).
+bool canRunAs(uid_t user, const std::string& assets) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const bool can = ::setgid(user) == 0 && ::setuid(user) == 0 && ::access(TRESSMOOR_EXECUTABLE, X_OK) == 0 &&
+                     ::access((assets + "/config/game_config.json").c_str(), R_OK) == 0;
+    ::_exit(can ? 0 : 1);
+  }
+  int status = 0;
+  return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// With no home folder (HOME unset, and none in the password database) the game keeps its files in a folder made
+// for the run that only its user can open, and says so: never a fixed folder every user of the machine shares,
+// where another user could plant a store for it to read or a link that sends its writes elsewhere. Where not even
+// that can be made it saves nothing, says so once, and writes nowhere else (not in its working folder).
+TEST(HostileFolders, WithoutAHomeTheGameSavesInAPrivateFolderNeverASharedOne) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as users without a home";
+  const std::string assets = std::string(TRESSMOOR_SOURCE_DIR) + "/assets";
+  struct Case {
+    const char* name;
+    uid_t user;
+    bool tmpWritable;  // whether TMPDIR lets the user make a folder
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a user the password database does not know", 54321, true, "saving in the private folder "},
+      {"a user whose home folder does not exist (nobody)", 65534, true, "saving in the private folder "},
+      {"no home, and TMPDIR refuses a private folder", 54321, false, "nothing is saved this run"},
+  };
+  const auto shared = std::filesystem::perms::all | std::filesystem::perms::sticky_bit;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!canRunAs(c.user, assets)) GTEST_SKIP() << "user " << c.user << " cannot read this build tree";
+    TempFolder top;
+    std::filesystem::permissions(top.path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_exec);
+    const std::string tmp = top.file("tmp/"), work = top.file("work/");
+    std::filesystem::create_directory(tmp);
+    std::filesystem::create_directory(work);
+    std::filesystem::permissions(tmp, c.tmpWritable ? shared : std::filesystem::perms::owner_all);
+    std::filesystem::permissions(work, shared);
+    GameLaunch launch;
+    launch.args = {"--headless", "--assets", assets};
+    launch.env = {
+        {"HOME", std::nullopt}, {"XDG_DATA_HOME", std::nullopt}, {"XDG_CACHE_HOME", std::nullopt}, {"TMPDIR", tmp}};
+    launch.input = "frames 10\n";
+    launch.user = c.user;
+    launch.workingFolder = work;
+    GameRun run = runGame(launch);
+    ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+    EXPECT_EQ(countIn(run.err, c.line), 1) << run.err;
+    EXPECT_EQ(countIn(run.err, "KeyValueStore"), 0) << "the store has nothing to add: " << run.err;
+    EXPECT_TRUE(namesIn(work).empty()) << "nothing is written in the working folder";
+
+    const std::vector<std::string> made = namesIn(tmp);
+    if (!c.tmpWritable) {
+      EXPECT_TRUE(made.empty());
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u) << "one private folder under TMPDIR";
+    EXPECT_EQ(countIn(run.err, tmp + made[0] + "/"), 1) << "the line names it: " << run.err;
+    const std::string folder = tmp + made[0] + "/";
+    struct stat st {};
+    ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(st.st_uid, c.user);
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "settings.sqlite"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + "game_config.json"));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "engine/storage/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -217,6 +219,10 @@ TEST(FileUtilsDefaults, CachePathFollowsXdgCacheThenHome) {
   TempFolder home;
   const std::string xdg = home.path() + "xdg";
   const std::string me = home.path() + "me";
+  const passwd* account = ::getpwuid(::getuid());
+  const std::string accountCache = account && std::filesystem::is_directory(account->pw_dir)
+                                       ? (std::filesystem::path(account->pw_dir) / ".cache/tressmoor/").string()
+                                       : "";
   struct Case {
     const char* name;
     const char* xdgCache;  // nullptr = unset
@@ -227,7 +233,8 @@ TEST(FileUtilsDefaults, CachePathFollowsXdgCacheThenHome) {
       {"XDG_CACHE_HOME wins", xdg.c_str(), me.c_str(), xdg + "/tressmoor/"},
       {"a relative XDG_CACHE_HOME is ignored", "relative/cache", me.c_str(), me + "/.cache/tressmoor/"},
       {"HOME without XDG_CACHE_HOME", nullptr, me.c_str(), me + "/.cache/tressmoor/"},
-      {"neither: no cache", nullptr, nullptr, ""},
+      // Not a shared folder: the home folder the password database gives this user.
+      {"neither: the account's home", nullptr, nullptr, accountCache},
   };
   const char* oldXdg = std::getenv("XDG_CACHE_HOME");
   const char* oldHome = std::getenv("HOME");

@@ -47,7 +47,9 @@ void AnalyticsHost::destroyInstance() {
 }
 
 std::string AnalyticsHost::getFilePath() const {
-  return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl";
+  const std::string folder = FileUtils::getInstance()->getWritablePath();
+  // No writable folder at all (FileUtils has said so): no file, rather than one in the working directory.
+  return folder.empty() ? "" : folder + "analytics.jsonl";
 }
 
 void AnalyticsHost::setCurrentScreen(const std::string& name, const std::string& screenClass) {
@@ -84,6 +86,8 @@ void AnalyticsHost::append(const std::string& line) {
   _recent.push_back(line);
   if (_recent.size() > KEPT_LINES) _recent.pop_front();
   const std::string path = getFilePath();
+  // No writable folder at all: FileUtils has said that nothing is saved this run.
+  if (path.empty()) return;
   const std::string record = line + '\n';
   std::string failure;
   if (!appendWhole(path, record, &failure)) {
