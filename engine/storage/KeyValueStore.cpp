@@ -15,6 +15,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/SqliteFileName.h"
 #include "engine/storage/StoreFiles.h"
 #include "engine/storage/StoreTable.h"
 
@@ -155,6 +156,7 @@ void KeyValueStore::closeDatabase() {
   _st = Statements{};
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
+  _name.reset();
 }
 
 bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damaged) {
@@ -226,7 +228,7 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   for (const auto& [st, sql] : statements) {
     rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
     if (rc != SQLITE_OK) {
-      log::error("KeyValueStore: cannot prepare \"%s\" on %s: %s", sql, path.c_str(), sqlite3_errmsg(db));
+      log::error("KeyValueStore: cannot prepare \"%s\" on %s: %s", sql, _file.c_str(), sqlite3_errmsg(db));
       _db = db;
       closeDatabase();
       *code = rc;
@@ -240,20 +242,27 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
 bool KeyValueStore::openFile(int* code, bool* damaged) {
   *damaged = false;
   _blocked = setAsideNonRegular();
+  // The name SQLite knows the file by lives as long as the connection.
+  _name = std::make_unique<SqliteFileName>(_file);
+  if (_blocked.empty() && _name->get().empty()) _blocked = _name->why();
+  auto fail = [&] {
+    _name.reset();
+    return false;
+  };
   if (!_blocked.empty()) {
     *code = SQLITE_CANTOPEN;
-    return false;
+    return fail();
   }
-  if (openWritable(_file, code, damaged)) return true;
-  if (!*damaged || !store_files::exists(_file)) return false;
+  if (openWritable(_name->get(), code, damaged)) return true;
+  if (!*damaged || !store_files::exists(_file)) return fail();
   std::string error;
   if (!moveAside(_file, &error)) {
     log::error("KeyValueStore: cannot move the damaged store %s aside: %s", _file.c_str(), error.c_str());
-    return false;
+    return fail();
   }
   log::error("KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store", _file.c_str(),
              _damage.empty() ? sqlite3_errstr(*code) : _damage.c_str(), _movedAside.c_str());
-  return openWritable(_file, code, damaged);
+  return openWritable(_name->get(), code, damaged) || fail();
 }
 
 bool KeyValueStore::loadReadOnly(const std::string& path) {
@@ -264,12 +273,14 @@ bool KeyValueStore::loadReadOnly(const std::string& path) {
   struct stat wal {};
   const bool journal = ::stat((path + "-wal").c_str(), &wal) == 0 && S_ISREG(wal.st_mode) && wal.st_size > 0;
   const bool sideFilesUsable = store_files::nonRegularSideFile(path).empty();
+  const SqliteFileName name(path);
+  if (name.get().empty()) return false;
   for (const char* query : {"mode=ro", "immutable=1"}) {
     if (!sideFilesUsable && std::strcmp(query, "mode=ro") == 0) continue;
     if (journal && std::strcmp(query, "immutable=1") == 0) break;
     sqlite3* db = nullptr;
     std::map<std::string, Value> values;
-    bool ok = sqlite3_open_v2(fileUri(path, query).c_str(), &db,
+    bool ok = sqlite3_open_v2(fileUri(name.get(), query).c_str(), &db,
                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     bool sound = false, ours = false;
     std::string why;

@@ -19,6 +19,10 @@
 // as damage; at the name of one of its side files (journal, shared index) only that is moved aside, as it holds
 // nothing the store saved. Where it cannot be moved (a read-only folder) the store plays on in memory.
 //
+// Paths: any the system takes. One too long for SQLite (about 500 bytes) is given to it through a descriptor of its
+// folder (SqliteFileName.h); where that is not possible, the store plays on in memory with one line naming the
+// limit.
+//
 // Unwritable folder (read-only, full disk, missing): the values already saved are read from the file (read-only)
 // and kept in memory with every later change, one error line says that progress cannot be saved, and each flush
 // tries again; the first flush that can write saves everything kept (one line says so). A commit that fails later
@@ -26,6 +30,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +38,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace engine {
+
+class SqliteFileName;
 
 class KeyValueStore {
 public:
@@ -126,8 +133,9 @@ private:
 
   sqlite3* _db = nullptr;
   Statements _st;
-  std::string _file;  // the file this store belongs to
-  std::string _path;  // _file, or ":memory:" while it cannot be written
+  std::unique_ptr<SqliteFileName> _name;  // what SQLite knows _file by, while _db is open
+  std::string _file;                      // the file this store belongs to
+  std::string _path;                      // _file, or ":memory:" while it cannot be written
   std::string _movedAside;
   std::string _damage;   // what the last open found wrong with the file, for the log line
   std::string _blocked;  // why a non-regular file at one of the store's names could not be moved aside

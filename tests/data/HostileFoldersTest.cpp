@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "FifoWatchdog.h"
 #include "GameLaunch.h"
 #include "TempFolder.h"
+#include "engine/storage/KeyValueStore.h"
 
 namespace {
 
@@ -147,6 +150,52 @@ TEST(HostileFolders, WithoutAHomeTheGameSavesInAPrivateFolderNeverASharedOne) {
     EXPECT_EQ(st.st_uid, c.user);
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "settings.sqlite"));
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + "game_config.json"));
+  }
+}
+
+// A folder as long as the system allows a path to be in practice (4,000 bytes; it takes 4,095), where SQLite's own
+// limit (512 bytes) refused the store and progress was never saved. The store, its journal, its damage handling,
+// the configuration copy and the analytics log all work there.
+TEST(HostileFolders, AFourThousandByteDataFolderSavesLikeAnyOther) {
+  TempFolder top;
+  std::string data = top.path();
+  while (data.size() < 4000) data += std::string(200, 'd').substr(0, std::min<size_t>(200, 4000 - data.size())) + "/";
+  ASSERT_GE(data.size(), 4000u);
+  GameLaunch launch;
+  launch.args = {"--headless", "--data-dir", data};
+  launch.input = "frames 10\n";
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("launch " + std::to_string(run));
+    GameRun played = runGame(launch);
+    ASSERT_TRUE(played.exitedWith(0)) << played.describe();
+    EXPECT_EQ(played.err.find("cannot be saved"), std::string::npos) << played.err;
+  }
+  // A damaged store there is moved aside beside it and a fresh one starts.
+  ASSERT_TRUE(std::filesystem::is_regular_file(data + "settings.sqlite")) << "no store was saved";
+  std::filesystem::rename(data + "settings.sqlite", data + "kept.sqlite");
+  std::ofstream(data + "settings.sqlite", std::ios::binary) << std::string(4096, 'x');
+  GameRun damaged = runGame(launch);
+  ASSERT_TRUE(damaged.exitedWith(0)) << damaged.describe();
+  EXPECT_EQ(countIn(damaged.err, "is damaged"), 1) << damaged.err;
+  EXPECT_EQ(damaged.err.find("cannot be saved"), std::string::npos) << damaged.err;
+
+  // Read where the path is short, so the check does not lean on what it checks.
+  const std::string shortFolder = top.file("short/");
+  std::filesystem::rename(top.path() + std::string(200, 'd'), shortFolder);
+  const std::string moved = shortFolder + data.substr(top.path().size() + 201);
+  const std::vector<std::string> names = namesIn(moved);
+  EXPECT_EQ(std::count_if(names.begin(), names.end(),
+                          [](const std::string& name) { return name.rfind("settings.sqlite.corrupt-", 0) == 0; }),
+            1);
+  EXPECT_EQ(
+      testing_support::GameLauncher::readWhole(moved + "game_config.json"),
+      testing_support::GameLauncher::readWhole(std::string(TRESSMOOR_SOURCE_DIR) + "/assets/config/game_config.json"));
+  EXPECT_EQ(countIn(testing_support::GameLauncher::readWhole(moved + "analytics.jsonl"), "\"screen\":\"splash\""), 3);
+  for (const auto& [file, runs] : {std::pair<const char*, int>{"kept.sqlite", 2}, {"settings.sqlite", 1}}) {
+    SCOPED_TRACE(file);
+    engine::KeyValueStore::setPath(moved + file);
+    EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt("QUELMAR_RUN_COUNT"), runs);
+    engine::KeyValueStore::destroyInstance();
   }
 }
 

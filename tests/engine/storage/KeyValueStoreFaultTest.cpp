@@ -201,6 +201,8 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
     // Leaves the store in `data/` as the case needs it, with stage 5 saved (except the fresh install).
     std::function<void(const std::string& folder)> prepare;
     bool saved;
+    // The folder lies 4,000 bytes deep, past the length of path SQLite takes.
+    bool deep = false;
   };
   const auto save = [](const std::string& path) {
     KeyValueStore::setPath(path);
@@ -246,13 +248,21 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
          setMode(folder, 0555);
        },
        true},
+      {"closed store 4,000 bytes deep, folder read-only",
+       [&](const std::string& folder) {
+         save(folder + "settings.sqlite");
+         KeyValueStore::destroyInstance();
+         setMode(folder, 0555);
+       },
+       true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder top;
     setMode(top.path(), 0755);
-    const std::string folder = top.file("data/");
-    std::filesystem::create_directory(folder);
+    std::string folder = top.file("data/");
+    while (c.deep && folder.size() < 4000) folder += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(folder);
     runUnprivileged(folder, [&] {
       c.prepare(folder);
       const std::string path = folder + "settings.sqlite";

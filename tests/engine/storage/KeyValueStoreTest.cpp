@@ -14,6 +14,7 @@
 #include "TempFolder.h"
 #include "TestBase.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/SqliteFileName.h"
 
 using engine::KeyValueStore;
 using testing_support::FifoWatchdog;
@@ -354,6 +355,56 @@ TEST_F(KeyValueStoreTest, NonRegularFilesAtTheStoresNamesAreMovedAside) {
     EXPECT_EQ(store()->getInt("PLAY_COUNT"), 2);
     EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), c.keepsValues ? 4 : 0);
     EXPECT_EQ(log.lines.size(), 1u) << "nothing more to say at the next open";
+  }
+}
+
+// A folder of `length` bytes (ending with '/') under `top`, made.
+std::string folderOfLength(const std::string& top, size_t length) {
+  std::string folder = top;
+  while (folder.size() < length) {
+    const size_t left = length - folder.size();
+    // Components stay under the system's 255 bytes; none is left a single '/'.
+    const size_t part = left > 201 ? 200 : left - 1;
+    folder += std::string(part, 'f') + "/";
+  }
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// SQLite takes names of about 500 bytes, the system paths of 4,096: a store deeper than SQLite's limit works like
+// any other. Lengths around the point where the store changes how it names the file to SQLite, and far past it.
+TEST_F(KeyValueStoreTest, StoresInFoldersOfAnyLengthTheSystemTakes) {
+  const size_t direct = engine::SqliteFileName::longestDirectPath();
+  const size_t name = std::string("settings.sqlite").size();
+  for (size_t length : {direct - 1, direct, direct + 1, size_t(1000), size_t(4000)}) {
+    SCOPED_TRACE("a path of " + std::to_string(length) + " bytes");
+    TempFolder top;
+    const std::string folder = folderOfLength(top.path(), length - name);
+    const std::string file = folder + "settings.sqlite";
+    ASSERT_EQ(file.size(), length);
+    LogCapture log;
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(store()->getPath(), file);
+    store()->setInt("USER_CLEAR_STAGE", 9);
+    store()->flush();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file + "-wal")) << "the journal sits beside the store";
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), 9);
+    KeyValueStore::destroyInstance();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+
+    writeWhole(file, std::string(4096, 'x'));
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(log.count("is damaged"), 1);
+    EXPECT_EQ(store()->getMovedAsidePath().rfind(file + ".corrupt-", 0), 0u) << store()->getMovedAsidePath();
+    store()->setInt("PLAY_COUNT", 1);
+    store()->flush();
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(store()->getInt("PLAY_COUNT"), 1);
+    EXPECT_EQ(store()->getPath(), file);
+    KeyValueStore::destroyInstance();
   }
 }
 
