@@ -90,6 +90,30 @@ public:
 
   pid_t pid() const { return _pid; }
 
+  // What the child has written to its standard error so far.
+  std::string errorSoFar() const { return readWhole(_io.file("err")); }
+  // Waits until its standard error holds `text`; false when the child ended or the time ran out first.
+  bool waitForError(const std::string& text, std::chrono::milliseconds timeout) const {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (errorSoFar().find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > until || hasEnded()) {
+        return errorSoFar().find(text) != std::string::npos;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+  }
+  // True once the child has ended (it is left to wait() to collect).
+  bool hasEnded() const {
+    siginfo_t info{};
+    return ::waitid(P_PID, id_t(_pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+  }
+  // Ends the child at once (SIGKILL) and collects it.
+  GameRun stop() {
+    if (_pid > 0 && !_collected) ::kill(_pid, SIGKILL);
+    return wait();
+  }
+
   GameRun wait() {
     GameRun run;
     _collected = true;

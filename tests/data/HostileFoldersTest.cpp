@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -197,6 +198,60 @@ TEST(HostileFolders, AFourThousandByteDataFolderSavesLikeAnyOther) {
     EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt("QUELMAR_RUN_COUNT"), runs);
     engine::KeyValueStore::destroyInstance();
   }
+}
+
+// Two games on one data folder (a player starting it twice) each read the saved values, changed and wrote them,
+// and one's change was lost: 20 launches in 10 overlapping pairs counted 12 runs. One game at a time holds the
+// folder; the other launch of a pair ends at once with status 0 and a line, so every run that played is counted.
+TEST(HostileFolders, OverlappingLaunchesOnOneFolderLoseNoRunCount) {
+  TempFolder folder;
+  const std::string data = folder.file("data/");
+  GameLaunch longer, shorter;
+  longer.args = shorter.args = {"--headless", "--data-dir", data};
+  // The first of a pair plays for a while, so the second meets it.
+  longer.input = "wait 20\n";
+  shorter.input = "frames 10\n";
+  const int pairs = 10;
+  int played = 0, turnedAway = 0;
+  for (int pair = 0; pair < pairs; ++pair) {
+    testing_support::GameLauncher first(longer), second(shorter);
+    for (GameRun run : {first.wait(), second.wait()}) {
+      ASSERT_TRUE(run.exitedWith(0)) << run.describe();
+      const bool away = run.err.find("already running on the data folder " + data + "; this launch ends") !=
+                        std::string::npos;
+      turnedAway += away ? 1 : 0;
+      played += away ? 0 : 1;
+    }
+  }
+  EXPECT_GE(turnedAway, 1) << "no launch met another: the pairs did not overlap";
+  engine::KeyValueStore::setPath(data + "settings.sqlite");
+  EXPECT_EQ(engine::KeyValueStore::getInstance()->getInt("QUELMAR_RUN_COUNT"), played)
+      << played << " launches played, " << turnedAway << " were turned away";
+  engine::KeyValueStore::destroyInstance();
+}
+
+// A second launch on the folder of a game in a window brings that window to the front and ends. Needs a display
+// (ctest runs it under xvfb-run).
+TEST(HostileFolders, ASecondLaunchBringsTheFirstWindowToTheFront) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display";
+  TempFolder folder;
+  GameLaunch window;
+  window.args = {"--data-dir", folder.file("data"), "--cache-dir", folder.file("cache")};
+  window.env = {{"LP_NUM_THREADS", "2"}, {"SDL_AUDIODRIVER", "dummy"}};
+  testing_support::GameLauncher first(window);
+  ASSERT_TRUE(first.waitForError("first frame shown", std::chrono::seconds(60))) << first.stop().describe();
+
+  GameLaunch again = window;
+  again.deadline = std::chrono::seconds(20);
+  GameRun second = runGame(again);
+  EXPECT_TRUE(second.exitedWith(0)) << second.describe();
+  EXPECT_NE(second.err.find("already running on the data folder " + folder.file("data/") +
+                            "; its window is brought to the front"),
+            std::string::npos)
+      << second.err;
+  EXPECT_TRUE(first.waitForError("brought it to the front", std::chrono::seconds(10))) << first.errorSoFar();
+  first.stop();
 }
 
 }  // namespace
