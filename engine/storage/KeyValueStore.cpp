@@ -23,10 +23,10 @@ namespace engine {
 
 using store_table::columnText;
 using store_table::eachRow;
+using store_table::fileUri;
 using store_table::inspectTable;
 using store_table::integrityCheck;
-using store_table::lower;
-using store_table::NO_TABLE;
+using store_table::prepareForWriting;
 
 namespace {
 
@@ -87,30 +87,6 @@ void bindText(sqlite3_stmt* st, int index, const std::string& s) {
 }
 
 bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
-
-// Puts the file in WAL mode. A folder where the journal cannot be made (read-only, full) leaves the journal mode as
-// it was instead of failing, which counts as a file that cannot be opened for writing.
-int setJournal(sqlite3* db) {
-  std::string mode;
-  int rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = lower(columnText(st, 0)); });
-  if (rc != SQLITE_OK) return rc;
-  return mode == "wal" ? SQLITE_OK : SQLITE_CANTOPEN;
-}
-
-// A path as an SQLite file: URI (for the read-only and immutable flags).
-std::string fileUri(const std::string& path, const char* query) {
-  std::string uri = "file:";
-  for (char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-      uri += escaped;
-    } else {
-      uri += c;
-    }
-  }
-  return uri + "?" + query;
-}
 
 }  // namespace
 
@@ -176,46 +152,11 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   // A file that only allows reading is opened read-only without an error.
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
   sqlite3_busy_timeout(db, 2000);
-  // The file is checked before anything is written to it, so a damaged one is moved aside as it was found. A
-  // garbage file is only noticed when the first page is read, so each step is checked; a file with a sound header
-  // can still hold broken pages, and a sound file can hold a table of another shape, which would refuse or alter
-  // every write.
-  bool sound = false;
-  rc = integrityCheck(db, &sound);
-  // Checking a file of a few settings needs little memory; a page whose header claims a huge size makes the check
-  // run out of it. That is a broken file, not a folder that refuses writes.
-  if (rc == SQLITE_NOMEM) {
-    _damage = "broken pages (checking them ran out of memory)";
-    *damaged = true;
-    return fail(SQLITE_CORRUPT);
+  rc = prepareForWriting(db, &_damage);
+  if (rc != SQLITE_OK) {
+    *damaged = !_damage.empty();
+    return fail(rc);
   }
-  if (rc != SQLITE_OK) return fail(rc);
-  if (!sound) {
-    _damage = "broken pages";
-    *damaged = true;
-    return fail(SQLITE_CORRUPT);
-  }
-  for (int pass = 0; pass < 2; ++pass) {
-    bool ours = false;
-    rc = inspectTable(db, &ours, &_damage);
-    if (rc != SQLITE_OK) return fail(rc);
-    if (ours) break;
-    // A file without the table (new, or emptied) gets it; any other difference is damage.
-    if (pass == 1 || _damage != NO_TABLE) {
-      *damaged = true;
-      return fail(SQLITE_CORRUPT);
-    }
-    _damage.clear();
-    rc = setJournal(db);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr,
-                      nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-  }
-  rc = setJournal(db);
-  if (rc != SQLITE_OK) return fail(rc);
-  rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&_st.select, "SELECT value FROM kv WHERE key = ?1"},
       {&_st.upsert, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
