@@ -23,7 +23,7 @@ FACES = {"en": (FONT_DISPLAY, "900", 0), "ko": (FONT_KOREAN, "700", 0.035)}
 # little smaller to keep the same margins inside the shapes.
 SIZES = {
     "en": {"clear": 124, "ribbon": 52, "go": 52, "free": 44, "soon": 58},
-    "ko": {"clear": 118, "ribbon": 48, "go": 46, "free": 48, "soon": 54},
+    "ko": {"clear": 106, "ribbon": 48, "go": 46, "free": 48, "soon": 54},
 }
 
 
