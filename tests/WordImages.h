@@ -3,14 +3,13 @@
 // path under assets/, its words and their language ("en", "ko", or "any" for the publisher's wordmark, which every
 // language shows as it is). koreanVersion names the Korean image of an English one by the game's own scheme.
 
-#include <rapidjson/document.h>
-
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "engine/base/Json.h"
 #include "game/ResourceHelper.h"
 
 namespace testing_support {
@@ -27,8 +26,7 @@ inline std::map<std::string, WordImage> loadWordImages(std::string* error) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  rapidjson::Document manifest;
-  manifest.Parse(text.str().c_str());
+  rapidjson::Document manifest = engine::json::parse(text.str());
   if (!in || manifest.HasParseError() || !manifest.IsObject() || !manifest.HasMember("images") ||
       !manifest["images"].IsArray()) {
     *error = path + " is missing or not a words manifest (rebuild it: python3 art/build.py --only ui anims)";
