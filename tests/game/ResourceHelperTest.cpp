@@ -37,20 +37,27 @@ protected:
   testing_support::TempFolder assets;
 };
 
-TEST_F(ResourceHelperLanguageTest, TranslatedImageNames) {
+TEST_F(ResourceHelperLanguageTest, ImageNamesForALanguage) {
   struct Case {
+    bool bothLanguagesSuffixed;  // getLocalizedImage ("a_en.png", "a_ko.png"), else getTranslatedImage
     const char* name;
     const char* language;
     const char* expected;
   };
   const Case cases[] = {
-      {"images/game/btn_go.png", "ko", "images/game/btn_go_ko.png"},
-      {"images/game/btn_go.png", "en", "images/game/btn_go.png"},
-      {"images/game/btn_go.png", "fr", "images/game/btn_go.png"},
-      {"images/game/btn_go.jpg", "ko", "images/game/btn_go.jpg"},
+      {true, "title.png", "ko", "title_ko.png"},
+      {true, "title.png", "fr", "title_en.png"},
+      {true, "a.png/b.png", "ko", "a_ko.png/b_ko.png"},
+      {true, "title.jpg", "ko", "title.jpg"},
+      {false, "images/game/btn_go.png", "ko", "images/game/btn_go_ko.png"},
+      {false, "images/game/btn_go.png", "en", "images/game/btn_go.png"},
+      {false, "images/game/btn_go.png", "fr", "images/game/btn_go.png"},
+      {false, "images/game/btn_go.jpg", "ko", "images/game/btn_go.jpg"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ResourceHelper::getTranslatedImage(c.name, c.language), c.expected) << c.name << " " << c.language;
+    const std::string picked = c.bothLanguagesSuffixed ? ResourceHelper::getLocalizedImage(c.name, c.language)
+                                                       : ResourceHelper::getTranslatedImage(c.name, c.language);
+    EXPECT_EQ(picked, c.expected) << c.name << " " << c.language;
   }
 }
 
