@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/Constants.h"
+#include "data/StoredNumber.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -82,9 +82,7 @@ void QMDirector::end() {
 
 void QMDirector::countRun() {
   auto* store = engine::KeyValueStore::getInstance();
-  const int count = store->getInt(KEY_RUN_COUNT, 0);
-  // A damaged store may hold the largest int; the count stays there instead of wrapping negative.
-  store->setInt(KEY_RUN_COUNT, count < std::numeric_limits<int>::max() ? count + 1 : count);
+  const int count = stored_number::addOne(KEY_RUN_COUNT);
   const double now = QMSystemUtils::getCurrentTimeSeconds();
   const std::string text = QMStringUtils::toString<long>(static_cast<long>(now));
   if (count == 0) store->setString(KEY_FIRST_RUN_TIME, text);
@@ -131,7 +129,7 @@ void QMDirector::onEvent(const std::string& eventName) {
   }
 }
 
-int QMDirector::getRunCount() { return engine::KeyValueStore::getInstance()->getInt(KEY_RUN_COUNT, 0); }
+int QMDirector::getRunCount() { return stored_number::count(KEY_RUN_COUNT); }
 
 bool QMDirector::isFirstRun() { return getRunCount() == 1; }
 
