@@ -23,4 +23,8 @@ int addOne(const char* key) {
   return before;
 }
 
+int64_t seconds(const char* key) {
+  return std::max<int64_t>(engine::KeyValueStore::getInstance()->getInt64(key, 0), 0);
+}
+
 }  // namespace stored_number
