@@ -28,11 +28,11 @@ public final class ActivityDriver {
   private final int height;
   private final String assets;
   private final String dataDir;
-  private final GlThread gl = new GlThread();
+  final GlThread gl = new GlThread();
   private final RecordingAudioBridge audio = new RecordingAudioBridge();
   private final RecordingDevice device = new RecordingDevice();
-  private long surface;
-  private long frameTime = 1_000_000_000L;
+  long surface;
+  long frameTime = 1_000_000_000L;
   private long frames;
   private final StringBuilder log = new StringBuilder();
 
@@ -66,7 +66,7 @@ public final class ActivityDriver {
     }
   }
 
-  private ActivityDriver(String assets, String dataDir, int width, int height) {
+  ActivityDriver(String assets, String dataDir, int width, int height) {
     this.assets = assets;
     this.dataDir = dataDir;
     this.width = width;
@@ -87,7 +87,7 @@ public final class ActivityDriver {
 
   // --- The activity's side of the GL thread ---
 
-  private String start() {
+  String start() {
     if (!TressmoorNative.create(dataDir, "en", TressmoorNative.SHAPE_PHONE, new FolderAssetSource(assets), audio,
                                 device)) {
       return "create() refused";
@@ -104,7 +104,7 @@ public final class ActivityDriver {
   }
 
   /** Draws frames on the GL thread; the sounds that ended are reported after each. */
-  private void frames(int count) {
+  void frames(int count) {
     gl.call(() -> {
       for (int i = 0; i < count; ++i) {
         frameTime += FRAME_NANOS;
@@ -118,7 +118,7 @@ public final class ActivityDriver {
   }
 
   /** Frames until the condition holds; false after `seconds` of simulated time without it. */
-  private boolean runUntil(BooleanSupplier condition, double seconds) {
+  boolean runUntil(BooleanSupplier condition, double seconds) {
     for (int waited = 0; waited < seconds * FRAMES_PER_SECOND; waited += 6) {
       if (condition.getAsBoolean()) return true;
       frames(6);
@@ -154,7 +154,7 @@ public final class ActivityDriver {
 
   // --- What the Java part saw ---
 
-  private static boolean screenShown(String name) {
+  static boolean screenShown(String name) {
     for (Analytics.Record record : Analytics.getRecords()) {
       if (record.screen && record.name.equals(name)) return true;
     }
