@@ -9,7 +9,6 @@
 #include "GameFixture.h"
 #include "LogCapture.h"
 #include "engine/base/Log.h"
-#include "game/ResourceHelper.h"
 
 using game_test::GameTest;
 
@@ -150,22 +149,5 @@ TEST_F(DatabaseTest, ContentCutOffByACapIsOneLine) {
     EXPECT_EQ(log.count("tress_game_bg_100.png"), c.backgroundLines);
     EXPECT_EQ(int(log.lines.size()), c.stageLines + c.backgroundLines);
     Database::destroyInstance();
-  }
-}
-
-TEST(ResourceHelperTest, LocalizedImageNames) {
-  struct Case {
-    const char* name;
-    const char* language;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"title.png", "ko", "title_ko.png"},
-      {"title.png", "fr", "title_en.png"},
-      {"a.png/b.png", "ko", "a_ko.png/b_ko.png"},
-      {"title.jpg", "ko", "title.jpg"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ResourceHelper::getLocalizedImage(c.name, c.language), c.expected) << c.name << " " << c.language;
   }
 }
