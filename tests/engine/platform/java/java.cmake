@@ -35,6 +35,7 @@ if(NOT EMSCRIPTEN)
       ${java_test_sources}/NativeHooks.java
       ${java_test_sources}/ThreadProbe.java
       ${java_test_sources}/ActivityDriver.java
+      ${java_test_sources}/ActivityFlood.java
       ${java_test_sources}/OffscreenEgl.java
       ${java_test_sources}/RecordingAudioBridge.java
       ${java_test_sources}/RecordingDevice.java
