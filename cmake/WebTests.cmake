@@ -43,6 +43,9 @@ set(web_excluded_cases
   "JavaHost.AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas|fills the disk through /dev/full and file size limits"
   "FileUtilsTest.SavedFilesFollowTheUmask|node's file system gives files node's own file mask, not the program's"
   "HeadlessDriverTest.AScriptThatCannotBeReadIsABadCommandLine|node's file system reads a folder as an empty file"
+  "FileUtilsTest.OnlyRegularFilesAreRead:KeyValueStoreTest.NonRegularFilesAtTheStoresNamesAreMovedAside|makes FIFOs, which node's file system has not"
+  "KeyValueStoreTest.StoresInFoldersOfAnyLengthTheSystemTakes|reaches long paths through /proc, which the web build has not (it keeps the values in memory, as the test's fallback case)"
+  "InstanceLock.*|locks between processes and the socket a second launch calls the first on"
 )
 
 # Tests see the machine's environment (HOME, XDG_*: folders inside the build tree, set below) instead of the
@@ -71,12 +74,7 @@ function(tressmoor_add_test name label)
   add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/engine/NoOffscreenContext.cpp)
   target_link_libraries(${name} PRIVATE tressmoor_devtools tressmoor_game tressmoor_engine
     GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_options(${name} PRIVATE ${TRESSMOOR_WARNINGS})
-  target_compile_definitions(${name} PRIVATE
-    TRESSMOOR_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
-    TRESSMOOR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    TRESSMOOR_TEST_CACHE_DIR="${PROJECT_BINARY_DIR}/test-cache")
+  tressmoor_test_program(${name})
   # Compiled as the release is; linked without the optimiser's slow passes (the link of every program is most of
   # the build's time otherwise).
   target_link_options(${name} PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sINITIAL_MEMORY=67108864

@@ -55,6 +55,7 @@ list(APPEND ENGINE_SOURCES
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp
   platform/Device.cpp
+  platform/FingerIds.cpp
   platform/InstanceLock.cpp
   platform/LaunchOptions.cpp
 )

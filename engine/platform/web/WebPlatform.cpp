@@ -71,6 +71,10 @@ EM_BOOL frame(double nowMs, void*) {
   if (director->isEnded() || !s_loop.view || !s_loop.view->isOpen()) {
     log::info("Web: the game ended");
     saveNow();
+    // The page may say so, or offer to start again.
+    EM_ASM({
+      if (Module['onGameEnded']) Module['onGameEnded']();
+    });
     return EM_FALSE;
   }
   s_loop.view->pollEvents();

@@ -5,11 +5,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <string>
 
 #include "engine/base/NumberText.h"
+#include "engine/base/RandomDoubles.h"
 
 namespace engine {
 namespace {
@@ -23,18 +22,12 @@ std::string toChars(double value) {
 TEST(NumberTextNative, MatchesToCharsOverEveryMagnitude) {
   unsigned seed = 11;
   for (int i = 0; i < 50000; ++i) {
-    uint64_t bits = 0;
-    for (int part = 0; part < 4; ++part) {
-      seed = seed * 1103515245u + 12345u;
-      bits = (bits << 16) | ((seed >> 8) & 0xffffu);
-    }
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
+    const double value = testing::randomDouble(&seed);
     // Short decimals too, as game values are: the random double rounded to a few digits.
     const double rounded = std::round(std::fmod(value, 1e6) * 1000.0) / 1000.0;
     for (double v : {value, rounded}) {
       if (!std::isfinite(v)) continue;
-      ASSERT_EQ(shortestNumberText(v), toChars(v)) << "bits " << bits;
+      ASSERT_EQ(shortestNumberText(v), toChars(v)) << "value " << toChars(value);
     }
   }
 }

@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
 #include <string>
 
 #include "engine/base/NumberText.h"
+#include "engine/base/RandomDoubles.h"
 
 namespace engine {
 namespace {
@@ -57,14 +56,7 @@ TEST(NumberText, WritesWhatToCharsWrites) {
 TEST(NumberText, ReadsBackAsTheSameDouble) {
   unsigned seed = 7;
   for (int i = 0; i < 20000; ++i) {
-    // Doubles spread over every exponent: random bits, skipping NaN and infinity.
-    uint64_t bits = 0;
-    for (int part = 0; part < 4; ++part) {
-      seed = seed * 1103515245u + 12345u;
-      bits = (bits << 16) | ((seed >> 8) & 0xffffu);
-    }
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
+    const double value = testing::randomDouble(&seed);
     if (!std::isfinite(value)) continue;
     const std::string text = shortestNumberText(value);
     SCOPED_TRACE(text);

@@ -1,5 +1,7 @@
-# Launch options, the scenario script, the headless driver and the one-game-per-data-folder lock.
+# Launch options, the scenario script, the headless driver, the one-game-per-data-folder lock and the finger ids of
+# touches.
 tressmoor_add_test(engine_platform_test engine
+  engine/platform/FingerIdsTest.cpp
   engine/platform/HeadlessDriverTest.cpp
   engine/platform/InstanceLockTest.cpp
   engine/platform/LaunchOptionsTest.cpp
