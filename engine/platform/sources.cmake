@@ -66,6 +66,7 @@ list(APPEND ENGINE_SOURCES
   platform/web/CurrentContextWeb.cpp
   platform/web/GLViewWeb.cpp
   platform/web/WebFiles.cpp
+  platform/web/WebHeap.cpp
   platform/web/WebPage.cpp
   platform/web/WebPlatform.cpp
   platform/web/WebScenarioPlatform.cpp

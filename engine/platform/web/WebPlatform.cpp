@@ -2,9 +2,7 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
-#include <emscripten/heap.h>
 #include <emscripten/html5.h>
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -143,13 +141,6 @@ extern "C" {
 
 // The page's full-screen button (browsers only allow it while handling a click or key).
 EMSCRIPTEN_KEEPALIVE int tressmoor_toggle_fullscreen() { return tressmoor_web_toggle_fullscreen(); }
-
-// Bytes of the wasm heap (it grows on demand) and bytes of it in use by allocations.
-EMSCRIPTEN_KEEPALIVE double tressmoor_heap_size() { return double(emscripten_get_heap_size()); }
-EMSCRIPTEN_KEEPALIVE double tressmoor_heap_used() {
-  const struct mallinfo info = mallinfo();
-  return double(info.uordblks);
-}
 
 // The page is being left (closed, reloaded, navigated away): the last chance to save.
 EMSCRIPTEN_KEEPALIVE void tressmoor_web_page_hidden() {
