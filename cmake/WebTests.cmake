@@ -48,6 +48,10 @@ set(web_excluded_cases
   "InstanceLock.*|locks between processes and the socket a second launch calls the first on"
 )
 
+# The stand-in context leaves the real one's EGL handles unused.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/engine/NoOffscreenContext.cpp PROPERTIES
+  COMPILE_OPTIONS -Wno-unused-private-field)
+
 # Tests see the machine's environment (HOME, XDG_*: folders inside the build tree, set below) instead of the
 # fixed one Emscripten gives a program.
 set(web_test_pre_js ${CMAKE_CURRENT_LIST_DIR}/WebTestEnvironment.js)
