@@ -463,6 +463,8 @@ void measure(const char* title, RecordingRenderer& renderer, int width, int heig
   const engine::ResolutionLayout layout = director->getResolutionLayout();
   auto ours = [&](bool bounds) {
     renderer.setStencilBoundsEnabled(bounds);
+    renderer.setOpaqueUnblendedEnabled(bounds);
+    renderer.setTrimmingEnabled(bounds);
     renderer.beginFrame(layout.winSize, layout.viewport);
     scene->visit(&renderer, engine::AffineTransform::identity(), 0);
     renderer.endFrame();

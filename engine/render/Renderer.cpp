@@ -197,6 +197,12 @@ void Renderer::startBatch(Texture2D* texture, const BlendFunc& blend, size_t ver
 }
 
 namespace {
+bool opaqueColors(const V2F_C4B_T2F* v, size_t count) {
+  bool all = true;
+  for (size_t i = 0; i < count; ++i) all &= v[i].colors.a == 255;
+  return all;
+}
+
 void growBounds(const V2F_C4B_T2F* v, size_t count, bool& any, float& minX, float& minY, float& maxX, float& maxY) {
   for (size_t i = 0; i < count; ++i) {
     const Vec2& p = v[i].vertices;
@@ -215,11 +221,57 @@ void growBounds(const V2F_C4B_T2F* v, size_t count, bool& any, float& minX, floa
 }  // namespace
 
 void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend) {
+  addQuads(texture, quads, count, nullptr, blend);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect& visible,
+                         const BlendFunc& blend) {
+  addQuads(texture, quads, count, &visible, blend);
+}
+
+void Renderer::noteDrawBounds(float minX, float minY, float maxX, float maxY) {
+  if (!_batchAny) {
+    _batchMinX = minX;
+    _batchMinY = minY;
+    _batchMaxX = maxX;
+    _batchMaxY = maxY;
+    _batchAny = true;
+  } else {
+    _batchMinX = std::min(_batchMinX, minX);
+    _batchMinY = std::min(_batchMinY, minY);
+    _batchMaxX = std::max(_batchMaxX, maxX);
+    _batchMaxY = std::max(_batchMaxY, maxY);
+  }
+  if (_depth == 0) return;
+  SurfaceFrame& f = _surfaces[_depth - 1];
+  if (!f.surface.target) return;
+  if (!f.drawnAny) {
+    f.drawnMinX = minX;
+    f.drawnMinY = minY;
+    f.drawnMaxX = maxX;
+    f.drawnMaxY = maxY;
+    f.drawnAny = true;
+    return;
+  }
+  f.drawnMinX = std::min(f.drawnMinX, minX);
+  f.drawnMinY = std::min(f.drawnMinY, minY);
+  f.drawnMaxX = std::max(f.drawnMaxX, maxX);
+  f.drawnMaxY = std::max(f.drawnMaxY, maxY);
+}
+
+void Renderer::addQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect* visible,
+                        const BlendFunc& blend) {
   if (!quads || count == 0) return;
   static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "a quad is four packed vertices");
   if (_measuring) {
     if (_measurePushed == 0) {
-      growBounds(&quads[0].bl, count * 4, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+      if (visible) {
+        const V2F_C4B_T2F corners[2] = {{visible->origin, {}, {}},
+                                        {Vec2(visible->getMaxX(), visible->getMaxY()), {}, {}}};
+        growBounds(corners, 2, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+      } else {
+        growBounds(&quads[0].bl, count * 4, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+      }
     }
     return;
   }
@@ -228,10 +280,16 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n * 4);
-    if (_surfaces[_depth - 1].surface.target) {
-      SurfaceFrame& f = _surfaces[_depth - 1];
-      growBounds(&quads[first].bl, n * 4, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    if (visible) {
+      noteDrawBounds(visible->getMinX(), visible->getMinY(), visible->getMaxX(), visible->getMaxY());
+    } else {
+      bool any = false;
+      float minX = 0, minY = 0, maxX = 0, maxY = 0;
+      growBounds(&quads[first].bl, n * 4, any, minX, minY, maxX, maxY);
+      noteDrawBounds(minX, minY, maxX, maxY);
     }
+    if (_batchOpaque)
+      _batchOpaque = _batchTexture && _batchTexture->isOpaque() && opaqueColors(&quads[first].bl, n * 4);
     // Vertices in quad order bl, br, tl, tr; two triangles each.
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), quads + first, n * sizeof(V2F_C4B_T2F_Quad));
     quadIndexPattern(&_indices[_indexCount], n, uint16_t(_vertexCount));
@@ -256,10 +314,13 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n);
-    if (_surfaces[_depth - 1].surface.target) {
-      SurfaceFrame& f = _surfaces[_depth - 1];
-      growBounds(vertices + first, n, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    {
+      bool any = false;
+      float minX = 0, minY = 0, maxX = 0, maxY = 0;
+      growBounds(vertices + first, n, any, minX, minY, maxX, maxY);
+      noteDrawBounds(minX, minY, maxX, maxY);
     }
+    if (_batchOpaque) _batchOpaque = _batchTexture && _batchTexture->isOpaque() && opaqueColors(vertices + first, n);
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), vertices + first, n * sizeof(V2F_C4B_T2F));
     const auto base = uint16_t(_vertexCount);
     for (size_t i = 0; i < n; ++i) _indices[_indexCount + i] = uint16_t(base + i);
@@ -273,8 +334,15 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
 void Renderer::flush() {
   if (_indexCount == 0) return;
   if (_depth > 0) {
-    Batch batch{_batchTexture,  _batchBlend, _vertices.get(), _vertexCount,
-                _indices.get(), _indexCount, _batchQuadsOnly};
+    // Over an opaque source both alpha blends give the source colour: drawn without reading the surface.
+    BlendFunc blend = _batchBlend;
+    if (_opaqueUnblended && _batchOpaque &&
+        (blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED)) {
+      blend = BlendFunc::DISABLE;
+    }
+    const Rect bounds(_batchMinX, _batchMinY, _batchMaxX - _batchMinX, _batchMaxY - _batchMinY);
+    const PixelBox box = pixelBoxOf(_surfaces[_depth - 1].surface, bounds);
+    Batch batch{_batchTexture, blend, _vertices.get(), _vertexCount, _indices.get(), _indexCount, _batchQuadsOnly, box};
     submitBatch(batch);
     ++_stats.drawCalls;
   } else {
@@ -285,6 +353,8 @@ void Renderer::flush() {
   _vertexCount = 0;
   _indexCount = 0;
   _batchQuadsOnly = true;
+  _batchOpaque = true;
+  _batchAny = false;
 }
 
 void Renderer::beginMeasure() {

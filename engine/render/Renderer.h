@@ -107,6 +107,10 @@ public:
   // texture null = solid colour. Vertices are world (design) points; colours premultiplied.
   void drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count,
                  const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+  // The same, when only `visible` (world points) of the quads can change a pixel (the rest of their texture is
+  // transparent): the draw is kept inside it, and measuring counts only it.
+  void drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect& visible,
+                 const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
   // A triangle list (count vertices, three per triangle), e.g. a radial fill.
   void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t count,
                      const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
@@ -141,6 +145,21 @@ public:
   void setStencilBoundsEnabled(bool enabled) { _stencilBounds = enabled; }
   bool isStencilBoundsEnabled() const { return _stencilBounds; }
 
+  // Opaque draws go unblended: a batch whose every draw has an opaque texture (Texture2D::isOpaque) and opaque
+  // vertex colours is drawn with blending off when its blend function would give the source colour anyway (the
+  // premultiplied and straight alpha blends). Batches are formed as before, so the draw calls and their order stay
+  // the same. On by default; benchmarks compare with it off.
+  void setOpaqueUnblendedEnabled(bool enabled) { _opaqueUnblended = enabled; }
+  bool isOpaqueUnblendedEnabled() const { return _opaqueUnblended; }
+
+  // Whether drawing nodes may draw only the polygon around an image's visible texels (Texture2D::getShape) instead
+  // of its whole rectangle. Not while trimming is suppressed: the content of a stencil whose alpha threshold is 1
+  // or more counts every pixel it covers, transparent or not, so it is drawn whole. On by default.
+  void setTrimmingEnabled(bool enabled) { _trimming = enabled; }
+  bool isTrimmingEnabled() const { return _trimming; }
+  void suppressTrimming(bool suppressed) { _trimSuppressed += suppressed ? 1 : -1; }
+  bool isTrimmingAllowed() const { return _trimming && _trimSuppressed <= 0; }
+
   // Drawing goes into the target until popRenderTarget(). The target's pixels show worldRect (design points);
   // by default the rectangle (0, 0) to the target's size. Works inside and outside a frame; the enclosing target
   // (or the window frame) is restored by the pop.
@@ -174,6 +193,12 @@ public:
   Size getSurfaceSize() const;
 
 protected:
+  // Pixels of a surface counted from its viewport's lower-left corner, x0 <= x < x1 and y0 <= y < y1.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+    bool operator!=(const PixelBox& o) const { return !(*this == o); }
+  };
   struct Batch {
     Texture2D* texture;  // never null: solid draws use a white texture
     BlendFunc blend;
@@ -183,12 +208,9 @@ protected:
     size_t indexCount;
     // Only quads: indices follow quadIndexPattern() from vertex 0, so a backend may draw them from a static copy.
     bool quadsOnly;
-  };
-  // Pixels of a surface counted from its viewport's lower-left corner, x0 <= x < x1 and y0 <= y < y1.
-  struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
-    bool operator!=(const PixelBox& o) const { return !(*this == o); }
+    // The pixels the batch can change (its draws' bounds, or the visible part they named); the backend draws only
+    // inside it.
+    PixelBox box;
   };
   // The indices of quad i (vertices 4i .. 4i + 3 in the order bl, br, tl, tr): two triangles.
   static void quadIndexPattern(uint16_t* out, size_t quadCount, uint16_t firstVertex = 0);
@@ -247,6 +269,10 @@ private:
   void markStencilClean(SurfaceFrame& frame);
   void markStencilUnknown(SurfaceFrame& frame);
   void startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount);
+  void addQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect* visible,
+                const BlendFunc& blend);
+  // Grows the batch's bounds, and those of the target drawn into, by a draw's bounds (world points).
+  void noteDrawBounds(float minX, float minY, float maxX, float maxY);
   SurfaceFrame* currentFrame();
   const SurfaceFrame* currentFrame() const;
   SurfaceFrame& pushFrame(const Surface& surface);
@@ -266,6 +292,14 @@ private:
   Texture2D* _white = nullptr;
   BlendFunc _batchBlend;
   bool _batchQuadsOnly = true;
+  // Every draw of the batch had an opaque texture and opaque vertex colours.
+  bool _batchOpaque = true;
+  // World bounds of what the batch can change.
+  bool _batchAny = false;
+  float _batchMinX = 0, _batchMinY = 0, _batchMaxX = 0, _batchMaxY = 0;
+  bool _opaqueUnblended = true;
+  bool _trimming = true;
+  int _trimSuppressed = 0;
   bool _stencilBounds = true;
   bool _measuring = false;
   bool _measureUnbounded = false;

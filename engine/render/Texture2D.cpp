@@ -54,6 +54,7 @@ bool Texture2D::initWithImage(Image&& image) {
   }
   _image = std::move(image);
   _image.premultiplyAlpha();
+  _shape = ImageShape::of(_image);
   _reloadable = false;
   _pixelsWide = _image.getWidth();
   _pixelsHigh = _image.getHeight();
@@ -77,6 +78,7 @@ void Texture2D::initForRenderTarget(RenderTarget* target, int pixelsWide, int pi
   _pixelsWide = pixelsWide;
   _pixelsHigh = pixelsHigh;
   _image.clear();
+  _shape = ImageShape();
   _reloadable = false;
   _handle.reset();
   _handleOwner.reset();

@@ -15,6 +15,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageShape.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -46,6 +47,10 @@ public:
   const Image& getImage() const { return _image; }
   // True when the pixels come from a file and are given up once a renderer holds them.
   bool isReloadable() const { return _reloadable; }
+  // What of the picture can show, found when the pixels were set: whether it is opaque, and the polygon around its
+  // visible texels. A render target's texture has the shape of an unknown picture (neither opaque nor trimmed).
+  const ImageShape& getShape() const { return _shape; }
+  bool isOpaque() const { return _shape.isOpaque(); }
   // True when texture coordinate v = 0 is the bottom row (render targets), false for images (v = 0 is the top).
   bool isFlippedVertically() const { return _flipped; }
   RenderTarget* getRenderTarget() const { return _renderTarget; }
@@ -77,6 +82,7 @@ private:
   int _pixelsWide = 0;
   int _pixelsHigh = 0;
   Image _image;
+  ImageShape _shape;
   std::string _path;
   RenderTarget* _renderTarget = nullptr;
   bool _flipped = false;

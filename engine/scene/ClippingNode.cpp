@@ -115,7 +115,11 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   } else {
     renderer->beginStencil(_alphaThreshold);
   }
+  // At a threshold of 1 or more every pixel the stencil covers counts, transparent or not: it is drawn whole.
+  const bool whole = _alphaThreshold >= 1;
+  if (whole) renderer->suppressTrimming(true);
   _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
+  if (whole) renderer->suppressTrimming(false);
   renderer->useStencil(_inverted);
   Node::visit(renderer, parentTransform, parentFlags);
   renderer->endStencil();

@@ -261,6 +261,7 @@ void GLRenderer::resetState() {
                         reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
+  _blendOn = 1;
   glClearStencil(0);
   _current = nullptr;
   _normal.projectionSerial = _alphaTest.projectionSerial = 0;
@@ -318,6 +319,26 @@ void GLRenderer::applySurfaceScissor() {
   const int box[4] = {GLint(_viewport.origin.x), GLint(_viewport.origin.y), GLsizei(_viewport.size.width),
                       GLsizei(_viewport.size.height)};
   setScissor(_windowSurface, box);
+  setDrawScissor(_windowSurface, box);
+}
+
+void GLRenderer::setDrawScissor(bool enabled, const int box[4]) {
+  _drawScissorOn = enabled;
+  std::copy(box, box + 4, _drawScissor);
+}
+
+void GLRenderer::scissorBatch(const Batch& batch) {
+  // The batch's own box, within what the surface or the stencil level limits drawing to.
+  const GLint vx = GLint(_viewport.origin.x), vy = GLint(_viewport.origin.y);
+  int x0 = vx + batch.box.x0, y0 = vy + batch.box.y0, x1 = vx + batch.box.x1, y1 = vy + batch.box.y1;
+  if (_drawScissorOn) {
+    x0 = std::max(x0, _drawScissor[0]);
+    y0 = std::max(y0, _drawScissor[1]);
+    x1 = std::min(x1, _drawScissor[0] + _drawScissor[2]);
+    y1 = std::min(y1, _drawScissor[1] + _drawScissor[3]);
+  }
+  const int box[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  setScissor(true, box);
 }
 
 void GLRenderer::setColorWrite(bool enabled) {
@@ -530,6 +551,7 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
   const GLint x = GLint(_viewport.origin.x), y = GLint(_viewport.origin.y);
   const int box[4] = {x + top.box.x0, y + top.box.y0, top.box.x1 - top.box.x0, top.box.y1 - top.box.y0};
   setScissor(true, box);
+  setDrawScissor(true, box);
   setStencilTest(true);
   if (top.phase == StencilPhase::Write) {
     if (clearTopBit) {
@@ -539,6 +561,7 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
     const int writeBox[4] = {x + top.writeBox.x0, y + top.writeBox.y0, top.writeBox.x1 - top.writeBox.x0,
                              top.writeBox.y1 - top.writeBox.y0};
     setScissor(true, writeBox);
+    setDrawScissor(true, writeBox);
     // Every fragment of the stencil's content fails the test and sets this level's bit; colour is untouched.
     setColorWrite(false);
     setStencilWriteMask(bit);
@@ -583,6 +606,7 @@ void GLRenderer::submitBatch(const Batch& batch) {
   ensureState();
   auto* handle = static_cast<GLTextureHandle*>(batch.texture ? batch.texture->getHandle(this) : nullptr);
   bindTexture(handle ? handle->id : 0);
+  scissorBatch(batch);
 
   if (_alphaTesting && !_alphaTest.id && !_alphaTestFailed) {
     _alphaTestFailed = !buildProgram(_alphaTest, true);
@@ -590,7 +614,17 @@ void GLRenderer::submitBatch(const Batch& batch) {
   }
   useProgram(_alphaTesting && _alphaTest.id ? _alphaTest : _normal);
 
-  if (batch.blend != _blend) {
+  // Unblended draws skip reading the surface, which is most of what blending costs a software rasteriser.
+  const bool blending = batch.blend != BlendFunc::DISABLE;
+  if (_blendOn != int(blending)) {
+    if (blending) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    _blendOn = int(blending);
+  }
+  if (blending && batch.blend != _blend) {
     glBlendFunc(batch.blend.src, batch.blend.dst);
     _blend = batch.blend;
   }

@@ -69,6 +69,10 @@ private:
   // Off on a render target, the viewport on the window (clears stay out of the letterbox bars).
   void applySurfaceScissor();
   void setScissor(bool enabled, const int box[4]);
+  // What draws are limited to (the surface, or the stencil level's box); each batch is scissored to its own box
+  // inside it.
+  void setDrawScissor(bool enabled, const int box[4]);
+  void scissorBatch(const Batch& batch);
   void setColorWrite(bool enabled);
   void setStencilWriteMask(uint32_t mask);
   void setStencilTest(bool enabled);
@@ -94,12 +98,15 @@ private:
   // What was last sent (UNKNOWN / -1: send before use).
   bool _stateKnown = false;
   BlendFunc _blend{UNKNOWN, UNKNOWN};
+  int _blendOn = -1;
   uint32_t _framebuffer = UNKNOWN;
   uint32_t _texture = UNKNOWN;
   uint32_t _elementBuffer = UNKNOWN;
   int _viewportBox[4] = {-1, -1, -1, -1};
   int _scissorBox[4] = {-1, -1, -1, -1};
   int _scissorOn = -1;
+  bool _drawScissorOn = false;
+  int _drawScissor[4] = {0, 0, 0, 0};
   int _colorWrite = -1;
   uint32_t _stencilWriteMask = UNKNOWN;
   int _stencilTest = -1;

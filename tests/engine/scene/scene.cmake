@@ -31,3 +31,8 @@ tressmoor_add_test(render_particle_file_test render
 tressmoor_add_test(render_sprite_cache_test render
   engine/scene/SpriteQuadCacheTest.cpp
 )
+
+# Sprites of mostly transparent images drawn as the polygon around what can show, and opaque batches unblended.
+tressmoor_add_test(render_sprite_shape_test render
+  engine/scene/SpriteShapeTest.cpp
+)
