@@ -96,13 +96,13 @@ public:
   using Phase = StencilPhase;
 
 protected:
-  void onBeginFrame(const Surface& window) override {
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override {
     if (_into) {
       _into->world = window.worldRect;
       _into->viewport = window.viewport;
       _into->ops.clear();
     }
-    GLRenderer::onBeginFrame(window);
+    GLRenderer::onBeginFrame(window, damage, damageCount);
   }
   void onEndFrame() override {
     GLRenderer::onEndFrame();

@@ -18,6 +18,10 @@ constexpr size_t MAX_BATCH_VERTICES = 65532;
 constexpr size_t MAX_BATCH_INDICES = MAX_BATCH_VERTICES / 4 * 6;
 }  // namespace
 
+Renderer::PixelBox Renderer::unite(const PixelBox& a, const PixelBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 void Renderer::quadIndexPattern(uint16_t* idx, size_t quadCount, uint16_t firstVertex) {
   static_assert(MAX_BATCH_QUADS * 4 == MAX_BATCH_VERTICES, "a batch holds whole quads");
   auto base = firstVertex;
@@ -138,6 +142,10 @@ Renderer::PixelBox Renderer::pixelBoxOf(const Surface& surface, const Rect& worl
 }
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
+  beginFrame(designSize, viewportPixels, nullptr, 0);
+}
+
+void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels, const Rect* damage, size_t damageCount) {
   if (_inFrame) {
     log::warn("Renderer: beginFrame while a frame is open; closing the previous frame");
     endFrame();
@@ -159,8 +167,56 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
   window.viewport = viewportPixels;
   pushFrame(window);
   _inFrame = true;
-  // The backend clears the whole window, letterbox bars included, to transparent black.
-  onBeginFrame(window);
+  setDamage(window, damage, damageCount);
+  // The backend clears the whole window, letterbox bars included, to transparent black, or only the damage.
+  onBeginFrame(window, _damageCount ? _damage : nullptr, _damageCount);
+}
+
+void Renderer::setDamage(const Surface& window, const Rect* damage, size_t damageCount) {
+  _damageCount = 0;
+  if (!damage || damageCount == 0) return;
+  if (damageCount > MAX_DAMAGE_BOXES) {
+    log::warnOnce("Renderer.damageBoxes", "Renderer: %zu damaged boxes in a frame, more than %zu; drawn whole",
+                  damageCount, MAX_DAMAGE_BOXES);
+    return;
+  }
+  const PixelBox all = surfaceBox(window);
+  for (size_t i = 0; i < damageCount; ++i) {
+    // Whole pixels covering the box, inside the viewport.
+    const Rect& d = damage[i];
+    PixelBox box;
+    box.x0 = std::clamp(int(std::floor(d.getMinX())), all.x0, all.x1);
+    box.y0 = std::clamp(int(std::floor(d.getMinY())), all.y0, all.y1);
+    box.x1 = std::clamp(int(std::ceil(d.getMaxX())), box.x0, all.x1);
+    box.y1 = std::clamp(int(std::ceil(d.getMaxY())), box.y0, all.y1);
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) continue;
+    _damageBounds = _damageCount == 0 ? box : unite(_damageBounds, box);
+    _damage[_damageCount++] = box;
+  }
+  // Nothing changed: the frame stays partial with one empty box, so it draws nothing.
+  if (_damageCount == 0) {
+    _damage[0] = PixelBox{};
+    _damageBounds = PixelBox{};
+    _damageCount = 1;
+  }
+}
+
+bool Renderer::fitToDamage(Batch& batch) const {
+  const PixelBox& b = batch.box;
+  PixelBox reached;
+  size_t count = 0;
+  for (size_t i = 0; i < _damageCount; ++i) {
+    const PixelBox& d = _damage[i];
+    const PixelBox part{std::max(b.x0, d.x0), std::max(b.y0, d.y0), std::min(b.x1, d.x1), std::min(b.y1, d.y1)};
+    if (part.x1 <= part.x0 || part.y1 <= part.y0) continue;
+    reached = count == 0 ? part : unite(reached, part);
+    ++count;
+  }
+  if (count == 0) return false;
+  batch.box = reached;
+  // Within one box the scissor is exact; across several, the stencil bit tells damaged pixels from the rest.
+  batch.damageTest = count > 1;
+  return true;
 }
 
 void Renderer::endFrame() {
@@ -178,6 +234,7 @@ void Renderer::endFrame() {
   onEndFrame();
   _depth = 0;
   _inFrame = false;
+  _damageCount = 0;
   _frameStats = _stats;
   _stats = Stats{};
 }
@@ -259,12 +316,32 @@ void Renderer::noteDrawBounds(float minX, float minY, float maxX, float maxY) {
   f.drawnMaxY = std::max(f.drawnMaxY, maxY);
 }
 
+void Renderer::signMeasure(Texture2D* texture, const BlendFunc& blend, const void* vertices, size_t bytes) {
+  // FNV-1a over 64-bit words: the texture, its content, the blend and every vertex byte.
+  constexpr uint64_t PRIME = 0x100000001b3ull;
+  uint64_t h = _measureSignature ^ 0xcbf29ce484222325ull;
+  auto mix = [&h](uint64_t word) { h = (h ^ word) * PRIME; };
+  mix(uint64_t(reinterpret_cast<uintptr_t>(texture)));
+  mix(texture ? texture->getContentSerial() : 0);
+  mix((uint64_t(blend.src) << 32) | blend.dst);
+  const auto* in = static_cast<const uint8_t*>(vertices);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    mix(word);
+  }
+  for (; i < bytes; ++i) mix(in[i]);
+  _measureSignature = h;
+}
+
 void Renderer::addQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect* visible,
                         const BlendFunc& blend) {
   if (!quads || count == 0) return;
   static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "a quad is four packed vertices");
   if (_measuring) {
     if (_measurePushed == 0) {
+      signMeasure(texture, blend, quads, count * sizeof(V2F_C4B_T2F_Quad));
       if (visible) {
         const V2F_C4B_T2F corners[2] = {{visible->origin, {}, {}},
                                         {Vec2(visible->getMaxX(), visible->getMaxY()), {}, {}}};
@@ -305,6 +382,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
   if (!vertices || count == 0) return;
   if (_measuring) {
     if (_measurePushed == 0) {
+      signMeasure(texture, blend, vertices, count * sizeof(V2F_C4B_T2F));
       growBounds(vertices, count, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
     }
     return;
@@ -343,8 +421,11 @@ void Renderer::flush() {
     const Rect bounds(_batchMinX, _batchMinY, _batchMaxX - _batchMinX, _batchMaxY - _batchMinY);
     const PixelBox box = pixelBoxOf(_surfaces[_depth - 1].surface, bounds);
     Batch batch{_batchTexture, blend, _vertices.get(), _vertexCount, _indices.get(), _indexCount, _batchQuadsOnly, box};
-    submitBatch(batch);
-    ++_stats.drawCalls;
+    // A partial frame draws on the window only where it is damaged.
+    if (_damageCount == 0 || _surfaces[_depth - 1].surface.target || fitToDamage(batch)) {
+      submitBatch(batch);
+      ++_stats.drawCalls;
+    }
   } else {
     // Nothing to draw onto: outside a frame with no target pushed.
     log::warnOnce("Renderer.drawOutsideSurface",
@@ -366,6 +447,7 @@ void Renderer::beginMeasure() {
   flush();
   _measuring = true;
   _measureAny = false;
+  _measureSignature = 0;
   _measureUnbounded = false;
   _measurePushed = 0;
 }
@@ -427,6 +509,15 @@ void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds
   level.phase = StencilPhase::Write;
   const PixelBox all = surfaceBox(frame->surface);
   level.box = contentBounds && _stencilBounds ? pixelBoxOf(frame->surface, *contentBounds) : all;
+  if (_damageCount > 0 && !frame->surface.target) {
+    // A partial frame draws nothing outside its damage: the level need not cover more.
+    const PixelBox& d = _damageBounds;
+    PixelBox& b = level.box;
+    b.x0 = std::max(b.x0, d.x0);
+    b.y0 = std::max(b.y0, d.y0);
+    b.x1 = std::max(b.x0, std::min(b.x1, d.x1));
+    b.y1 = std::max(b.y0, std::min(b.y1, d.y1));
+  }
   const size_t index = frame->stencil.size();
   const uint32_t bit = 1u << index;
   const PixelBox& dirty = frame->dirtyBox[index];

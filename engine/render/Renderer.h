@@ -100,6 +100,14 @@ public:
   // Starts a frame on the window: designSize is the visible design area mapped onto viewportPixels (lower-left
   // origin) of the window's framebuffer. The frame is cleared to transparent black.
   void beginFrame(const Size& designSize, const Rect& viewportPixels);
+  // A frame that draws only inside the damaged boxes (pixels of the viewport, lower-left origin, at most
+  // MAX_DAMAGE_BOXES): they are cleared and drawn as a whole frame would draw them, and everything outside keeps
+  // the picture the window's buffer holds. Draws that reach none of the boxes are dropped (and not counted); a
+  // draw that reaches several is kept to their union by the eighth stencil bit. No boxes: a whole frame.
+  static constexpr size_t MAX_DAMAGE_BOXES = 8;
+  void beginFrame(const Size& designSize, const Rect& viewportPixels, const Rect* damage, size_t damageCount);
+  // Whether the open frame draws only inside damaged boxes.
+  bool isPartialFrame() const { return _damageCount > 0; }
   // Flushes and closes the frame; its statistics become getFrameStats().
   void endFrame();
   bool isInFrame() const { return _inFrame; }
@@ -137,6 +145,9 @@ public:
   enum class Measured { Nothing, Bounded, Unbounded };
   void beginMeasure();
   Measured endMeasure(Rect* bounds);
+  // A hash of everything measured since beginMeasure() (textures and their content, blends, vertices): two
+  // measures with the same signature and bounds would draw the same pixels.
+  uint64_t getMeasureSignature() const { return _measureSignature; }
   bool isMeasuring() const { return _measuring; }
 
   // False ignores content bounds and clears every stencil level over the whole surface when it begins, and
@@ -208,10 +219,16 @@ protected:
     size_t indexCount;
     // Only quads: indices follow quadIndexPattern() from vertex 0, so a backend may draw them from a static copy.
     bool quadsOnly;
-    // The pixels the batch can change (its draws' bounds, or the visible part they named); the backend draws only
-    // inside it.
+    // The pixels the batch can change (its draws' bounds, or the visible part they named, within the frame's
+    // damaged boxes); the backend draws only inside it.
     PixelBox box;
+    // In a partial frame, the box spans more than one damaged box: only pixels whose eighth stencil bit is set (the
+    // damaged ones) may be drawn.
+    bool damageTest = false;
   };
+  static constexpr uint32_t DAMAGE_STENCIL_BIT = 0x80;
+  // The smallest box holding both.
+  static PixelBox unite(const PixelBox& a, const PixelBox& b);
   // The indices of quad i (vertices 4i .. 4i + 3 in the order bl, br, tl, tr): two triangles.
   static void quadIndexPattern(uint16_t* out, size_t quadCount, uint16_t firstVertex = 0);
   static constexpr size_t MAX_BATCH_QUADS = 65532 / 4;
@@ -233,7 +250,9 @@ protected:
   };
 
   // Backend hooks; the base class has already flushed.
-  virtual void onBeginFrame(const Surface& window) = 0;
+  // Clears the window, or in a partial frame only the damaged boxes (relative to the viewport), and with more than
+  // one box sets DAMAGE_STENCIL_BIT in them and clears the stencil elsewhere in their bounding box.
+  virtual void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) = 0;
   virtual void onEndFrame() = 0;
   virtual void submitBatch(const Batch& batch) = 0;
   virtual void applySurface(const Surface& surface) = 0;
@@ -249,7 +268,8 @@ protected:
   void flush();
 
 private:
-  static constexpr size_t MAX_STENCIL_LEVELS = 8;  // one stencil bit each
+  // One stencil bit each; the eighth marks the damaged pixels of a partial frame.
+  static constexpr size_t MAX_STENCIL_LEVELS = 7;
   struct SurfaceFrame {
     Surface surface;
     std::vector<StencilLevel> stencil;
@@ -273,6 +293,10 @@ private:
                 const BlendFunc& blend);
   // Grows the batch's bounds, and those of the target drawn into, by a draw's bounds (world points).
   void noteDrawBounds(float minX, float minY, float maxX, float maxY);
+  void setDamage(const Surface& window, const Rect* damage, size_t damageCount);
+  void signMeasure(Texture2D* texture, const BlendFunc& blend, const void* vertices, size_t bytes);
+  // Fits a batch on the window into the damaged boxes; false when it reaches none of them.
+  bool fitToDamage(Batch& batch) const;
   SurfaceFrame* currentFrame();
   const SurfaceFrame* currentFrame() const;
   SurfaceFrame& pushFrame(const Surface& surface);
@@ -306,6 +330,11 @@ private:
   int _measurePushed = 0;  // targets pushed while measuring (not applied)
   float _measureMinX = 0, _measureMinY = 0, _measureMaxX = 0, _measureMaxY = 0;
   bool _measureAny = false;
+  uint64_t _measureSignature = 0;
+  // The open frame's damaged boxes and their bounding box (none: a whole frame).
+  PixelBox _damage[MAX_DAMAGE_BOXES];
+  size_t _damageCount = 0;
+  PixelBox _damageBounds;
   Stats _stats;
   Stats _frameStats;
 };

@@ -9,6 +9,7 @@
 // Renderer::readPixels).
 // Size in pixels equals content size in points (one pixel is one point).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,9 @@ public:
   // True when texture coordinate v = 0 is the bottom row (render targets), false for images (v = 0 is the top).
   bool isFlippedVertically() const { return _flipped; }
   RenderTarget* getRenderTarget() const { return _renderTarget; }
+  // Differs whenever the picture does: a number of its own for every set of pixels given to any texture, and a
+  // render target's change count for its texture. Two draws with the same serial show the same texels.
+  uint64_t getContentSerial() const;
 
   // The file this texture was loaded from (set by TextureCache), or "".
   const std::string& getPath() const { return _path; }
@@ -90,6 +94,7 @@ private:
   std::weak_ptr<int> _handleOwner;
   bool _dirty = false;
   bool _reloadable = false;
+  uint64_t _serial = 0;
 };
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/event/EventKeyboard.h"
+#include "engine/scene/DamageTracker.h"
 #include "engine/scene/GLView.h"
 
 namespace engine {
@@ -77,6 +78,15 @@ public:
   TextureCache* getTextureCache() const;
 
   GLView* getOpenGLView() const { return _view; }
+
+  // Partial redraw: before each frame the damage tracker finds what changed, and when the view says how old its
+  // buffer's picture is, only that is drawn again (DamageTracker.h). On by default; off draws every frame whole.
+  void setPartialRedrawEnabled(bool enabled);
+  bool isPartialRedrawEnabled() const { return _partialRedraw; }
+  DamageTracker* getDamageTracker() { return &_damage; }
+  // Draws the running scene as a frame of the game would (the damage found, then the frame), without running
+  // anything; benchmarks call it to draw one state of the scene several ways.
+  void drawFrame();
   // Retains the view and takes its frame size and design resolution.
   void setOpenGLView(GLView* view);
 
@@ -135,6 +145,8 @@ private:
 
   void deliverInput();
   void drawScene();
+  // Whether a transition or a new scene makes this frame whole.
+  bool _sceneChanged = true;
   void runStoppedLoopScreen(float dt);
   void updateLayout();
 
@@ -143,6 +155,9 @@ private:
   std::unique_ptr<EventDispatcher> _eventDispatcher;
   std::unique_ptr<Renderer> _renderer;
   GLView* _view = nullptr;  // retained
+  DamageTracker _damage;
+  bool _partialRedraw = true;
+  std::vector<Rect> _damageBoxes;
 
   Scene* _runningScene = nullptr;  // retained
   Scene* _nextScene = nullptr;     // retained

@@ -26,7 +26,9 @@ public:
       : GLRenderer(programCacheFolder), _contentOrigin(std::move(contentOrigin)) {}
 
 protected:
-  void onBeginFrame(const Surface& window) override { GLRenderer::onBeginFrame(placed(window)); }
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override {
+    GLRenderer::onBeginFrame(placed(window), damage, damageCount);
+  }
   void applySurface(const Surface& surface) override { GLRenderer::applySurface(placed(surface)); }
   bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override {
     return GLRenderer::readSurface(placed(surface), pixels, out);

@@ -274,6 +274,9 @@ void GLRenderer::resetState() {
     _clearColor[i] = -1;
   }
   _scissorOn = _colorWrite = _stencilTest = -1;
+  _stencilFunc[0] = _stencilFunc[1] = _stencilFunc[2] = UNKNOWN;
+  _stencilFailOp = UNKNOWN;
+  _levelPhase = LevelPhase::None;
 }
 
 void GLRenderer::bindFramebuffer(uint32_t framebuffer) {
@@ -491,18 +494,41 @@ void GLRenderer::bindSurface(const Surface& surface) {
   }
 }
 
-void GLRenderer::onBeginFrame(const Surface& window) {
+void GLRenderer::onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) {
   if (!_valid) return;
   // Another user of the context may have changed anything since the last frame.
   resetState();
-  // One clear of the whole window (letterbox bars included) to transparent black.
   bindFramebuffer(GLuint(_windowFramebuffer));
-  setScissor(false, nullptr);
   setColorWrite(true);
   setStencilWriteMask(0xff);
   setClearColor(Color4F(0, 0, 0, 0));
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (damageCount == 0) {
+    // One clear of the whole window (letterbox bars included) to transparent black.
+    setScissor(false, nullptr);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  } else {
+    // Only the damaged boxes are cleared, and the stencil of their bounding box, where nothing outside them may
+    // be drawn: there the damage bit marks the boxes themselves.
+    const GLint x = GLint(window.viewport.origin.x), y = GLint(window.viewport.origin.y);
+    auto scissorTo = [&](const PixelBox& b) {
+      const int box[4] = {x + b.x0, y + b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      setScissor(true, box);
+    };
+    if (damageCount > 1) {
+      PixelBox bounds = damage[0];
+      for (size_t i = 1; i < damageCount; ++i) bounds = unite(bounds, damage[i]);
+      scissorTo(bounds);
+      glClear(GL_STENCIL_BUFFER_BIT);
+      glClearStencil(GLint(DAMAGE_STENCIL_BIT));
+    }
+    for (size_t i = 0; i < damageCount; ++i) {
+      scissorTo(damage[i]);
+      glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glClearStencil(0);
+  }
   setStencilTest(false);
+  _levelPhase = LevelPhase::None;
   _alphaTesting = false;
   bindSurface(window);
 }
@@ -536,6 +562,7 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
   if (levels.empty()) {
     // Right after the surface was let go (see applySurface) there is nothing to turn off.
     if (!_stateKnown) return;
+    _levelPhase = LevelPhase::None;
     setStencilTest(false);
     setColorWrite(true);
     setStencilWriteMask(0xff);
@@ -565,8 +592,9 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
     // Every fragment of the stencil's content fails the test and sets this level's bit; colour is untouched.
     setColorWrite(false);
     setStencilWriteMask(bit);
-    glStencilFunc(GL_NEVER, GLint(bit), bit);
-    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    setStencilFunc(GL_NEVER, bit, bit);
+    setStencilOp(GL_REPLACE);
+    _levelPhase = LevelPhase::Write;
     _alphaTesting = top.alphaThreshold < 1;
     _alphaThreshold = top.alphaThreshold;
   } else {
@@ -578,9 +606,42 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
     const GLuint mask = (1u << depth) - 1;
     setColorWrite(true);
     setStencilWriteMask(0);
-    glStencilFunc(GL_EQUAL, GLint(ref), mask);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    setStencilOp(GL_KEEP);
+    _levelPhase = LevelPhase::Test;
+    _levelRef = ref;
+    _levelMask = mask;
+    setStencilFunc(GL_EQUAL, ref, mask);
     _alphaTesting = false;
+  }
+}
+
+void GLRenderer::setStencilFunc(uint32_t func, uint32_t ref, uint32_t mask) {
+  if (_stencilFunc[0] == func && _stencilFunc[1] == ref && _stencilFunc[2] == mask) return;
+  glStencilFunc(GLenum(func), GLint(ref), GLuint(mask));
+  _stencilFunc[0] = func;
+  _stencilFunc[1] = ref;
+  _stencilFunc[2] = mask;
+}
+
+void GLRenderer::setStencilOp(uint32_t failOp) {
+  if (_stencilFailOp == failOp) return;
+  glStencilOp(GLenum(failOp), GL_KEEP, GL_KEEP);
+  _stencilFailOp = failOp;
+}
+
+void GLRenderer::applyDamageTest(bool damageTest) {
+  const GLuint bit = damageTest ? DAMAGE_STENCIL_BIT : 0;
+  switch (_levelPhase) {
+    case LevelPhase::None:
+      setStencilTest(damageTest);
+      if (damageTest) {
+        setStencilOp(GL_KEEP);
+        setStencilFunc(GL_EQUAL, bit, bit);
+      }
+      break;
+    case LevelPhase::Test: setStencilFunc(GL_EQUAL, _levelRef | bit, _levelMask | bit); break;
+    // The content of a stencil may set its bit outside the damage too: nothing there is drawn or tested.
+    case LevelPhase::Write: break;
   }
 }
 
@@ -607,6 +668,7 @@ void GLRenderer::submitBatch(const Batch& batch) {
   auto* handle = static_cast<GLTextureHandle*>(batch.texture ? batch.texture->getHandle(this) : nullptr);
   bindTexture(handle ? handle->id : 0);
   scissorBatch(batch);
+  applyDamageTest(batch.damageTest);
 
   if (_alphaTesting && !_alphaTest.id && !_alphaTestFailed) {
     _alphaTestFailed = !buildProgram(_alphaTest, true);
