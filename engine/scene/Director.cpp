@@ -291,7 +291,11 @@ void Director::runStoppedLoopScreen(float dt) {
   AutoreleasePool::getInstance()->clear();
 }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(float dt) { runFrame(dt, true); }
+
+void Director::stepWithoutDrawing(float dt) { runFrame(dt, false); }
+
+void Director::runFrame(float dt, bool draw) {
   if (_ended) return;
   if (!_animating) {
     if (_stoppedLoopScreen) runStoppedLoopScreen(dt);
@@ -305,7 +309,13 @@ void Director::mainLoop(float dt) {
   _scheduler->update(dt);
   _actionManager->update(dt);
   deliverInput();
-  drawScene();
+  if (draw) {
+    drawScene();
+  } else if (_nextScene) {
+    setNextScene();
+    TextureCache::getInstance()->sceneSwitched();
+    _sceneChanged = true;
+  }
   AutoreleasePool::getInstance()->clear();
   TextureCache::getInstance()->endFrame();
   ++_totalFrames;

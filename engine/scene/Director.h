@@ -54,6 +54,9 @@ public:
   static bool hasInstance();
 
   void mainLoop(float dt);
+  // The same frame without drawing it (a pending scene change still takes over): benchmarks then draw the scene
+  // themselves, several ways.
+  void stepWithoutDrawing(float dt);
   // Does the CPU work of drawing the next frame's scene ahead (Node::prepareToDraw on every visible node: the
   // labels' text is rasterised), without running or entering anything. The loops call it while the GL surface is
   // still opening, so the first frame does not wait for it.
@@ -85,7 +88,7 @@ public:
   bool isPartialRedrawEnabled() const { return _partialRedraw; }
   DamageTracker* getDamageTracker() { return &_damage; }
   // Draws the running scene as a frame of the game would (the damage found, then the frame), without running
-  // anything; benchmarks call it to draw one state of the scene several ways.
+  // anything.
   void drawFrame();
   // Retains the view and takes its frame size and design resolution.
   void setOpenGLView(GLView* view);
@@ -143,6 +146,7 @@ private:
     bool pressed = false;
   };
 
+  void runFrame(float dt, bool draw);
   void deliverInput();
   void drawScene();
   // Whether a transition or a new scene makes this frame whole.
