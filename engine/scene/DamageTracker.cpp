@@ -17,12 +17,6 @@ constexpr uint32_t NOT_DRAWN = 0xffffffffu;
 
 float area(const Rect& r) { return r.size.width * r.size.height; }
 
-Rect unite(const Rect& a, const Rect& b) {
-  const float x0 = std::min(a.getMinX(), b.getMinX()), y0 = std::min(a.getMinY(), b.getMinY());
-  const float x1 = std::max(a.getMaxX(), b.getMaxX()), y1 = std::max(a.getMaxY(), b.getMaxY());
-  return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 float overlap(const Rect& a, const Rect& b) {
   const float w = std::min(a.getMaxX(), b.getMaxX()) - std::max(a.getMinX(), b.getMinX());
   const float h = std::min(a.getMaxY(), b.getMaxY()) - std::max(a.getMinY(), b.getMinY());
@@ -39,7 +33,7 @@ void mergeBoxes(std::vector<Rect>& boxes, size_t limit) {
     merged = false;
     for (size_t i = 0; i < boxes.size() && !merged; ++i) {
       for (size_t j = i + 1; j < boxes.size(); ++j) {
-        const Rect u = unite(boxes[i], boxes[j]);
+        const Rect u = boxes[i].unionWithRect(boxes[j]);
         if (area(u) <= area(boxes[i]) + area(boxes[j]) - overlap(boxes[i], boxes[j]) + SLACK) {
           boxes[i] = u;
           boxes[j] = boxes.back();
@@ -55,7 +49,7 @@ void mergeBoxes(std::vector<Rect>& boxes, size_t limit) {
     float best = -1;
     for (size_t i = 0; i < boxes.size(); ++i) {
       for (size_t j = i + 1; j < boxes.size(); ++j) {
-        const float added = area(unite(boxes[i], boxes[j])) - area(boxes[i]) - area(boxes[j]);
+        const float added = area(boxes[i].unionWithRect(boxes[j])) - area(boxes[i]) - area(boxes[j]);
         if (best < 0 || added < best) {
           best = added;
           bi = i;
@@ -63,7 +57,7 @@ void mergeBoxes(std::vector<Rect>& boxes, size_t limit) {
         }
       }
     }
-    boxes[bi] = unite(boxes[bi], boxes[bj]);
+    boxes[bi] = boxes[bi].unionWithRect(boxes[bj]);
     boxes[bj] = boxes.back();
     boxes.pop_back();
   }
@@ -167,7 +161,7 @@ void DamageTracker::checkOrder() {
       if (_previousOrders[i] == NOT_DRAWN || _previousOrders[i] < _previousOrders[j]) continue;
       const Rect& a = _drawing[i]->_damageRecord.bounds;
       const Rect& b = _drawing[j]->_damageRecord.bounds;
-      if (overlap(a, b) > 0 || a.intersectsRect(b)) addDamage(unite(a, b));
+      if (a.intersectsRect(b)) addDamage(a.unionWithRect(b));
     }
   }
 }

@@ -2,6 +2,7 @@
 tressmoor_add_test(engine_scene_test engine
   engine/scene/NodeTest.cpp
   engine/scene/DirectorTest.cpp
+  engine/scene/DamageTrackerTest.cpp
 )
 
 # The node-to-parent transform a node keeps between frames, and what throws it away.
@@ -20,6 +21,7 @@ tressmoor_add_test(render_nodes_test render
 tressmoor_add_test(render_scene_test render
   engine/scene/ClippingNodeTest.cpp
   engine/scene/StencilBoundsTest.cpp
+  engine/scene/PartialRedrawTest.cpp
 )
 
 # Particle descriptions that cannot be read: one report per path, empty finished systems after it.
