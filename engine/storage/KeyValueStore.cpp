@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -39,31 +41,37 @@ bool fileExists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
-// Whole-string number parsing: "12abc" is not a number.
-bool parseInt64(const std::string& s, int64_t* out) {
-  if (s.empty()) return false;
+// What a stored text holds as a number. Only the whole text counts ("12abc" is not a number); a decimal integer
+// that fits int64 is an integer, any other number ("2.5", "1e19", "9e999", twenty nines) a real.
+enum class TextNumber { None, Integer, Real };
+TextNumber parseNumber(const std::string& s, int64_t* integer, double* real) {
+  if (s.empty()) return TextNumber::None;
+  const char* const last = s.c_str() + s.size();
+  char* end = nullptr;
   errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size()) return false;
-  *out = v;
-  return true;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (end == last && errno == 0) {
+    *integer = v;
+    return TextNumber::Integer;
+  }
+  const double d = std::strtod(s.c_str(), &end);
+  if (end != last || std::isnan(d)) return TextNumber::None;
+  *real = d;
+  return TextNumber::Real;
 }
 
-bool parseDouble(const std::string& s, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) return false;
-  *out = v;
-  return true;
+// The one rule for a number outside the range of the type read: it is held to the nearest end of that range.
+// NaN has no nearest end; the callers give their default for it.
+int64_t realToInt64(double d) {
+  constexpr double TWO_TO_63 = 9223372036854775808.0;
+  if (d >= TWO_TO_63) return INT64_MAX;
+  if (d < -TWO_TO_63) return INT64_MIN;
+  return static_cast<int64_t>(d);
 }
 
-int clampToInt(int64_t v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
+double finiteReal(double d) { return std::clamp(d, -DBL_MAX, DBL_MAX); }
+
+int clampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 // Resets a statement and its bindings when the scope ends, so no read keeps a transaction open.
 class Use {
@@ -393,16 +401,24 @@ KeyValueStore::Kind KeyValueStore::lookup(const std::string& key, int64_t* i, do
   }
 }
 
+// Every typed read follows one rule: a number beyond the range of the type asked for is held to the nearest end
+// of that range, whatever form it is stored in; what is no number (NaN, text that does not read whole) gives `def`.
+
 bool KeyValueStore::getBool(const std::string& key, bool def) {
   int64_t i = 0;
   double d = 0;
   std::string s;
   switch (lookup(key, &i, &d, &s)) {
     case Kind::Integer: return i != 0;
-    case Kind::Real: return d != 0;
+    case Kind::Real: return std::isnan(d) ? def : d != 0;
     case Kind::Text:
-      if (s == "true" || s == "1") return true;
-      if (s == "false" || s == "0") return false;
+      if (s == "true") return true;
+      if (s == "false") return false;
+      switch (parseNumber(s, &i, &d)) {
+        case TextNumber::Integer: return i != 0;
+        case TextNumber::Real: return d != 0;
+        case TextNumber::None: return def;
+      }
       return def;
     case Kind::Missing: break;
   }
@@ -415,10 +431,14 @@ int64_t KeyValueStore::getInt64(const std::string& key, int64_t def) {
   std::string s;
   switch (lookup(key, &i, &d, &s)) {
     case Kind::Integer: return i;
-    case Kind::Real:
-      if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) return def;
-      return static_cast<int64_t>(d);
-    case Kind::Text: return parseInt64(s, &i) ? i : def;
+    case Kind::Real: return std::isnan(d) ? def : realToInt64(d);
+    case Kind::Text:
+      switch (parseNumber(s, &i, &d)) {
+        case TextNumber::Integer: return i;
+        case TextNumber::Real: return realToInt64(d);
+        case TextNumber::None: return def;
+      }
+      return def;
     case Kind::Missing: break;
   }
   return def;
@@ -433,15 +453,23 @@ double KeyValueStore::getDouble(const std::string& key, double def) {
   std::string s;
   switch (lookup(key, &i, &d, &s)) {
     case Kind::Integer: return static_cast<double>(i);
-    case Kind::Real: return d;
-    case Kind::Text: return parseDouble(s, &d) ? d : def;
+    case Kind::Real: return std::isnan(d) ? def : finiteReal(d);
+    case Kind::Text:
+      switch (parseNumber(s, &i, &d)) {
+        case TextNumber::Integer: return static_cast<double>(i);
+        case TextNumber::Real: return finiteReal(d);
+        case TextNumber::None: return def;
+      }
+      return def;
     case Kind::Missing: break;
   }
   return def;
 }
 
 float KeyValueStore::getFloat(const std::string& key, float def) {
-  return static_cast<float>(getDouble(key, static_cast<double>(def)));
+  // Held to float's range first: converting a double beyond it is undefined.
+  const double d = getDouble(key, static_cast<double>(def));
+  return static_cast<float>(std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& def) {

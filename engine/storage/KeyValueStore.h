@@ -42,6 +42,10 @@ public:
   // Flushes and closes the current file and opens this one (tests, tools). Creates the instance when needed.
   static void setPath(const std::string& path);
 
+  // Typed reads take a value of any stored kind (a number stored as text reads as that number). A number beyond
+  // the range of the type asked for is held to the nearest end of that range (1e19 or "9e999" read as INT_MAX,
+  // and as DBL_MAX or FLT_MAX); NaN, and text that does not read whole as a number, give `def`. A bool is a
+  // non-zero number or "true"/"false".
   bool getBool(const std::string& key, bool def = false);
   int getInt(const std::string& key, int def = 0);
   int64_t getInt64(const std::string& key, int64_t def = 0);

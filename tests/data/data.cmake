@@ -6,6 +6,7 @@ tressmoor_add_test(data_player_test data
   data/RankingTest.cpp
   data/ReviewRulesTest.cpp
   data/RunStatisticsTest.cpp
+  data/StoredEdgesTest.cpp
   data/UserStoreTest.cpp
 )
 
