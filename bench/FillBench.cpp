@@ -261,8 +261,7 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
   std::printf("  new drawn whole / old = %.3f; before / old = %.3f; draw calls per frame before: %u\n",
               median(ways[5].ms) / oldMedian, median(ways[1].ms) / oldMedian, ways[1].drawCallsMax);
   std::printf("  partial frames %ld of %d, damage %.1f %% of the window on average, damage walk %.2f ms (median)\n",
-              partialFrames, frames, partialFrames ? 100 * damageShare / double(partialFrames) : 0.0,
-              median(walkMs));
+              partialFrames, frames, partialFrames ? 100 * damageShare / double(partialFrames) : 0.0, median(walkMs));
 }
 
 // The finger's place along the traced path: forward and back between its start and `turn` of its length.
