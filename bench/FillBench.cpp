@@ -291,6 +291,12 @@ public:
     return _path.empty() ? Vec2() : _path.back();
   }
   float getLength() const { return _length; }
+  // From here on the finger turns where it is now.
+  void turnHere() {
+    _turn = _at;
+    _forward = false;
+  }
+  float getTurn() const { return _turn; }
 
 private:
   std::vector<Vec2> _path;
@@ -343,23 +349,35 @@ int runAtSize(int width, int height, int frames) {
   }
   LineTracer tracer;
   tracer.build(game->getCustomer()->getPoints().getLinePoints());
-  // A player's speed; turning at 85 % of the path leaves the line's last points uncut, so the stage goes on.
+  // A player's speed; the finger turns back once 90 % of the line is cut (or at the path's end), so the stage goes
+  // on with its last points uncut.
   const float speed = 450.0f;
-  Finger finger(tracer.getPath(), 0.85f);
+  Finger finger(tracer.getPath(), 1.0f);
+  const Customer* customer = game->getCustomer();
+  bool turned = false;
+  auto move = [&] {
+    if (!turned && customer->getHaircutProgressPercentage() >= 90) {
+      finger.turnHere();
+      turned = true;
+    }
+    director->queueTouch(engine::Director::TouchPhase::Moved, 0, finger.advance(speed * dt));
+  };
   director->queueTouch(engine::Director::TouchPhase::Began, 0, finger.at(0));
   director->mainLoop(dt);
   for (int i = 0; i < 30; ++i) {
-    director->queueTouch(engine::Director::TouchPhase::Moved, 0, finger.advance(speed * dt));
+    move();
     director->mainLoop(dt);
   }
   bool over = false;
   measure("play, stage 1 while a finger cuts", surfaces, width, height, frames, [&] {
-    director->queueTouch(engine::Director::TouchPhase::Moved, 0, finger.advance(speed * dt));
+    move();
     director->stepWithoutDrawing(dt);
     over = over || game->isStageCleared() || !GameManager::getInstance()->hasState(GameState::PLAYING);
   });
-  std::printf("  the finger moved at %.0f points a second over %.0f of the path's %.0f points%s\n", speed,
-              0.85f * finger.getLength(), finger.getLength(), over ? "; THE STAGE ENDED DURING THE RUN" : "");
+  std::printf(
+      "  the finger moved at %.0f points a second over %.0f of the path's %.0f points, %.0f %% of the line cut%s\n",
+      speed, finger.getTurn(), finger.getLength(), double(customer->getHaircutProgressPercentage()),
+      over ? "; THE STAGE ENDED DURING THE RUN" : "");
   std::filesystem::remove_all(folder);
   std::fflush(stdout);
   // The singletons hold GL objects of this context: leave without tearing them down.
