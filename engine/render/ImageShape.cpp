@@ -82,13 +82,15 @@ int lastVisible(const uint8_t* row, int width, int first) {
 }
 
 bool rowOpaque(const uint8_t* row, int width) {
-  uint32_t all = 0xffffffffu;
-  for (int x = 0; x < width; ++x) {
-    uint32_t texel;
-    std::memcpy(&texel, row + size_t(x) * 4, 4);
-    all &= texel;
+  uint64_t all = ~0ull;
+  int x = 0;
+  for (; x + 1 < width; x += 2) {
+    uint64_t pair;
+    std::memcpy(&pair, row + size_t(x) * 4, 8);
+    all &= pair;
   }
-  return (all >> 24) == 0xffu;
+  if (x < width) all &= 0x00ffffffffffffffull | (uint64_t(row[size_t(x) * 4 + 3]) << 56);
+  return (all & 0xff000000ff000000ull) == 0xff000000ff000000ull;
 }
 
 }  // namespace
@@ -100,6 +102,10 @@ ImageShape ImageShape::of(const Image& image) {
   if (image.isEmpty()) {
     shape._invisible = true;
     shape._coverage = 0;
+    return shape;
+  }
+  if (image.isKnownOpaque()) {
+    shape._opaque = true;
     return shape;
   }
   const uint8_t* pixels = image.getData();

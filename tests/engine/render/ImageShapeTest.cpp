@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/Image.h"
@@ -96,6 +97,50 @@ TEST(ImageShape, FindsOpacityInvisibilityAndATightPolygon) {
         }
       }
     }
+  }
+}
+
+TEST(ImageShape, OpacityKnownFromTheFileOrFillIsTrustedUntilThePixelsAreWritten) {
+  const std::string assets = std::string(TRESSMOOR_SOURCE_DIR) + "/assets/";
+  struct Case {
+    const char* name;
+    std::function<bool(Image&)> make;
+    bool knownOpaque;
+  };
+  const std::vector<Case> cases = {
+      {"a PNG without alpha", [&](Image& i) { return i.initWithFile(assets + "content/tress_game_bg_01.png"); }, true},
+      {"a PNG with alpha", [&](Image& i) { return i.initWithFile(assets + "content/tress_hair_01.png"); }, false},
+      {"an opaque fill", [](Image& i) { return i.initWithColor(4, 4, Color4B(1, 2, 3, 255)); }, true},
+      {"a translucent fill", [](Image& i) { return i.initWithColor(4, 4, Color4B(1, 2, 3, 254)); }, false},
+      {"an opaque fill with a translucent texel set",
+       [](Image& i) {
+         if (!i.initWithColor(4, 4, Color4B(1, 2, 3, 255))) return false;
+         i.setPixel(1, 1, Color4B(0, 0, 0, 0));
+         return true;
+       },
+       false},
+      {"an opaque fill written through its pixels",
+       [](Image& i) {
+         if (!i.initWithColor(4, 4, Color4B(1, 2, 3, 255))) return false;
+         i.getData()[3] = 7;
+         return true;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Image image;
+    ASSERT_TRUE(c.make(image));
+    EXPECT_EQ(image.isKnownOpaque(), c.knownOpaque);
+    image.premultiplyAlpha();
+    // What the shape says must hold of the pixels themselves, known beforehand or not.
+    bool opaque = true;
+    for (int y = 0; y < image.getHeight(); ++y) {
+      for (int x = 0; x < image.getWidth(); ++x) opaque = opaque && image.getPixel(x, y).a == 255;
+    }
+    EXPECT_EQ(ImageShape::of(image).isOpaque(), opaque);
+    Image moved = std::move(image);
+    EXPECT_EQ(moved.isKnownOpaque(), c.knownOpaque) << "a moved image keeps what is known of it";
   }
 }
 
