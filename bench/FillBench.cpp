@@ -14,7 +14,7 @@
 //   new        the three together, as the game ships
 // Each frame ends with glFinish. Printed: median and 90th percentile frame time, GL calls and draw calls per frame
 // (means; draw calls also at most), and the pixels that differ from "old" summed over every frame (each way's
-// picture is read back and compared after every frame).
+// picture is read back and compared after every frame); and the heap allocations of the shipped way's frames.
 //
 // Run: build/bench/bench_fill [FRAMES]            both window sizes (1080 × 1920 and 709 × 1260), 120 frames
 //      build/bench/bench_fill WIDTH HEIGHT [FRAMES]
@@ -23,6 +23,7 @@
 #include <GLES2/gl2.h>
 #include <dlfcn.h>
 
+#include "AllocationCounter.h"
 #include "CountedGL.h"
 
 #include <algorithm>
@@ -184,6 +185,7 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
   }
   std::vector<Rect> damage;
   std::vector<double> walkMs;
+  long shippedAllocations = 0, shippedAllocationsMax = 0;
   double damageShare = 0;
   long partialFrames = 0;
   // Frame 0 puts a whole first picture on every surface; frames 1.. are measured.
@@ -192,9 +194,11 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
     // The damage walk runs once a frame, as the game's does, with the shipped settings; the ways that redraw in
     // part are charged its time.
     renderer.setTrimmingEnabled(true);
+    long allocationsThisFrame = bench::allocationCount();
     const auto walkStart = Clock::now();
     tracker.collect(director->getRunningScene(), &renderer, layout, false);
     const double walk = msSince(walkStart);
+    allocationsThisFrame = bench::allocationCount() - allocationsThisFrame;
     const bool partialKnown = tracker.damageFor(1, &damage);
     if (frame > 0) {
       walkMs.push_back(walk);
@@ -211,6 +215,7 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
       renderer.setTrimmingEnabled(w.trimmed);
       const bool partial = w.partial && w.framesDrawn > 0 && partialKnown;
       const long callsBefore = glCalls;
+      const long allocationsBefore = bench::allocationCount();
       const auto start = Clock::now();
       if (partial) {
         static const Rect nothing;
@@ -224,6 +229,7 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
       glFinish();
       const double ms = msSince(start) + (w.partial ? walk : 0);
       const long calls = glCalls - callsBefore;
+      if (&w == &ways.back()) allocationsThisFrame += bench::allocationCount() - allocationsBefore;
       surfaces.swap(w.surface);
       ++w.framesDrawn;
       if (frame == 0) continue;
@@ -234,6 +240,8 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
       w.drawCallsMax = std::max(w.drawCallsMax, draws);
     }
     if (frame == 0) continue;
+    shippedAllocations += allocationsThisFrame;
+    shippedAllocationsMax = std::max(shippedAllocationsMax, allocationsThisFrame);
     // Every way's picture against old's, outside the timing.
     for (Way& w : ways) {
       surfaces.use(w.surface);
@@ -262,6 +270,8 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
               median(ways[5].ms) / oldMedian, median(ways[1].ms) / oldMedian, ways[1].drawCallsMax);
   std::printf("  partial frames %ld of %d, damage %.1f %% of the window on average, damage walk %.2f ms (median)\n",
               partialFrames, frames, partialFrames ? 100 * damageShare / double(partialFrames) : 0.0, median(walkMs));
+  std::printf("  heap allocations per frame as shipped (damage walk and drawing): mean %.3f, max %ld\n",
+              double(shippedAllocations) / frames, shippedAllocationsMax);
 }
 
 // The finger's place along the traced path: forward and back between its start and `turn` of its length.

@@ -65,7 +65,16 @@ void mergeBoxes(std::vector<Rect>& boxes, size_t limit) {
 
 }  // namespace
 
-DamageTracker::DamageTracker() = default;
+DamageTracker::DamageTracker() {
+  // Room for a busy screen's nodes and damage from the start, so the frames that first reach a size allocate
+  // nothing either (the lists only grow past it on a screen with more drawing nodes).
+  constexpr size_t ROOM = 256;
+  _drawn.reserve(ROOM);
+  _drawing.reserve(ROOM);
+  _previousOrders.reserve(ROOM);
+  _worldDamage.reserve(ROOM);
+  for (Frame& frame : _history) frame.boxes.reserve(ROOM);
+}
 
 DamageTracker::~DamageTracker() {
   // Nodes outliving the tracker keep no slot in its lists.

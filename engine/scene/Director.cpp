@@ -69,6 +69,7 @@ Director::Director()
       _eventDispatcher(std::make_unique<EventDispatcher>()),
       _renderer(std::make_unique<NullRenderer>()) {
   updateLayout();
+  _damageBoxes.reserve(size_t(DamageTracker::HISTORY) * Renderer::MAX_DAMAGE_BOXES);
 }
 
 Director::~Director() = default;
