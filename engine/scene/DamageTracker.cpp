@@ -77,11 +77,10 @@ DamageTracker::DamageTracker() {
 }
 
 DamageTracker::~DamageTracker() {
-  // Nodes outliving the tracker keep no slot in its lists.
-  for (std::vector<Node*>* list : {&_drawn, &_drawing}) {
-    for (Node* node : *list) {
-      if (node) node->_damageRecord = Record();
-    }
+  // Nodes outliving the tracker keep no slot in its list. Only the last walk's list is kept up to date when nodes
+  // go away; the one before is emptied after each walk.
+  for (Node* node : _drawn) {
+    if (node) node->_damageRecord = Record();
   }
 }
 
@@ -194,6 +193,8 @@ void DamageTracker::collect(Node* scene, Renderer* renderer, const ResolutionLay
   }
   checkOrder();
   _drawn.swap(_drawing);
+  // The last walk's list, whose nodes may go away unnoticed from now on.
+  _drawing.clear();
   finishFrame(layout);
 }
 
