@@ -44,17 +44,6 @@ Sprite* addSprite(Node* parent, Texture2D* texture, const Vec2& at, int z = 0) {
   return sprite;
 }
 
-long differingPixels(const Image& a, const Image& b) {
-  long count = 0;
-  for (int y = 0; y < a.getHeight(); ++y) {
-    for (int x = 0; x < a.getWidth(); ++x) {
-      const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ++count;
-    }
-  }
-  return count;
-}
-
 TEST_F(PartialRedrawTest, APartialFrameOverTheLastOneIsTheWholeFrame) {
   auto* gl = testing::offscreenGL();
   ASSERT_NE(gl, nullptr);
@@ -124,7 +113,7 @@ TEST_F(PartialRedrawTest, APartialFrameOverTheLastOneIsTheWholeFrame) {
     r.endFrame();
     gl->context->swapBuffers();
     if (partial) {
-      EXPECT_EQ(differingPixels(inPart, whole), 0);
+      EXPECT_EQ(testing::differingPixels(inPart, whole), 0u);
     }
   }
   EXPECT_GT(spanningFrames, 0) << "some frames had draws spanning several damaged boxes";

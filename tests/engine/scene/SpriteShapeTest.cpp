@@ -51,17 +51,6 @@ Image drawOverStripes(Renderer& r, Sprite* sprite, bool trimmed) {
   return frame;
 }
 
-long differingPixels(const Image& a, const Image& b) {
-  long count = 0;
-  for (int y = 0; y < a.getHeight(); ++y) {
-    for (int x = 0; x < a.getWidth(); ++x) {
-      const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ++count;
-    }
-  }
-  return count;
-}
-
 TEST_F(SpriteShapeTest, TheTrimmedPolygonDrawsTheWholeRectanglesPicture) {
   auto* gl = testing::offscreenGL();
   ASSERT_NE(gl, nullptr);
@@ -95,7 +84,7 @@ TEST_F(SpriteShapeTest, TheTrimmedPolygonDrawsTheWholeRectanglesPicture) {
     sprite->setOpacity(c.opacity);
     const Image whole = drawOverStripes(*gl->renderer, sprite.get(), false);
     const Image trimmed = drawOverStripes(*gl->renderer, sprite.get(), true);
-    EXPECT_EQ(differingPixels(whole, trimmed), 0);
+    EXPECT_EQ(testing::differingPixels(whole, trimmed), 0u);
   }
 }
 
