@@ -11,9 +11,11 @@
 // draw call (one vertex upload, indexed triangles). Quads and triangle lists share batches. Every state change
 // (texture, blend, stencil, render target, clear, readPixels, endFrame) flushes the batch first.
 //
-// Fill: a stencil level given the bounds of its clipped content is written, tested and cleared only inside those
-// bounds (the backend scissors to them), and its stencil bit is cleared only where an earlier level may have left
-// it set (the frame's first clear zeroes the whole window).
+// Fill: every batch is drawn only inside the box of what it can change (its draws' bounds, or the visible part a
+// draw names), and in a partial frame only inside the damaged boxes. A stencil level given the bounds of its
+// clipped content is written, tested and cleared only inside those bounds (the backend scissors to them), and its
+// stencil bit is cleared only where an earlier level may have left it set (the frame's first clear zeroes the
+// whole window, or in a partial frame the damage's bounding box, outside which nothing is drawn).
 
 #include <cstddef>
 #include <cstdint>
