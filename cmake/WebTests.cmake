@@ -37,6 +37,7 @@ set(web_excluded_cases
   "ImageViewSlice.CornersKeepTheirSizeWhenStretched:LayoutBackground.OwnOpacityMultipliesWithNodeOpacity|draws with offscreen OpenGL ES"
   "DrawNodeStamps.ManyThrowAwayNodesInOneRenderTextureAreOneDrawCall|draws with offscreen OpenGL ES"
   "ParticleSystemSimulation.ParticlesStayInWorldSpaceWhenTheEmitterMoves|draws with offscreen OpenGL ES"
+  "PartialRedrawTest.APartialFrameOverTheLastOneIsTheWholeFrame:SpriteShapeTest.TheTrimmedPolygonDrawsTheWholeRectanglesPicture|draws with offscreen OpenGL ES"
   "*Thread*|starts a thread (the web build has none)"
   "ApplicationServices.OpeningAnAddress*|starts the desktop's browser as a child process"
   "StoreReadOnlyFolder.*:*Fork*:*Child*|forks a child process"
