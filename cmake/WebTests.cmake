@@ -1,5 +1,5 @@
-# The unit tests of the web build: every test list of tests/ declares its GoogleTest programs through
-# tressmoor_add_test, which here builds them with Emscripten and runs them under node (ctest label `web`), each
+# The unit tests of the web build: every test list of tests/ (tests/CMakeLists.txt reads them) declares its
+# GoogleTest programs through tressmoor_add_test, which here builds them with Emscripten and runs them under node (ctest label `web`), each
 # case in a process of its own as the native suite runs them (tests may rely on a fresh process). Their names are
 # the native ones with "web." in front. The programs see the machine's files through node (NODERAWFS), so
 # fixtures, the assets and temporary folders are where the native tests find them.
@@ -104,13 +104,3 @@ function(tressmoor_add_test name label)
     ENVIRONMENT "HOME=${home};XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache")
 endfunction()
 
-file(GLOB_RECURSE test_lists CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/*.cmake)
-list(SORT test_lists)
-foreach(list ${test_lists})
-  get_filename_component(folder ${list} DIRECTORY)
-  get_filename_component(folder ${folder} NAME)
-  get_filename_component(list_name ${list} NAME_WE)
-  if(list_name STREQUAL folder)
-    include(${list})
-  endif()
-endforeach()
