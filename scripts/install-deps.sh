@@ -20,6 +20,9 @@ packages=(
   openjdk-17-jdk-headless
   # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
+  # Debian's own checks of the package (lintian), its hardening-check of the executable (devscripts), and man for
+  # checking the manual page
+  lintian devscripts man-db
   # The sanitizer suite (scripts/test.sh --sanitize) and the fuzz targets (scripts/fuzz.sh): clang with libFuzzer
   # and the sanitizer runtimes
   clang libclang-rt-14-dev
