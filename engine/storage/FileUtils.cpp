@@ -13,9 +13,6 @@
 #include "engine/base/Log.h"
 #include "engine/storage/AssetSource.h"
 
-#ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
-#define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
-#endif
 #ifndef TRESSMOOR_INSTALLED_ASSETS_FROM_BIN
 #define TRESSMOOR_INSTALLED_ASSETS_FROM_BIN "../share/tressmoor"
 #endif
@@ -115,16 +112,20 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
   ::closedir(dir);
 }
 
-// "assets/" next to the executable when that folder exists; else the installed data folder relative to the
-// executable; else the source tree's.
+// "assets/" next to the executable when that folder exists (a build folder links the source tree's there); else
+// the installed data folder relative to the executable. Both are found from the executable, so the program holds
+// no path of the machine that built it. With neither, "assets/" next to it, and one line: every asset then reads
+// as missing, and --assets names the folder.
 std::string defaultAssetsRoot() {
-  std::string besideExe = FileUtils::executableFolder();
-  // An installed game keeps its assets in the data folder beside bin/; the content folder tells it apart from
-  // another program's share/tressmoor.
+  const std::string besideExe = FileUtils::executableFolder();
+  // An installed game keeps its assets in the data folder beside its own folder; the content folder tells it apart
+  // from another program's share/tressmoor.
   const std::string installed = besideExe + TRESSMOOR_INSTALLED_ASSETS_FROM_BIN + "/";
   if (!besideExe.empty() && isDirectory(besideExe + "assets")) return besideExe + "assets/";
   if (!besideExe.empty() && isDirectory(installed + "content")) return installed;
-  return withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  log::warn("FileUtils: no assets folder at %sassets/ or %s (give one with --assets)", besideExe.c_str(),
+            installed.c_str());
+  return besideExe + "assets/";
 }
 
 }  // namespace
