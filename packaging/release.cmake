@@ -34,31 +34,12 @@ foreach(folder ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/tests ${CMAKE_BINARY_DIR}
   endif()
 endforeach()
 
-# The changelog's newest entry names the version and the release date; the version must be project()'s.
-file(STRINGS ${release_dir}/changelog changelog_head LIMIT_COUNT 1)
-file(STRINGS ${release_dir}/changelog changelog_dates REGEX "^ -- ")
-list(GET changelog_dates 0 changelog_date)
-string(REGEX MATCH "^tressmoor \\(([^)]+)\\)" ignored "${changelog_head}")
-set(TRESSMOOR_CHANGELOG_VERSION "${CMAKE_MATCH_1}")
+# The changelog's newest entry names the version, which must be project()'s, and the release date.
+include(${release_dir}/changelog.cmake)
 if(NOT TRESSMOOR_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
   message(WARNING "packaging/linux/changelog: the newest entry is ${TRESSMOOR_CHANGELOG_VERSION}, not "
                   "${PROJECT_VERSION}; add an entry for this version before releasing it")
 endif()
-if(NOT changelog_date MATCHES ">  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-  message(FATAL_ERROR "packaging/linux/changelog: no date in '${changelog_date}'")
-endif()
-set(day ${CMAKE_MATCH_1})
-set(year ${CMAKE_MATCH_3})
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND months ${CMAKE_MATCH_2} month)
-math(EXPR month "${month} + 1")
-if(month LESS 10)
-  set(month 0${month})
-endif()
-if(day LESS 10)
-  set(day 0${day})
-endif()
-set(TRESSMOOR_RELEASE_DATE "${year}-${month}-${day}")
 
 # The metainfo (packaging/linux/metainfo.cmake writes it; the release test runs it for other settings too).
 set(TEMPLATE ${release_dir}/${TRESSMOOR_APP_ID}.metainfo.xml.in)
@@ -122,5 +103,10 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-2.0-0 (>= 2.0.18), libsdl2-mixer-2.0-0 (>= 2.6)")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libgl1-mesa-dri, libegl-mesa0")
+# Every file in the package carries the time of the changelog's newest entry, unless SOURCE_DATE_EPOCH says
+# otherwise: the same tree gives the same package, byte for byte, whenever and wherever it is built.
+file(WRITE ${release_out}/CPackProjectConfig.cmake
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n  set(ENV{SOURCE_DATE_EPOCH} ${TRESSMOOR_RELEASE_EPOCH})\nendif()\n")
+set(CPACK_PROJECT_CONFIG_FILE ${release_out}/CPackProjectConfig.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
