@@ -24,15 +24,23 @@ set(release_out ${CMAKE_BINARY_DIR}/packaging)
 file(RELATIVE_PATH installed_assets ${CMAKE_INSTALL_PREFIX}/${TRESSMOOR_INSTALL_GAMESDIR}
      ${CMAKE_INSTALL_FULL_DATADIR}/tressmoor)
 target_compile_definitions(tressmoor_engine PRIVATE TRESSMOOR_INSTALLED_ASSETS_FROM_BIN="${installed_assets}")
+# And its window icon, in the icon theme.
+file(RELATIVE_PATH installed_icons ${CMAKE_INSTALL_PREFIX}/${TRESSMOOR_INSTALL_GAMESDIR} ${CMAKE_INSTALL_FULL_DATADIR}/icons)
+target_compile_definitions(tressmoor PRIVATE TRESSMOOR_APP_ID="${TRESSMOOR_APP_ID}"
+                           TRESSMOOR_INSTALLED_ICONS_FROM_BIN="${installed_icons}")
 
 # A build folder runs its executables (the game, the tests, the benchmarks) as an installed tree runs the game:
-# they find assets/ beside them, a link to the source tree's, rather than a path compiled in.
+# they find assets/ beside them, a link to the source tree's, rather than a path compiled in; the game finds its
+# window icon in icons/ beside it the same way.
 foreach(folder ${CMAKE_BINARY_DIR} ${CMAKE_BINARY_DIR}/tests ${CMAKE_BINARY_DIR}/bench)
   if(NOT EXISTS ${folder}/assets)
     file(MAKE_DIRECTORY ${folder})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${folder}/assets SYMBOLIC)
   endif()
 endforeach()
+if(NOT EXISTS ${CMAKE_BINARY_DIR}/icons)
+  file(CREATE_LINK ${release_dir}/icons ${CMAKE_BINARY_DIR}/icons SYMBOLIC)
+endif()
 
 # The changelog's newest entry names the version, which must be project()'s, and the release date.
 include(${release_dir}/changelog.cmake)

@@ -14,8 +14,9 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # A virtual display for the desktop window loop test and the window start-up benchmark
-  xvfb xauth
+  # A virtual display for the desktop window loop test and the window start-up benchmark; xprop reads the
+  # window's icon in the release test
+  xvfb xauth x11-utils
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
   # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the desktop release from a build folder.
 #   check_release.sh install BUILD VERSION          cmake --install into a scratch prefix, validate, play from there
+#                                                   (headless, and in a window that must show the game's icon)
 #   check_release.sh deb BUILD VERSION              cpack -G DEB, check its fields, unpack with dpkg -x, validate,
 #                                                   play
 #   check_release.sh lintian BUILD VERSION          Debian's own checks of the package: lintian with every tag
@@ -57,7 +58,7 @@ check_tree() {
     || { cat "$scratch/as.log" >&2; fail "metainfo"; }
   grep -q "<release version=\"$version\"" "$share/metainfo/$app.metainfo.xml" \
     || fail "the metainfo does not carry version $version"
-  for size in 32 48 64 128 256 512; do
+  for size in 16 22 24 32 48 64 128 256 512; do
     [[ -s "$share/icons/hicolor/${size}x${size}/apps/$app.png" ]] || fail "no ${size}px icon"
   done
   [[ -s "$share/icons/hicolor/scalable/apps/$app.svg" ]] || fail "no scalable icon"
@@ -117,6 +118,8 @@ case "$mode" in
     cmake --install "$build" --prefix "$scratch/usr" > /dev/null
     check_tree "$scratch/usr"
     play_installed "$scratch/usr"
+    bash "$here/check_window_icon.sh" "$scratch/usr/games/tressmoor" \
+      "$scratch/usr/share/icons/hicolor/128x128/apps/$app.png" || fail "the installed game's window icon"
     # Alone in a folder, the executable finds no assets: it says so and names where it looked.
     mkdir "$scratch/lone"
     cp "$scratch/usr/games/tressmoor" "$scratch/lone/"

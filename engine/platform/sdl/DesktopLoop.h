@@ -6,6 +6,7 @@
 // Without a display it prints one line pointing at --headless and returns 1.
 
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "engine/platform/Platform.h"
@@ -15,16 +16,18 @@ namespace engine {
 class Application;
 
 // Returns the process exit status. `afterFirstFrame`, when set, runs once the first frame is shown: work the first
-// frame does not need (opening the sound device) waits for it.
-int runDesktop(Application& app, const std::function<void()>& afterFirstFrame = {});
+// frame does not need (opening the sound device) waits for it. `iconFile`, when set, is the window's icon (a PNG).
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame = {}, const std::string& iconFile = {});
 
 class DesktopPlatform : public Platform {
 public:
-  explicit DesktopPlatform(std::function<void()> afterFirstFrame = {}) : _afterFirstFrame(std::move(afterFirstFrame)) {}
-  int run(Application& app) override { return runDesktop(app, _afterFirstFrame); }
+  explicit DesktopPlatform(std::function<void()> afterFirstFrame = {}, std::string iconFile = {})
+      : _afterFirstFrame(std::move(afterFirstFrame)), _iconFile(std::move(iconFile)) {}
+  int run(Application& app) override { return runDesktop(app, _afterFirstFrame, _iconFile); }
 
 private:
   std::function<void()> _afterFirstFrame;
+  std::string _iconFile;
 };
 
 }  // namespace engine
