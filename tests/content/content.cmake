@@ -1,4 +1,5 @@
-# Content checks: every asset the game loads, and the validator's own tests.
+# Content checks: every asset the game loads, the images with words and their Korean versions, and the own tests
+# of the validator and of the words manifest (tests/content/test_*.py).
 find_package(Python3 QUIET COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   set(TRESSMOOR_PYTHON ${Python3_EXECUTABLE})
@@ -10,7 +11,7 @@ add_test(NAME content_validate
 add_test(NAME content_validator_cases
          COMMAND ${TRESSMOOR_PYTHON} -m unittest discover -s ${PROJECT_SOURCE_DIR}/tests/content -p "test_*.py")
 set_tests_properties(content_validate content_validator_cases PROPERTIES LABELS content TIMEOUT 300)
-tressmoor_add_test(content_shipped_assets content content/ShippedAssets.cpp)
+tressmoor_add_test(content_shipped_assets content content/ShippedAssets.cpp content/WordImagesTest.cpp)
 
 # The shipped configurations decipher, with the build's key, to their sources.
 tressmoor_add_test(config_tests data

@@ -4,7 +4,6 @@
 
 #include "GameFixture.h"
 #include "engine/base/Log.h"
-#include "game/ResourceHelper.h"
 
 using game_test::GameTest;
 
@@ -95,21 +94,4 @@ TEST_F(DatabaseTest, CustomersColoursAndAssignments) {
   EXPECT_NE(stages[0].customer.customerId, stages[1].customer.customerId);
   EXPECT_NE(stages[1].customer.customerId, stages[2].customer.customerId);
   for (const auto& stage : stages) EXPECT_FALSE(stage.background.empty());
-}
-
-TEST(ResourceHelperTest, LocalizedImageNames) {
-  struct Case {
-    const char* name;
-    const char* language;
-    const char* expected;
-  };
-  const Case cases[] = {
-      {"title.png", "ko", "title_ko.png"},
-      {"title.png", "fr", "title_en.png"},
-      {"a.png/b.png", "ko", "a_ko.png/b_ko.png"},
-      {"title.jpg", "ko", "title.jpg"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ResourceHelper::getLocalizedImage(c.name, c.language), c.expected) << c.name << " " << c.language;
-  }
 }
