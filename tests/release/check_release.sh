@@ -120,14 +120,19 @@ case "$mode" in
     play_installed "$scratch/usr"
     bash "$here/check_window_icon.sh" "$scratch/usr/games/tressmoor" \
       "$scratch/usr/share/icons/hicolor/128x128/apps/$app.png" || fail "the installed game's window icon"
-    # Alone in a folder, the executable finds no assets: it says so and names where it looked.
+    # Alone in a folder, the executable finds no assets: it falls back on assets/ beside it, and a run says once
+    # that there is no such folder (not once per asset) and ends without crashing.
     mkdir "$scratch/lone"
     cp "$scratch/usr/games/tressmoor" "$scratch/lone/"
-    "$scratch/lone/tressmoor" --help > "$scratch/lone.out" 2> "$scratch/lone.err"
-    grep -qx "assets folder without --assets: $scratch/lone/assets/" "$scratch/lone.out" \
+    "$scratch/lone/tressmoor" --help | grep -qx "assets folder without --assets: $scratch/lone/assets/" \
       || fail "alone, the executable does not fall back to assets/ beside it"
-    grep -q "no assets folder at $scratch/lone/assets/" "$scratch/lone.err" \
-      || fail "alone, the executable does not say that it found no assets"
+    status=0
+    "$scratch/lone/tressmoor" --headless --seed 1 --data-dir "$scratch/data-lone" --autoplay 1 < /dev/null \
+      > /dev/null 2> "$scratch/lone.err" || status=$?
+    [[ $status -lt 128 ]] || { cat "$scratch/lone.err" >&2; fail "alone, the executable ended with status $status"; }
+    [[ $(grep -c "no assets folder at $scratch/lone/assets/" "$scratch/lone.err") -eq 1 ]] \
+      || { cat "$scratch/lone.err" >&2; fail "alone, the executable does not say once that it found no assets"; }
+    ! grep -q 'no asset "' "$scratch/lone.err" || fail "alone, the executable reports each missing asset"
     check_metainfo_settings "$(cd "$here/../.." && pwd)"
     ;;
   deb)
