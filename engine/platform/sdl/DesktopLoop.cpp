@@ -41,7 +41,8 @@ float deviceAspect() {
 
 }  // namespace
 
-int runDesktop(Application& app, const std::function<void()>& afterFirstFrame, const std::string& iconFile) {
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame,
+               const std::function<bool()>& showRequested, const std::string& iconFile) {
   if (!haveDisplay()) {
     std::fprintf(stderr,
                  "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
@@ -96,7 +97,7 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame, c
   // The window's GL context was made while the application launched; the first frame's text is rasterised
   // meanwhile.
   director->prepareFirstFrame();
-  if (auto* window = dynamic_cast<GLViewSdl*>(view.get()); window && !window->finishOpening()) {
+  if (auto* opening = dynamic_cast<GLViewSdl*>(view.get()); opening && !opening->finishOpening()) {
     log::error("Desktop: the window has no OpenGL ES 2 context; nothing to run");
     sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
@@ -105,7 +106,12 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame, c
   const double frequency = double(sdl().GetPerformanceFrequency());
   uint64_t last = sdl().GetPerformanceCounter();
   bool firstFrameShown = false;
+  auto* window = dynamic_cast<GLViewSdl*>(view.get());
   while (!director->isEnded() && view->isOpen()) {
+    if (showRequested && showRequested() && window) {
+      window->bringToFront();
+      log::info("Desktop: another launch of the game asked for this window; brought it to the front");
+    }
     view->pollEvents();
     if (director->isEnded() || !view->isOpen()) break;
     if (!director->isAnimating() && !director->getStoppedLoopScreen()) {

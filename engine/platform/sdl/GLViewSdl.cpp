@@ -306,6 +306,13 @@ int GLViewSdl::fingerIdFor(int64_t sdlFinger, bool allocate) {
   }
 }
 
+void GLViewSdl::bringToFront() {
+  if (!_window) return;
+  SDL_Window* window = sdlWindow(_window);
+  if (sdl().GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) sdl().RestoreWindow(window);
+  sdl().RaiseWindow(window);
+}
+
 void GLViewSdl::pollEvents() {
   Director* director = Director::getInstance();
   // The application sets its design resolution after the window opened: the content rectangle follows it.

@@ -48,6 +48,8 @@ public:
   void end() override;
 
   void toggleFullscreen();
+  // Restores the window when it is minimised and raises it above the others (where the window manager allows).
+  void bringToFront();
   bool isInBackground() const { return _background; }
 
   // Window coordinates (screen units, origin top-left) to design points (origin lower-left).

@@ -1,6 +1,7 @@
-# Launch options, the scenario script and the headless driver.
+# Launch options, the scenario script, the headless driver and the one-game-per-data-folder lock.
 tressmoor_add_test(engine_platform_test engine
   engine/platform/HeadlessDriverTest.cpp
+  engine/platform/InstanceLockTest.cpp
   engine/platform/LaunchOptionsTest.cpp
   engine/platform/ScenarioScriptTest.cpp
 )

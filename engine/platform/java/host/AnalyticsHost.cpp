@@ -47,7 +47,9 @@ void AnalyticsHost::destroyInstance() {
 }
 
 std::string AnalyticsHost::getFilePath() const {
-  return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl";
+  const std::string folder = FileUtils::getInstance()->getWritablePath();
+  // No writable folder at all (FileUtils has said so): no file, rather than one in the working directory.
+  return folder.empty() ? "" : folder + "analytics.jsonl";
 }
 
 void AnalyticsHost::setCurrentScreen(const std::string& name, const std::string& screenClass) {
@@ -84,6 +86,8 @@ void AnalyticsHost::append(const std::string& line) {
   _recent.push_back(line);
   if (_recent.size() > KEPT_LINES) _recent.pop_front();
   const std::string path = getFilePath();
+  // No writable folder at all: FileUtils has said that nothing is saved this run.
+  if (path.empty()) return;
   const std::string record = line + '\n';
   std::string failure;
   if (!appendWhole(path, record, &failure)) {
@@ -96,9 +100,11 @@ void AnalyticsHost::append(const std::string& line) {
 }
 
 bool AnalyticsHost::appendWhole(const std::string& path, const std::string& record, std::string* failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking: a FIFO at the log's name with nobody reading it fails at once (ENXIO) instead of waiting for a
+  // reader for ever; one that is read takes the lines. Writes to a regular file never block anyway.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *failure = std::strerror(errno);
+    *failure = errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno);
     return false;
   }
   // With O_APPEND the record starts at the end of the file as it is at the write; a write cut short (a full disk,

@@ -25,6 +25,7 @@ public:
 
   // The last lines written (newest last), for tests and the headless dump.
   const std::deque<std::string>& getRecentLines() const { return _recent; }
+  // "" when there is no writable folder at all.
   std::string getFilePath() const;
 
 private:

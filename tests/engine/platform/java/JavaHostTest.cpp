@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 #include <sys/resource.h>
 
+#include "FifoWatchdog.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -333,7 +334,7 @@ TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
   const std::string path = folder.file("analytics.jsonl");
   // The file kept aside while /dev/full stands in for it (which reads as endless zeros).
   auto contents = [&] {
-    const bool aside = std::filesystem::is_symlink(path);
+    const bool aside = std::filesystem::is_symlink(path) || std::filesystem::is_fifo(path);
     std::ifstream in(aside ? path + ".kept" : path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
@@ -367,6 +368,16 @@ TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
          std::filesystem::remove(path);
          std::filesystem::rename(path + ".kept", path);
        }},
+      // A FIFO nobody reads: opening it to write would wait for a reader for ever.
+      {"a FIFO in its place",
+       [&] {
+         std::filesystem::rename(path, path + ".kept");
+         ASSERT_TRUE(testing_support::makeFifo(path));
+       },
+       [&] {
+         std::filesystem::remove(path);
+         std::filesystem::rename(path + ".kept", path);
+       }},
   };
   for (const Case& c : cases) {
     host::AnalyticsHost::destroyInstance();
@@ -379,9 +390,11 @@ TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
       if (level == log::Level::Warning) warnings.push_back(line);
     });
     c.fill();
+    testing_support::FifoWatchdog watchdog({path});
     analytics->logEvent("stage_clear", R"({"stage":"4","stage_range":"1 ~ 5"})");
     analytics->setCurrentScreen("main", "");
     analytics->logEvent("stage_play", R"({"stage":"5"})");
+    EXPECT_TRUE(watchdog.finishedInTime()) << c.name << ": the log blocked on its file";
     std::string during = contents();
     c.free();
     log::setSink({});

@@ -34,6 +34,7 @@ add_jar(tressmoor_jni_test_jar
     ${java_test_sources}/NativeHooks.java
     ${java_test_sources}/ThreadProbe.java
     ${java_test_sources}/ActivityDriver.java
+    ${java_test_sources}/ActivityFlood.java
     ${java_test_sources}/OffscreenEgl.java
     ${java_test_sources}/RecordingAudioBridge.java
     ${java_test_sources}/RecordingDevice.java
