@@ -7,6 +7,8 @@
 #   cmake -S . -B build-nohard -DTRESSMOOR_HARDENING=OFF && cmake --build build-nohard
 #   bench/compare-builds.sh build-nohard build [ROUNDS]      (default 5 rounds)
 set -euo pipefail
+# The window line needs a display: without one, the whole comparison runs on a private Xvfb.
+if [[ -z "${DISPLAY:-}" ]]; then exec xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" "$@"; fi
 cd "$(dirname "$0")/.."
 a=$1 b=$2 rounds=${3:-5}
 export LP_NUM_THREADS="${LP_NUM_THREADS:-2}"
@@ -28,17 +30,10 @@ measure() {
       | sed -n "s/.*wall: ours *\([0-9.]*\) ms.*cpu: ours *\([0-9.]*\) ms.*/$build startup-$mode-wall-ms \1\n$build startup-$mode-cpu-ms \2/p" \
       >> "$results"
   done
-  DISPLAY=$display "$bench/bench_startup" --mode window --game "$game" --bare "$bench/startup_bare" --runs 15 \
+  "$bench/bench_startup" --mode window --game "$game" --bare "$bench/startup_bare" --runs 15 \
     | sed -n "s/.*wall: ours *\([0-9.]*\) ms.*cpu: ours *\([0-9.]*\) ms.*/$build startup-window-wall-ms \1\n$build startup-window-cpu-ms \2/p" \
     >> "$results"
 }
-
-command -v Xvfb > /dev/null || { echo "compare-builds: no Xvfb (bash scripts/install-deps.sh)" >&2; exit 1; }
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2> /dev/null; wait "$xvfb" 2> /dev/null || true; rm -f "$results"' EXIT
-for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
 
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
