@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The frame and start-up benchmarks of two build folders, run in turns (A, B, A, B, ...) so that whatever else the
+# The frame and start-up benchmarks of two build folders, run in turns (A B, B A, A B, ...) so that whatever else the
 # machine does falls on both alike: bench_game (game CPU per frame while tracing), bench_fill (the shipped
 # renderer's title and play frames at 1080 × 1920) and bench_startup (process start to first frame: headless,
 # --render, and a window on a private Xvfb). For each figure it prints the median over the rounds of each build's
@@ -35,10 +35,16 @@ measure() {
     >> "$results"
 }
 
+# Which build goes first changes every round: the second of a pair ran slower under a loaded machine.
 for round in $(seq "$rounds"); do
   echo "round $round of $rounds" >&2
-  measure "$a"
-  measure "$b"
+  if ((round % 2)); then
+    measure "$a"
+    measure "$b"
+  else
+    measure "$b"
+    measure "$a"
+  fi
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
