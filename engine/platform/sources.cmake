@@ -45,6 +45,7 @@ list(APPEND ENGINE_SOURCES
 # The desktop window (SDL2, OpenGL ES 2) and the desktop run loop.
 list(APPEND ENGINE_SOURCES
   platform/sdl/GLViewSdl.cpp
+  platform/sdl/WindowBufferAge.cpp
   platform/sdl/DesktopLoop.cpp
   platform/sdl/GLDriverPreload.cpp
   platform/sdl/SdlLibrary.cpp

@@ -27,7 +27,9 @@ public:
       : GLRenderer(programCacheFolder), _contentOrigin(std::move(contentOrigin)) {}
 
 protected:
-  void onBeginFrame(const Surface& window) override { GLRenderer::onBeginFrame(placed(window)); }
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override {
+    GLRenderer::onBeginFrame(placed(window), damage, damageCount);
+  }
   void applySurface(const Surface& surface) override { GLRenderer::applySurface(placed(surface)); }
   bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override {
     return GLRenderer::readSurface(placed(surface), pixels, out);
@@ -145,6 +147,7 @@ bool GLViewSdl::finishOpening() {
   if (!_context) return false;
   if (!_renderer) return true;  // handed over already
   sdl().GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+  _age.attach();
   if (!_renderer->isValid()) log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
   Director::getInstance()->setRenderer(std::move(_renderer));
   return true;
@@ -207,12 +210,22 @@ void GLViewSdl::updateFrameSize() {
   }
   *_contentOrigin = content.origin;
   setFrameSize(content.size.width, content.size.height);
+  // A new drawable size brings new buffers, of unknown content.
+  _age.forget();
 }
 
 void GLViewSdl::swapBuffers() {
   if (!_window) return;
-  sdl().GL_SwapWindow(sdlWindow(_window));
+  if (!_age.swapWithDamage()) sdl().GL_SwapWindow(sdlWindow(_window));
+  _age.swapped();
   _pacer.frameSubmitted();
+}
+
+void GLViewSdl::setFrameDamage(const std::vector<Rect>& boxes) {
+  // Frame pixels to the drawable's: the frame sits at the content origin.
+  _damage.clear();
+  for (const Rect& r : boxes) _damage.push_back(Rect(r.origin + *_contentOrigin, r.size));
+  _age.setDamage(_damage);
 }
 
 void GLViewSdl::setViewName(const std::string& name) {
@@ -285,6 +298,8 @@ void GLViewSdl::enterBackground() {
 }
 
 void GLViewSdl::enterForeground() {
+  // Away from the screen the window's buffers may have been let go.
+  _age.forget();
   if (!_background) return;
   _background = false;
   if (Application* app = Application::getInstance()) app->notifyWillEnterForeground();
