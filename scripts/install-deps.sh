@@ -15,7 +15,7 @@ packages=(
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   # A virtual display for the desktop window loop test and the window start-up benchmark; xprop reads the
-  # window's icon in the release test
+  # window's icon and xwininfo finds the window in the release test
   xvfb xauth x11-utils
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
