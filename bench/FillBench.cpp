@@ -25,6 +25,7 @@
 
 #include "AllocationCounter.h"
 #include "CountedGL.h"
+#include "PbufferSurfaces.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,46 +96,6 @@ struct Way {
   std::vector<uint8_t> picture;
 };
 
-// Pbuffers of the view's size and configuration, drawn with the view's context: one per way.
-class Surfaces {
-public:
-  bool open(int width, int height) {
-    _display = eglGetCurrentDisplay();
-    _context = eglGetCurrentContext();
-    _view = eglGetCurrentSurface(EGL_DRAW);
-    EGLint id = 0;
-    if (!eglQueryContext(_display, _context, EGL_CONFIG_ID, &id)) return false;
-    const EGLint attributes[] = {EGL_CONFIG_ID, id, EGL_NONE};
-    EGLint count = 0;
-    if (!eglChooseConfig(_display, attributes, &_config, 1, &count) || count != 1) return false;
-    _width = width;
-    _height = height;
-    return true;
-  }
-  EGLSurface make() {
-    const EGLint size[] = {EGL_WIDTH, _width, EGL_HEIGHT, _height, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(_display, _config, size);
-    if (surface != EGL_NO_SURFACE) _made.push_back(surface);
-    return surface;
-  }
-  void use(EGLSurface surface) const { eglMakeCurrent(_display, surface, surface, _context); }
-  void swap(EGLSurface surface) const { eglSwapBuffers(_display, surface); }
-  void useView() const { use(_view); }
-  ~Surfaces() {
-    if (_display == EGL_NO_DISPLAY) return;
-    useView();
-    for (EGLSurface s : _made) eglDestroySurface(_display, s);
-  }
-
-private:
-  EGLDisplay _display = EGL_NO_DISPLAY;
-  EGLContext _context = EGL_NO_CONTEXT;
-  EGLSurface _view = EGL_NO_SURFACE;
-  EGLConfig _config = nullptr;
-  std::vector<EGLSurface> _made;
-  int _width = 0, _height = 0;
-};
-
 void readSurface(int w, int h, std::vector<uint8_t>& out) {
   out.resize(size_t(w) * size_t(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -161,7 +122,7 @@ double percentile90(std::vector<double> v) {
 }
 
 // Draws the scene's frames `frames` times, every way each frame; `step` moves the game one frame on.
-void measure(const char* title, Surfaces& surfaces, int width, int height, int frames,
+void measure(const char* title, bench::PbufferSurfaces& surfaces, int width, int height, int frames,
              const std::function<void()>& step) {
   auto* director = engine::Director::getInstance();
   engine::Renderer& renderer = *director->getRenderer();
@@ -332,7 +293,7 @@ int runAtSize(int width, int height, int frames) {
   }
   director->setOpenGLView(view);
   view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
-  Surfaces surfaces;
+  bench::PbufferSurfaces surfaces;
   if (!surfaces.open(width, height)) {
     std::fprintf(stderr, "bench_fill: the view's EGL configuration cannot be found again\n");
     return 1;
