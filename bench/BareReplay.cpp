@@ -14,7 +14,8 @@ using engine::V2F_C4B_T2F;
 // The renderer's shaders, but that the fragment stage discards what the stencil would: a fragment is inside the
 // stencil where the mask texel under it has alpha above the threshold (any texel of the mask's rectangle when the
 // threshold is below 0), and the level keeps the inside, or the outside when inverted. The mask's coordinate is
-// interpolated from the vertices' world position as the stencil's own quad interpolates its texture's.
+// interpolated from the vertices' world position as the stencil's own quad interpolates its texture's (looked up
+// at gl_FragCoord instead, the mask's filtered edges came out differently: about a hundred pixels a frame).
 const char* const MASKED_VERTEX = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
