@@ -14,12 +14,16 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # Tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  # A virtual display for the desktop window loop test and the window start-up benchmark
-  xvfb xauth
+  # A virtual display for the desktop window loop test and the window start-up benchmark; xprop reads the
+  # window's icon and xwininfo finds the window in the release test
+  xvfb xauth x11-utils
   # The Java part and the JNI tests
   openjdk-17-jdk-headless
   # The desktop release: the Debian package's dependencies, and the validators of its desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
+  # Debian's own checks of the package (lintian), its hardening-check of the executable (devscripts), and man for
+  # checking the manual page
+  lintian devscripts man-db
   # The sanitizer suite (scripts/test.sh --sanitize) and the fuzz targets (scripts/fuzz.sh): clang with libFuzzer
   # and the sanitizer runtimes
   clang libclang-rt-14-dev

@@ -14,9 +14,6 @@
 #include "engine/storage/AssetSource.h"
 #include "engine/storage/UserFolders.h"
 
-#ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
-#define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
-#endif
 #ifndef TRESSMOOR_INSTALLED_ASSETS_FROM_BIN
 #define TRESSMOOR_INSTALLED_ASSETS_FROM_BIN "../share/tressmoor"
 #endif
@@ -100,16 +97,18 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
   ::closedir(dir);
 }
 
-// "assets/" next to the executable when that folder exists; else the installed data folder relative to the
-// executable; else the source tree's.
+// "assets/" next to the executable when that folder exists (a build folder links the source tree's there); else
+// the installed data folder relative to the executable. Both are found from the executable, so the program holds
+// no path of the machine that built it. With neither, "assets/" next to it: every asset then reads as missing, and
+// the first read says so in one line (a launcher that sets its own folder or asset source never sees it).
 std::string defaultAssetsRoot() {
-  std::string besideExe = FileUtils::executableFolder();
-  // An installed game keeps its assets in the data folder beside bin/; the content folder tells it apart from
-  // another program's share/tressmoor.
+  const std::string besideExe = FileUtils::executableFolder();
+  // An installed game keeps its assets in the data folder beside its own folder; the content folder tells it apart
+  // from another program's share/tressmoor.
   const std::string installed = besideExe + TRESSMOOR_INSTALLED_ASSETS_FROM_BIN + "/";
   if (!besideExe.empty() && isDirectory(besideExe + "assets")) return besideExe + "assets/";
   if (!besideExe.empty() && isDirectory(installed + "content")) return installed;
-  return withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  return besideExe + "assets/";
 }
 
 }  // namespace
@@ -285,9 +284,16 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
 
 std::string FileUtils::resolveForReading(const std::string& filename) const {
   std::string path = resolve(filename);
-  // A refused name has been reported already; a missing asset is reported once.
+  // A refused name has been reported already; a missing asset is reported once, and a missing assets folder once
+  // for all its assets.
   if (path.empty() && !filename.empty() && staysInside(filename)) {
-    log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(), _assetsRoot.c_str());
+    if (!_source && !isDirectory(_assetsRoot)) {
+      log::warnOnce("no assets folder:" + _assetsRoot, "FileUtils: no assets folder at %s (give one with --assets)",
+                    _assetsRoot.c_str());
+    } else {
+      log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(),
+                    _assetsRoot.c_str());
+    }
   }
   return path;
 }

@@ -26,8 +26,9 @@ public:
   static FileUtils* getInstance();
   static void destroyInstance();
 
-  // Default: "assets/" next to the executable when that folder exists; else the installed data folder relative to
-  // the executable (bin/../share/tressmoor/ once installed); else TRESSMOOR_DEFAULT_ASSETS_DIR (the source tree).
+  // Default: "assets/" next to the executable when that folder exists (a build folder links the source tree's
+  // there); else the installed data folder relative to the executable (games/../share/tressmoor/ once installed);
+  // else "assets/" next to the executable, with a log line.
   // Setting a folder drops an asset source.
   void setAssetsRoot(const std::string& folder);
   const std::string& getAssetsRoot() const { return _assetsRoot; }

@@ -44,6 +44,17 @@ std::string absoluteFolder(const std::string& folder) {
   return path.empty() ? folder : path.string();
 }
 
+// The window's icon: the hicolor theme's 128 px picture of the game, found from the executable as its assets are:
+// icons/ next to it (a build folder links the tree's there), else the theme the package installs beside it.
+std::string windowIconFile() {
+  const std::string exe = engine::FileUtils::executableFolder();
+  const std::string picture = "hicolor/128x128/apps/" TRESSMOOR_APP_ID ".png";
+  const std::string besideExe = exe + "icons/" + picture;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(besideExe, ignored)) return besideExe;
+  return exe + TRESSMOOR_INSTALLED_ICONS_FROM_BIN "/" + picture;
+}
+
 void choosePlatform(const engine::LaunchOptions& options, engine::InstanceLock* instance) {
   float width = 0, height = 0;
   engine::frameSizeForDevice(options.device, &width, &height);
@@ -69,7 +80,7 @@ void choosePlatform(const engine::LaunchOptions& options, engine::InstanceLock* 
         if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
         if (instance) instance->listenForShowRequests();
       },
-      [instance] { return instance && instance->takeShowRequest(); }));
+      [instance] { return instance && instance->takeShowRequest(); }, windowIconFile()));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ float deviceAspect() {
 }  // namespace
 
 int runDesktop(Application& app, const std::function<void()>& afterFirstFrame,
-               const std::function<bool()>& showRequested) {
+               const std::function<bool()>& showRequested, const std::string& iconFile) {
   if (!haveDisplay()) {
     std::fprintf(stderr,
                  "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
@@ -69,9 +69,10 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame,
 
   int windowWidth = 0, windowHeight = 0;
   GLViewSdl::fitWindowToDisplay(deviceAspect(), &windowWidth, &windowHeight);
-  GLView::setFactory([windowWidth, windowHeight, preload](const std::string& name) -> GLView* {
+  GLView::setFactory([windowWidth, windowHeight, preload, iconFile](const std::string& name) -> GLView* {
     if (preload) preload->wait();
     GLViewSdl* view = GLViewSdl::create(name, windowWidth, windowHeight);
+    if (view && !iconFile.empty()) view->setIcon(iconFile);
     // The window's display holds the driver now.
     if (preload) preload->release();
     return view;

@@ -9,6 +9,7 @@
 #include "engine/event/EventKeyboard.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/sdl/SdlLibrary.h"
+#include "engine/render/Image.h"
 #include "engine/render/gl/WindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
@@ -166,6 +167,23 @@ void GLViewSdl::setViewName(const std::string& name) {
 }
 
 void GLViewSdl::end() { _open = false; }
+
+bool GLViewSdl::setIcon(const std::string& pngFile) {
+  if (!_window) return false;
+  Image image;
+  if (!image.initWithFile(pngFile)) return false;
+  image.unpremultiplyAlpha();
+  SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormatFrom(image.getData(), image.getWidth(), image.getHeight(), 32,
+                                                              image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log::warn("Window: no icon from \"%s\" (%s)", pngFile.c_str(), sdl().GetError());
+    return false;
+  }
+  // SDL copies the pixels into the window system's own icon.
+  sdl().SetWindowIcon(sdlWindow(_window), surface);
+  sdl().FreeSurface(surface);
+  return true;
+}
 
 void GLViewSdl::toggleFullscreen() {
   if (!_window) return;

@@ -39,6 +39,10 @@ public:
   // usable display height allows.
   static void fitWindowToDisplay(float aspect, int* width, int* height);
 
+  // Shows a PNG picture as the window's icon (window list, task bar, the window manager's switcher). False, with
+  // the image reader's log line, when the file is missing or no PNG: the window then keeps the system's icon.
+  bool setIcon(const std::string& pngFile);
+
   bool isOpen() const override { return _open; }
   void swapBuffers() override;
   // The back buffer's age, from EGL (WindowBufferAge.h); a resize or a return from the background forgets it.
