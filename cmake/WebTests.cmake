@@ -53,6 +53,12 @@ set(web_excluded_cases
 set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/engine/NoOffscreenContext.cpp PROPERTIES
   COMPILE_OPTIONS -Wno-unused-private-field)
 
+# The programs find the assets beside them, as the native tests do (WebTestEnvironment.js gives them their folder).
+if(NOT EXISTS ${PROJECT_BINARY_DIR}/node-tests/assets)
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/node-tests)
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/assets ${PROJECT_BINARY_DIR}/node-tests/assets SYMBOLIC)
+endif()
+
 # Tests see the machine's environment (HOME, XDG_*: folders inside the build tree, set below) instead of the
 # fixed one Emscripten gives a program.
 set(web_test_pre_js ${CMAKE_CURRENT_LIST_DIR}/WebTestEnvironment.js)
