@@ -25,9 +25,9 @@ packages=(
   clang libclang-rt-14-dev
   # The C++ formatter of .clang-format (scripts/format.sh)
   clang-format
-  # The web build's page: Debian's Chromium for the browser tests and benchmarks (tests/web/, bench/web/), brotli
-  # and zip for the release folder's pre-compressed copies and archive (scripts/build-web.sh)
-  chromium brotli zip
+  # The web build's page: Debian's Chromium for the browser tests and benchmarks (tests/web/, bench/web/), and
+  # zip for the release archive (scripts/build-web.sh)
+  chromium zip
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)
