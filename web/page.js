@@ -162,6 +162,12 @@
     button.title = words.fullscreen;
     button.setAttribute('aria-label', words.fullscreen);
     button.hidden = !supported;
+    // In full screen the game is alone on the screen; the button comes back when the browser leaves it.
+    const update = () => {
+      button.hidden = !supported || !!(document.fullscreenElement || document.webkitFullscreenElement);
+    };
+    document.addEventListener('fullscreenchange', update);
+    document.addEventListener('webkitfullscreenchange', update);
     button.addEventListener('click', () => {
       if (typeof window.tressmoorFullscreen === 'function') {
         window.tressmoorFullscreen();

@@ -6,7 +6,8 @@
 // the browser accepts it, so the bytes on the wire are those a real host would send. Nothing outside the roots is
 // served, and nothing is cached, so a test always sees the build it just made.
 //
-// Command line: node server.mjs ROOT [--port N] [--host 127.0.0.1]; prints "serving ROOT at http://HOST:PORT/".
+// Command line: node server.mjs ROOT [--port N] [--host 127.0.0.1] (port 0, the default, takes a free one); prints
+// the address to open.
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -160,7 +161,8 @@ async function main(argv) {
     process.exit(1);
   }
   const served = await startServer({ mounts: { '/': root }, port, host, log: (line) => console.error(line) });
-  console.log(`serving ${path.resolve(root)} at ${served.url}`);
+  console.log(`serving ${path.resolve(root)}`);
+  console.log(`open ${served.url} in a browser (Ctrl+C stops the server)`);
   const stop = () => served.close().then(() => process.exit(0));
   process.on('SIGINT', stop);
   process.on('SIGTERM', stop);
