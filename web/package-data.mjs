@@ -1,8 +1,8 @@
 // Splits the assets folder into the web build's data packages (web/packages.json says which file goes where) and
 // makes each with Emscripten's file packager: NAME.data (the files' bytes) and NAME.js (the loader that mounts them
-// in the program's file system at the same paths as the desktop's assets folder).
+// in the program's file system under /assets/, where the web build's program reads its assets folder).
 //
-//   node web/package-data.mjs --assets assets --out DIR [--rules web/packages.json] [--packager FILE]
+//   node web/package-data.mjs --assets assets --out DIR [--rules web/packages.json] [--mount /assets]
 // Writes DIR/NAME.data, DIR/NAME.js and DIR/packages.json: [{ name, js, data, size, files, lang, first }].
 import fs from 'node:fs';
 import path from 'node:path';
@@ -68,7 +68,7 @@ function findPackager() {
   throw new Error("Emscripten's file_packager.py was not found (install Debian's emscripten)");
 }
 
-export function packageData({ assets, out, rules, packager = findPackager() }) {
+export function packageData({ assets, out, rules, packager = findPackager(), mount = '/assets' }) {
   const files = listFiles(assets);
   const packages = assign(files, rules);
   fs.mkdirSync(out, { recursive: true });
@@ -78,7 +78,7 @@ export function packageData({ assets, out, rules, packager = findPackager() }) {
     const js = `${p.name}.js`;
     // One --preload per file keeps each package to its own files; paths are those of the assets folder.
     const args = [packager, data, `--js-output=${js}`, '--no-node'];
-    for (const file of p.members) args.push('--preload', `${path.resolve(assets, file)}@/${file}`);
+    for (const file of p.members) args.push('--preload', `${path.resolve(assets, file)}@${mount}/${file}`);
     execFileSync('python3', args, { cwd: out, stdio: ['ignore', 'ignore', 'pipe'] });
     const size = fs.statSync(path.join(out, data)).size;
     manifest.push({ name: p.name, js, data, size, files: p.members.length, lang: p.lang || null, first: !!p.first });
@@ -91,12 +91,14 @@ function main(argv) {
   const options = { rules: path.join(here, 'packages.json') };
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i].replace(/^--/, '');
-    if (!['assets', 'out', 'rules', 'packager'].includes(name) || argv[i + 1] === undefined) {
+    if (!['assets', 'out', 'rules', 'packager', 'mount'].includes(name) || argv[i + 1] === undefined) {
       throw new Error(`unknown or incomplete option ${argv[i]}`);
     }
     options[name] = argv[i + 1];
   }
-  if (!options.assets || !options.out) throw new Error('usage: package-data.mjs --assets DIR --out DIR [--rules FILE]');
+  if (!options.assets || !options.out) {
+    throw new Error('usage: package-data.mjs --assets DIR --out DIR [--rules FILE] [--mount /assets]');
+  }
   const rules = JSON.parse(fs.readFileSync(options.rules, 'utf8'));
   const manifest = packageData({ ...options, rules, packager: options.packager || findPackager() });
   for (const p of manifest) {

@@ -27,7 +27,7 @@
     .split(/[-_]/)[0];
   const language = requested === 'ko' ? 'ko' : 'en';
   document.documentElement.lang = language;
-  for (const image of document.querySelectorAll('img[src="title_en.png"]')) image.src = `title_${language}.png`;
+  for (const image of document.querySelectorAll('img.title')) image.src = `title_${language}.png`;
 
   const WORDS = {
     en: {
@@ -145,13 +145,17 @@
     percentText.textContent = `${percent} %`;
   }
 
-  // The engine's log lines: "[tressmoor] E …" is an error, "W" a warning; every other line (the test variant's
-  // dump lines among them) is one console.log, unchanged.
-  function logLine(line) {
+  // The program's standard output: one console.log per line, unchanged (the test variant's dump lines among them).
+  function printLine(line) {
+    console.log(line);
+  }
+  // Its standard error: the engine's log lines by their level ("[tressmoor] E …" an error, "W" a warning, "I" and
+  // "D" information); any other line there is an error message (a failed expectation, the runtime's own).
+  function printErrorLine(line) {
     const level = /^\[tressmoor\] ([DIWE]) /.exec(line);
-    if (level && level[1] === 'E') console.error(line);
-    else if (level && level[1] === 'W') console.warn(line);
-    else console.log(line);
+    if (!level || level[1] === 'E') console.error(line);
+    else if (level[1] === 'W') console.warn(line);
+    else console.info(line);
   }
 
   // The fullscreen button: the game's own hook when the program exports one, else the page's stage element.
@@ -219,8 +223,10 @@
   function moduleSettings(compiled, testScript) {
     const Module = {
       canvas,
-      print: logLine,
-      printErr: logLine,
+      // What goes full screen: the game's stage (the canvas and nothing of the page around it).
+      fullscreenElement: document.getElementById('stage'),
+      print: printLine,
+      printErr: printErrorLine,
       arguments: [],
       preRun: [],
       locateFile: (file) => file,
@@ -250,11 +256,36 @@
       ],
     };
     if (testScript) {
+      // The test variant: the script in the program's file system, its screenshots kept for whoever drives the
+      // page, and the writable folder handed over between two launches (a relaunch on the same saved data):
+      // window.tressmoorSeedData = { "/data/NAME": [bytes…] } before the load, window.tressmoorDataFiles() after.
       Module.preRun.push(() => {
         const FS = Module.FS || window.FS;
         FS.mkdirTree('/scenarios');
         FS.writeFile(`/scenarios/${testScript.name}`, testScript.text);
+        for (const [file, bytes] of Object.entries(window.tressmoorSeedData || {})) {
+          FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
+          FS.writeFile(file, Uint8Array.from(bytes));
+        }
       });
+      window.tressmoorScreenshots = {};
+      Module.onScreenshot = (file, bytes) => {
+        window.tressmoorScreenshots[file] = bytes;
+      };
+      window.tressmoorDataFiles = () => {
+        const FS = Module.FS || window.FS;
+        const files = {};
+        const walk = (dir) => {
+          for (const name of FS.readdir(dir)) {
+            if (name === '.' || name === '..') continue;
+            const file = `${dir}/${name}`;
+            if (FS.isDir(FS.stat(file).mode)) walk(file);
+            else files[file] = Array.from(FS.readFile(file));
+          }
+        };
+        if (FS.analyzePath('/data').exists) walk('/data');
+        return files;
+      };
       const extra = (params.get('args') || '').split(/\s+/).filter(Boolean);
       Module.arguments = ['--headless', '--script', `/scenarios/${testScript.name}`, ...extra];
     }

@@ -1,5 +1,5 @@
 // The floor of the web build's start-up: one Emscripten program that makes the same kind of WebGL 1 context as the
-// game (8-bit colour with alpha, depth, an 8-bit stencil, no antialiasing) on the page's canvas, clears it once and
+// game (WebGL 1, no alpha channel, depth, an 8-bit stencil, no antialiasing) on the page's canvas, clears it once and
 // prints "first frame". The page then composites that frame; bench/web/start.mjs times navigation to it against
 // the game page's first drawn frame.
 
@@ -11,12 +11,15 @@
 int main() {
   EmscriptenWebGLContextAttributes attributes;
   emscripten_webgl_init_context_attributes(&attributes);
-  attributes.alpha = EM_TRUE;
+  attributes.majorVersion = 1;
+  attributes.minorVersion = 0;
+  attributes.alpha = EM_FALSE;
   attributes.depth = EM_TRUE;
   attributes.stencil = EM_TRUE;
   attributes.antialias = EM_FALSE;
-  attributes.majorVersion = 1;
-  attributes.minorVersion = 0;
+  attributes.premultipliedAlpha = EM_TRUE;
+  attributes.preserveDrawingBuffer = EM_FALSE;
+  attributes.enableExtensionsByDefault = EM_TRUE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
   if (context <= 0) {
     std::printf("startup_bare_page: no WebGL context (%d)\n", static_cast<int>(context));

@@ -4,7 +4,8 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { DESKTOP, PHONE, openPage, paths, startSession, workFolder } from './lib/harness.mjs';
+import { DESKTOP, PHONE, TALL_PHONE, openPage, paths, startSession, workFolder } from './lib/harness.mjs';
+import { meanColour, readPng } from './lib/pictures.mjs';
 import { startServer } from './lib/server.mjs';
 
 let session;
@@ -143,8 +144,13 @@ describe("the browser's own gestures", () => {
     }
   });
 
-  it('lets the canvas fill the window on a phone and on a desktop', async () => {
-    for (const options of [PHONE, DESKTOP]) {
+  it("fills a phone with the game, and keeps the portrait shape with the page's ink at the sides on a desktop", async () => {
+    const cases = [
+      { options: PHONE, canvas: { x: 0, y: 0, width: 360, height: 640 } },
+      { options: TALL_PHONE, canvas: { x: 0, y: 0, width: 390, height: 844 } },
+      { options: DESKTOP, canvas: { x: 415, y: 0, width: 450, height: 800 } },
+    ];
+    for (const { options, canvas } of cases) {
       const handle = await openPage(session, options);
       try {
         await handle.page.goto(session.url());
@@ -153,7 +159,14 @@ describe("the browser's own gestures", () => {
           const r = document.getElementById('canvas').getBoundingClientRect();
           return { x: r.x, y: r.y, width: r.width, height: r.height };
         });
-        assert.deepEqual(box, { x: 0, y: 0, ...options.viewport });
+        assert.deepEqual(box, canvas, `${options.viewport.width} x ${options.viewport.height}`);
+        if (canvas.x > 0) {
+          const shot = readPng(await handle.page.screenshot());
+          for (const x of [20, options.viewport.width - 20]) {
+            const colour = meanColour(shot, { x: x - 10, y: 300, width: 20, height: 200 }).map(Math.round);
+            assert.deepEqual(colour, [0x3b, 0x2a, 0x3a], `the bar at x = ${x}`);
+          }
+        }
       } finally {
         await handle.context.close();
       }
@@ -231,7 +244,10 @@ describe('full screen', () => {
       await gameStarted(handle.page);
       await handle.page.click('#fullscreen');
       await handle.page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 10000 });
-      assert.equal(await handle.page.isVisible('#fullscreen'), false);
+      assert.equal(await handle.page.evaluate(() => document.fullscreenElement.id), 'stage');
+      await handle.page.waitForSelector('#fullscreen', { state: 'hidden', timeout: 5000 });
+      await handle.page.evaluate(() => document.exitFullscreen());
+      await handle.page.waitForSelector('#fullscreen', { state: 'visible', timeout: 5000 });
     } finally {
       await handle.context.close();
     }

@@ -39,11 +39,29 @@ endif()
 # The native executable the browser's dumps and pictures are compared with (scripts/test.sh builds it first).
 set(TRESSMOOR_NATIVE_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH "The native build whose tressmoor the web tests compare with")
 
+set(web_test_environment TRESSMOOR_WEB_RELEASE=${web_release} TRESSMOOR_WEB_TEST=${web_test}
+  TRESSMOOR_NATIVE=${TRESSMOOR_NATIVE_BUILD}/tressmoor TRESSMOOR_WEB_WORK=${CMAKE_BINARY_DIR}/web-test-work)
 file(GLOB web_browser_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.test.mjs)
 foreach(file ${web_browser_tests})
   get_filename_component(name ${file} NAME)
   string(REGEX REPLACE "\\.test\\.mjs$" "" name ${name})
+  if(name STREQUAL "scenarios")
+    continue()
+  endif()
   add_test(NAME web.page.${name} COMMAND ${TRESSMOOR_NODE} --test --test-reporter=spec ${file})
-  set_tests_properties(web.page.${name} PROPERTIES LABELS web TIMEOUT 600
-    ENVIRONMENT "TRESSMOOR_WEB_RELEASE=${web_release};TRESSMOOR_WEB_TEST=${web_test};TRESSMOOR_NATIVE=${TRESSMOOR_NATIVE_BUILD}/tressmoor;TRESSMOOR_WEB_WORK=${CMAKE_BINARY_DIR}/web-test-work")
+  set_tests_properties(web.page.${name} PROPERTIES LABELS web TIMEOUT 600 ENVIRONMENT "${web_test_environment}")
+endforeach()
+
+# Each scenario script compared with the native run is a test of its own, so ctest runs them side by side; the
+# relaunch scripts run inside their first launch's test, and scenarios.test.mjs names those it leaves out.
+foreach(script ${web_scenarios})
+  get_filename_component(script ${script} NAME)
+  if(script MATCHES "-relaunch\\.txt$|^around-full|^screens-pixels")
+    continue()
+  endif()
+  string(REGEX REPLACE "\\.txt$" "" name ${script})
+  add_test(NAME web.scenario.${name} COMMAND ${TRESSMOOR_NODE} --test --test-reporter=spec
+    ${CMAKE_CURRENT_LIST_DIR}/scenarios.test.mjs)
+  set_tests_properties(web.scenario.${name} PROPERTIES LABELS web TIMEOUT 600
+    ENVIRONMENT "${web_test_environment};TRESSMOOR_SCENARIOS=${script}")
 endforeach()

@@ -25,9 +25,11 @@ export function workFolder(name) {
   return dir;
 }
 
-// The viewports the tests play in: a phone in portrait (3 device pixels per CSS pixel, touch) and a desktop window
-// wider than the game (bars at the sides, a mouse).
-export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// The viewports the tests play in: a phone in portrait of the game's own shape (9:16, 3 device pixels per CSS pixel,
+// touch), a taller phone (19.5:9, where the game shows more height) and a desktop window wider than the game (bars
+// at the sides, a mouse).
+export const PHONE = { viewport: { width: 360, height: 640 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+export const TALL_PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 export const DESKTOP = { viewport: { width: 1280, height: 800 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
 
 // Starts the server (the release folder at /, the test variant at /test/) and the browser; `extraPages` are HTML
