@@ -5,14 +5,13 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { DESKTOP, PHONE, openPage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
+import { DESKTOP, PHONE, gameStarted, observe, observeUntil, openPage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
 import { nativeAvailable, runNative } from './lib/native.mjs';
 import { AUDIO_PROBE, HIDEABLE_PAGE } from './lib/probes.mjs';
 import { analytics, frameRect, linePath, tapAt, toCss, tracePath, waitAnalytics } from './lib/game.mjs';
 import { compare, crop, readPng } from './lib/pictures.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const started = (page) => page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 60000 });
 
 // Places on the screen, in design points (docs/scenario-script.md, the popups' layouts).
 const CONSENT_OK = [360, 480];
@@ -65,21 +64,21 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
     const { page } = handle;
     try {
       await page.goto(session.url());
-      await started(page);
+      await gameStarted(page);
       const touch = await touchScreen(page);
       const rect = await frameRect(page);
 
       // The splash, then the title with the consent form over it. No sound may start before a tap allows it.
       await waitAnalytics(page, { screen: 'main' }, { timeout: 15000 });
       await sleep(300);
-      const before = await page.evaluate(() => window.__audio.snapshot());
+      const before = await observe(page, 'window.__audio.snapshot()');
       assert.equal(before.running, false, 'sound ran before any tap');
-      const early = (await page.evaluate(() => window.__audio.events())).filter((e) => e.what === 'start' && !e.loop);
+      const early = (await observe(page, 'window.__audio.events()')).filter((e) => e.what === 'start' && !e.loop);
       assert.deepEqual(early, [], 'effects were started before sound was allowed');
 
       // The consent's OK is the first tap: it allows sound, and the title's music plays.
       await tapAt(touch, rect, ...CONSENT_OK);
-      await page.waitForFunction(() => window.__audio.snapshot().music, null, { timeout: 5000 });
+      await observeUntil(page, 'window.__audio.snapshot().music', { timeout: 5000 });
 
       // Tap to start: the clipper's sweep, the play screen, stage 1.
       await sleep(500);
@@ -128,13 +127,13 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
 
       // The tab hidden for longer than the stage's clock: the music pauses, the clock holds, and both go on once
       // the tab is shown again.
-      assert.equal((await page.evaluate(() => window.__audio.snapshot())).music, true, 'no music before hiding');
-      await page.evaluate(() => window.__setHidden(true));
+      assert.equal((await observe(page, 'window.__audio.snapshot()')).music, true, 'no music before hiding');
+      await observe(page, 'window.__setHidden(true)');
       await sleep(500);
-      assert.equal((await page.evaluate(() => window.__audio.snapshot())).music, false, 'the music went on in a hidden tab');
+      assert.equal((await observe(page, 'window.__audio.snapshot()')).music, false, 'the music went on in a hidden tab');
       await sleep((lines[2].limit + 2) * 1000);
-      await page.evaluate(() => window.__setHidden(false));
-      await page.waitForFunction(() => window.__audio.snapshot().music, null, { timeout: 5000 });
+      await observe(page, 'window.__setHidden(false)');
+      await observeUntil(page, 'window.__audio.snapshot().music', { timeout: 5000 });
       await sleep(500);
       log = await analytics(page);
       assert.ok(!log.some((l) => l.params && l.params.over_type === 'timeout'), 'the hidden time ran the clock out');
@@ -168,7 +167,7 @@ describe('a stage played with the mouse on a desktop', { skip: !nativeAvailable(
     const { page } = handle;
     try {
       await page.goto(session.url());
-      await started(page);
+      await gameStarted(page);
       const rect = await frameRect(page);
       const click = async (x, y) => {
         const at = toCss(rect, x, y);

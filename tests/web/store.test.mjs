@@ -2,12 +2,11 @@
 // a browser that refuses to store anything more (a full quota) still playing, with the progress kept in memory.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { PHONE, openPage, paths, startSession, touchScreen, waitForLine, workFolder } from './lib/harness.mjs';
+import { PHONE, gameStarted, observe, openPage, paths, startSession, touchScreen, waitForLine, workFolder } from './lib/harness.mjs';
 import { nativeAvailable } from './lib/native.mjs';
 import { frameRect, linePath, storeValues, tapAt, tracePath, waitAnalytics } from './lib/game.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const started = (page) => page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 60000 });
 
 let session;
 let work;
@@ -86,13 +85,13 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
     const { page } = handle;
     try {
       await page.goto(session.url());
-      await started(page);
+      await gameStarted(page);
       await clearStageOne(page, { muteMusic: true });
       await sleep(1000);
       const saved = await IDB_ENTRY(page, '/data/settings.sqlite', 'read');
       assert.ok(saved && saved.length > 0, 'nothing was saved in IndexedDB');
       await page.reload();
-      await started(page);
+      await gameStarted(page);
       await waitAnalytics(page, { screen: 'main' }, { timeout: 15000 });
       const store = await storeValues(page, work);
       assert.equal(store.USER_CLEAR_STAGE, 1);
@@ -108,7 +107,7 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
     const { page } = handle;
     try {
       await page.goto(session.url());
-      await started(page);
+      await gameStarted(page);
       await clearStageOne(page);
       await sleep(1000);
       // Away from the game (which saves its folder as the page goes), half the saved file's bytes overwritten: no
@@ -119,7 +118,7 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
       await IDB_ENTRY(page, '/data/settings.sqlite', 'write', damaged);
       const from = handle.log.length;
       await page.goto(session.url());
-      await started(page);
+      await gameStarted(page);
       const line = await waitForLine(handle, /KeyValueStore: \/data\/settings\.sqlite is damaged .*moved it to (\S+) and started a fresh store/, { from });
       const aside = /moved it to (\S+) and started/.exec(line)[1];
       const files = await page.evaluate((name) => {
@@ -142,7 +141,7 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
       const cdp = await page.context().newCDPSession(page);
       await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(session.url()).origin, quotaSize: 0 });
       await page.goto(session.url());
-      await started(page);
+      await gameStarted(page);
       await clearStageOne(page);
       await waitForLine(handle, /progress cannot be saved/);
       // Stage 2 is next: the progress is there in memory.

@@ -47,8 +47,9 @@ export function chromiumArgs() {
     '--disable-background-timer-throttling',
     '--disable-renderer-backgrounding',
     '--disable-backgrounding-occluded-windows',
-    // Sound may start without a user gesture only where a test says so; by default the browser's real rule holds.
-    '--autoplay-policy=user-gesture-required',
+    // Sound starts only after the page had a tap, a click or a key: the rule of the browsers players use (and
+    // Chrome's own default; "user-gesture-required" would let Web Audio start at once).
+    '--autoplay-policy=document-user-activation-required',
   ];
 }
 

@@ -4,15 +4,18 @@
 // store) read from the program's file system.
 import fs from 'node:fs';
 import path from 'node:path';
+import { observe } from './harness.mjs';
 import { dumpsOf, runNative } from './native.mjs';
 
 export const DESIGN = { width: 720, height: 1280 };
 
 // Where the game's frame lies, in CSS pixels of the viewport: the canvas, whose width is the design's 720 points
 // (a taller canvas shows more design height: `designHeight`).
-export async function frameRect(page, frameSelector = null) {
-  const target = frameSelector ? page.frameLocator(frameSelector).locator('#canvas') : page.locator('#canvas');
-  const box = await target.boundingBox();
+export async function frameRect(page) {
+  const box = await observe(
+    page,
+    "(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return { x: r.x, y: r.y, width: r.width, height: r.height }; })()",
+  );
   const scale = Math.min(box.width / DESIGN.width, box.height / DESIGN.height);
   const width = DESIGN.width * scale;
   return { x: box.x + (box.width - width) / 2, y: box.y, width, height: box.height, scale, designHeight: box.height / scale };
@@ -74,11 +77,10 @@ export async function tapAt(touch, rect, x, y, finger = 0) {
 
 // The lines of the analytics log the game keeps in its writable folder ([] before the first).
 export async function analytics(page) {
-  const text = await page.evaluate(() => {
-    const FS = window.FS;
-    if (!FS || !FS.analyzePath('/data/analytics.jsonl').exists) return '';
-    return FS.readFile('/data/analytics.jsonl', { encoding: 'utf8' });
-  });
+  const text = await observe(
+    page,
+    "(window.FS && FS.analyzePath('/data/analytics.jsonl').exists) ? FS.readFile('/data/analytics.jsonl', { encoding: 'utf8' }) : ''",
+  );
   return text
     .split('\n')
     .filter(Boolean)
@@ -105,10 +107,10 @@ export async function waitAnalytics(page, match, { count = 1, timeout = 20000 } 
 // The store's values: the web build's SQLite file read by the native executable (the same format and code), so
 // the test sees what a relaunch would load. Keys the native launch itself writes (run counts, dates) are dropped.
 export async function storeValues(page, work) {
-  const bytes = await page.evaluate(() => {
-    const FS = window.FS;
-    return FS.analyzePath('/data/settings.sqlite').exists ? Array.from(FS.readFile('/data/settings.sqlite')) : null;
-  });
+  const bytes = await observe(
+    page,
+    "FS.analyzePath('/data/settings.sqlite').exists ? Array.from(FS.readFile('/data/settings.sqlite')) : null",
+  );
   if (!bytes) return null;
   const dir = path.join(work, `store-${Date.now()}`);
   fs.mkdirSync(dir, { recursive: true });

@@ -102,3 +102,44 @@ export async function touchScreen(page) {
     cdp,
   };
 }
+
+// Reads the page without giving it a user gesture. Playwright's own evaluate() runs with one, which would allow the
+// page to start sound as if the player had tapped; the tests of what happens before the first tap read the page
+// through this instead (the DevTools protocol's Runtime.evaluate, whose userGesture is off).
+const observers = new WeakMap();
+export async function observe(page, expression) {
+  let cdp = observers.get(page);
+  if (!cdp) {
+    cdp = await page.context().newCDPSession(page);
+    observers.set(page, cdp);
+  }
+  const { result, exceptionDetails } = await cdp.send('Runtime.evaluate', {
+    expression,
+    returnByValue: true,
+    awaitPromise: true,
+    userGesture: false,
+  });
+  if (exceptionDetails) throw new Error(`${expression}: ${exceptionDetails.exception?.description || exceptionDetails.text}`);
+  return result.value;
+}
+
+// Waits until `expression` is truthy in the page (read as observe() reads); resolves to its value.
+export async function observeUntil(page, expression, { timeout = 30000, interval = 50 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    let value;
+    try {
+      value = await observe(page, expression);
+    } catch (error) {
+      // A page between two documents (a reload) has no context for a moment.
+      if (!/context|Cannot find|destroyed/i.test(error.message)) throw error;
+    }
+    if (value) return value;
+    if (Date.now() > deadline) throw new Error(`the page never had ${expression} within ${timeout} ms`);
+    await new Promise((resolve) => setTimeout(resolve, interval));
+  }
+}
+
+// The game has replaced the loading screen.
+export const gameStarted = (page, timeout = 60000) =>
+  observeUntil(page, "document.getElementById('loading') && document.getElementById('loading').hidden", { timeout });
