@@ -25,9 +25,12 @@ packages=(
   clang libclang-rt-14-dev
   # The C++ formatter of .clang-format (scripts/format.sh)
   clang-format
-  # The web build's page: Debian's Chromium for the browser tests and benchmarks (tests/web/, bench/web/), and
-  # zip for the release archive (scripts/build-web.sh)
-  chromium zip
+  # The web build (scripts/web-deps.sh, build-web/): Emscripten with binaryen's wasm-opt, node to run its unit
+  # tests, dpkg-dev's dpkg-source to unpack the libraries' Debian sources, and tcl, which SQLite's source needs
+  # to generate its amalgamation; chromium runs the web build's pages headless
+  emscripten binaryen nodejs tcl chromium
+  # The web release's archive (scripts/build-web.sh)
+  zip
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)

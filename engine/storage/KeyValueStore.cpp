@@ -30,6 +30,7 @@ namespace {
 
 KeyValueStore* instance = nullptr;
 std::string s_folder;
+std::function<void()> s_persist;
 
 const char* const FILE_NAME = "settings.sqlite";
 const char* const MEMORY = ":memory:";
@@ -319,6 +320,7 @@ void KeyValueStore::open(const std::string& path) {
   _movedAside.clear();
   _pending.clear();
   _unsavedReported = false;
+  _persistAgain = false;
   int code = SQLITE_OK;
   bool damaged = false;
   if (openFile(&code, &damaged)) return;
@@ -494,8 +496,26 @@ bool KeyValueStore::contains(const std::string& key) {
 
 void KeyValueStore::remove(const std::string& key) { put(key, Value{}); }
 
+void KeyValueStore::setPersistence(std::function<void()> persist) { s_persist = std::move(persist); }
+
+void KeyValueStore::persisted() {
+  _persistAgain = false;
+  if (_unsavedReported && _path != MEMORY) {
+    _unsavedReported = false;
+    log::info("KeyValueStore: %s can be saved again; the values kept are saved", _file.c_str());
+  }
+}
+
+void KeyValueStore::persistFailed(const std::string& why) {
+  _persistAgain = true;
+  reportUnsaved(why.c_str());
+}
+
 void KeyValueStore::flush() {
-  if (_pending.empty()) return;
+  if (_pending.empty()) {
+    if (_persistAgain && s_persist && _path != MEMORY) s_persist();
+    return;
+  }
   int code = SQLITE_OK;
   if (!_db) {
     bool damaged = false;
@@ -507,6 +527,11 @@ void KeyValueStore::flush() {
   }
   if (!commitPending(&code)) {
     reportUnsaved(sqlite3_errstr(code));
+    return;
+  }
+  // Saved only once the copy is made: persisted() says so then.
+  if (s_persist) {
+    s_persist();
     return;
   }
   if (_unsavedReported) {

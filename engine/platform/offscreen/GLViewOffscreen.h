@@ -49,9 +49,4 @@ private:
   bool _open = false;
 };
 
-// Writes the running scene at design resolution as a PNG; false with a message in *error on failure.
-bool writeScreenshot(const std::string& path, std::string* error);
-// Adds `screenshot FILE` to the headless driver's commands.
-void registerScreenshotCommand();
-
 }  // namespace engine
