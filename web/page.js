@@ -173,8 +173,10 @@
     document.addEventListener('fullscreenchange', update);
     document.addEventListener('webkitfullscreenchange', update);
     button.addEventListener('click', () => {
-      if (typeof window.tressmoorFullscreen === 'function') {
-        window.tressmoorFullscreen();
+      // The game's own toggle once it runs (it knows its canvas and the frame's layout), the page's before that.
+      const Module = window.Module;
+      if (Module && typeof Module._tressmoor_toggle_fullscreen === 'function') {
+        Module._tressmoor_toggle_fullscreen();
       } else if (document.fullscreenElement) {
         document.exitFullscreen();
       } else if (stage.requestFullscreen) {
@@ -227,8 +229,6 @@
       fullscreenElement: document.getElementById('stage'),
       print: printLine,
       printErr: printErrorLine,
-      arguments: [],
-      preRun: [],
       locateFile: (file) => file,
       getPreloadedPackage: (name) => {
         const buffer = fetchedPackages.get(name);
@@ -245,35 +245,46 @@
         if (manifest.test && window.tressmoorExit === undefined) window.tressmoorExit = 1;
         showMessage(`${words.stopped} (${what})`, false);
       },
-      postRun: [
-        () => {
-          requestAnimationFrame(() => {
-            loading.hidden = true;
-            canvas.focus();
-          });
-          startAfterPackages();
-        },
-      ],
+      // The game has drawn its first frame: the loading screen gives way to it.
+      onFirstFrame: () => {
+        loading.hidden = true;
+        canvas.focus();
+      },
+      postRun: [() => startAfterPackages()],
     };
     if (testScript) {
-      // The test variant: the script in the program's file system, its screenshots kept for whoever drives the
-      // page, and the writable folder handed over between two launches (a relaunch on the same saved data):
+      // The test variant: the script in the program's file system, then the program started on it with the
+      // options of ?args= (those of tressmoor --headless); its screenshots are kept for whoever drives the page,
+      // and the writable folder can be handed over between two launches (a relaunch on the same saved data):
       // window.tressmoorSeedData = { "/data/NAME": [bytes…] } before the load, window.tressmoorDataFiles() after.
-      Module.preRun.push(() => {
-        const FS = Module.FS || window.FS;
-        FS.mkdirTree('/scenarios');
-        FS.writeFile(`/scenarios/${testScript.name}`, testScript.text);
+      // The program runs no main of its own; there is no game to wait for, so the loading screen goes at once.
+      const extra = (params.get('args') || '').split(/\s+/).filter(Boolean);
+      if (params.has('lang')) extra.push('--lang', language);
+      Module.onRuntimeInitialized = () => {
+        const FS = Module.FS;
+        FS.mkdirTree('/scenario');
+        FS.writeFile(`/scenario/${testScript.name}`, testScript.text);
         for (const [file, bytes] of Object.entries(window.tressmoorSeedData || {})) {
           FS.mkdirTree(file.slice(0, file.lastIndexOf('/')));
           FS.writeFile(file, Uint8Array.from(bytes));
         }
-      });
+        loading.hidden = true;
+        Module.callMain(['--script', `/scenario/${testScript.name}`, ...extra]);
+      };
       window.tressmoorScreenshots = {};
+      // The picture is read from the file the program wrote (a relative name is relative to the file system's
+      // working folder); the bytes handed over are the fallback.
       Module.onScreenshot = (file, bytes) => {
-        window.tressmoorScreenshots[file] = bytes;
+        let written = null;
+        try {
+          written = Module.FS.readFile(file);
+        } catch {
+          written = null;
+        }
+        window.tressmoorScreenshots[file] = written && written.length ? written : bytes;
       };
       window.tressmoorDataFiles = () => {
-        const FS = Module.FS || window.FS;
+        const FS = Module.FS;
         const files = {};
         const walk = (dir) => {
           for (const name of FS.readdir(dir)) {
@@ -286,10 +297,7 @@
         if (FS.analyzePath('/data').exists) walk('/data');
         return files;
       };
-      const extra = (params.get('args') || '').split(/\s+/).filter(Boolean);
-      Module.arguments = ['--headless', '--script', `/scenarios/${testScript.name}`, ...extra];
     }
-    if (params.has('lang')) Module.arguments.push('--lang', language);
     return Module;
   }
 

@@ -12,7 +12,7 @@ import { runScenarioPage } from './lib/scenario-page.mjs';
 
 const SCRIPT = 'screens-pixels.txt';
 const PICTURES = ['title.png', 'midcut.png', 'results.png'];
-// A cell is 30 × 30 pixels of the 1080 × 1920 frame; its mean colour may move this much between the rasterisers,
+// A cell is 20 × 20 design points of the picture; its mean colour may move this much between the rasterisers,
 // and this share of cells may move further (edges of rotated sprites and particles land on other pixels).
 const TOLERANCE = { columns: 36, rows: 64, tolerance: 24 };
 const MAX_SHARE = 0.02;
@@ -28,7 +28,7 @@ before(async () => {
   work = workFolder('pictures');
   const nativeRun = runNative({ scriptFile: path.join(paths.scenarios, SCRIPT), args: ['--seed', '1'], render: true, dataDir: path.join(work, 'native-data'), cwd: work });
   assert.equal(nativeRun.status, 0, `the native run failed:\n${nativeRun.stderr}`);
-  const webRun = await runScenarioPage(session, SCRIPT, { args: ['--seed', '1'] });
+  const webRun = await runScenarioPage(session, SCRIPT, { args: ['--seed', '1', '--render'] });
   assert.equal(webRun.status, 0, `the browser's run failed:\n${webRun.stderr.join('\n')}`);
   for (const name of PICTURES) {
     native[name] = readPng(path.join(work, name));
@@ -59,17 +59,20 @@ describe('pictures of the browser against the native ones', { skip: !nativeAvail
   it('fails on another screen, a missing layer and a moved layer', () => {
     const title = web['title.png'];
     assert.ok(compare(title, native['results.png'], TOLERANCE).share > MAX_SHARE, 'the title passed for the results');
-    // The customer's head left out: the middle of the title painted with the background's colour above it.
+    // The customer's face left out: a block in the middle of the title painted with one colour of the wall.
     const missing = { ...title, data: Buffer.from(title.data) };
-    const { width } = title;
-    const sample = (x, y) => [...title.data.subarray((y * width + x) * 4, (y * width + x) * 4 + 4)];
-    const fill = sample(60, 760);
-    for (let y = 780; y < 1300; y++) for (let x = 300; x < 780; x++) missing.data.set(fill, (y * width + x) * 4);
+    const { width, height } = title;
+    const at = (fx, fy) => (Math.round(fy * height) * width + Math.round(fx * width)) * 4;
+    const fill = [...title.data.subarray(at(0.05, 0.3), at(0.05, 0.3) + 4)];
+    for (let y = Math.round(0.4 * height); y < Math.round(0.7 * height); y++) {
+      for (let x = Math.round(0.3 * width); x < Math.round(0.7 * width); x++) missing.data.set(fill, (y * width + x) * 4);
+    }
     assert.ok(compare(missing, native['title.png'], TOLERANCE).share > MAX_SHARE, 'a picture without the customer passed');
-    // Everything drawn 90 pixels (30 design points) to the right.
+    // Everything drawn 30 design points to the right.
+    const shift = Math.round((30 * width) / 720);
     const moved = { ...title, data: Buffer.alloc(title.data.length) };
-    for (let y = 0; y < title.height; y++) {
-      title.data.copy(moved.data, (y * width + 90) * 4, y * width * 4, (y * width + width - 90) * 4);
+    for (let y = 0; y < height; y++) {
+      title.data.copy(moved.data, (y * width + shift) * 4, y * width * 4, (y * width + width - shift) * 4);
     }
     assert.ok(compare(moved, native['title.png'], TOLERANCE).share > MAX_SHARE, 'a picture moved sideways passed');
     writePng(path.join(work, 'fault-missing-layer.png'), missing);

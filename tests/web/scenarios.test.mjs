@@ -26,16 +26,45 @@ const LEFT_OUT = {
   'screens-pixels.txt': 'its pictures are compared by pictures.test.mjs',
 };
 
-// The renderer's figures differ between WebGL and the native GL driver by design.
+// The renderer's figures differ between WebGL and the native GL driver by design; the store's run times and date are
+// the wall clock's at launch (two native runs differ in them too), so only their presence is compared.
 const RENDERER_FIELDS = ['render'];
+const WALL_CLOCK_KEYS = ['QUELMAR_FIRST_RUN_TIME', 'QUELMAR_LAST_RUN_TIME', 'QUELMAR_TODAY_DATE'];
 
 function comparable(lines) {
   return lines.map((line) => {
     if (!line.startsWith('{')) return line;
     const value = JSON.parse(line);
     for (const field of RENDERER_FIELDS) delete value[field];
+    for (const key of WALL_CLOCK_KEYS) {
+      if (value.store && key in value.store) value.store[key] = '(wall clock)';
+    }
     return JSON.stringify(value);
   });
+}
+
+// The paths where two values differ, for a failure message that can be read.
+function differences(a, b, at = '', out = []) {
+  if (out.length >= 12) return out;
+  if (a && b && typeof a === 'object' && typeof b === 'object') {
+    for (const key of new Set([...Object.keys(a), ...Object.keys(b)])) differences(a[key], b[key], at ? `${at}.${key}` : key, out);
+  } else if (JSON.stringify(a) !== JSON.stringify(b)) {
+    out.push(`${at}: browser ${JSON.stringify(a)}, native ${JSON.stringify(b)}`);
+  }
+  return out;
+}
+
+function assertSameOutput(web, native, label) {
+  const w = comparable(web);
+  const n = comparable(native);
+  for (let i = 0; i < Math.max(w.length, n.length); i++) {
+    if (w[i] === n[i]) continue;
+    const detail =
+      w[i] && n[i] && w[i].startsWith('{') && n[i].startsWith('{')
+        ? differences(JSON.parse(w[i]), JSON.parse(n[i])).join('\n  ')
+        : `browser: ${w[i]}\n  native:  ${n[i]}`;
+    assert.fail(`${label}: line ${i + 1} of standard output differs (${w.length} lines in the browser, ${n.length} natively):\n  ${detail}`);
+  }
 }
 
 // A failure line names the script by the path it was given: only its name is compared.
@@ -84,7 +113,7 @@ describe('scenario scripts: the browser prints what the native executable prints
         const label = `${script}${index > 0 ? ' (the second launch)' : ''}`;
         assert.deepEqual(web.pageErrors, [], `${label}: the page threw`);
         assert.equal(web.status, native.status, `${label}: exit status; browser's standard error:\n${web.stderr.join('\n')}`);
-        assert.deepEqual(comparable(web.stdout), comparable(native.stdout), `${label}: standard output`);
+        assertSameOutput(web.stdout, native.stdout, label);
         assert.deepEqual(failureLines(web.stderr.join('\n')), failureLines(native.stderr), `${label}: failure messages`);
       }
     });

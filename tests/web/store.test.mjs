@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { PHONE, gameStarted, observe, openPage, paths, startSession, touchScreen, waitForLine, workFolder } from './lib/harness.mjs';
 import { nativeAvailable } from './lib/native.mjs';
 import { frameRect, linePath, storeValues, tapAt, tracePath, waitAnalytics } from './lib/game.mjs';
+import { FULL_QUOTA } from './lib/probes.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -13,7 +14,8 @@ let work;
 let line1;
 before(async () => {
   if (!nativeAvailable()) return;
-  session = await startSession();
+  // A page of the same origin without the game, to change the saved data while no game runs.
+  session = await startSession({ extraPages: { '/away.html': '<!doctype html><link rel="icon" href="data:,"><title>away</title>' } });
   work = workFolder('store');
   line1 = linePath(1, work);
 });
@@ -110,19 +112,26 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
       await gameStarted(page);
       await clearStageOne(page);
       await sleep(1000);
-      // Away from the game (which saves its folder as the page goes), half the saved file's bytes overwritten: no
+      // Away from the game (which saves its folder as the page goes), the first half of the database and of its
+      // write-ahead log overwritten (the log holds the newest pages, the database's first page among them): no
       // longer a database. Then the game again.
-      await page.goto(session.url('licenses/LICENSES.md'));
-      const saved = await IDB_ENTRY(page, '/data/settings.sqlite', 'read');
-      const damaged = saved.map((byte, i) => (i < saved.length / 2 ? (i * 37) & 0xff : byte));
-      await IDB_ENTRY(page, '/data/settings.sqlite', 'write', damaged);
+      await page.goto(session.url('away.html'));
+      let damaged = null;
+      for (const file of ['/data/settings.sqlite', '/data/settings.sqlite-wal']) {
+        const saved = await IDB_ENTRY(page, file, 'read');
+        if (!saved) continue;
+        const bytes = saved.map((byte, i) => (i < saved.length / 2 ? (i * 37) & 0xff : byte));
+        await IDB_ENTRY(page, file, 'write', bytes);
+        if (file === '/data/settings.sqlite') damaged = bytes;
+      }
+      assert.ok(damaged, 'IndexedDB held no store to damage');
       const from = handle.log.length;
       await page.goto(session.url());
       await gameStarted(page);
       const line = await waitForLine(handle, /KeyValueStore: \/data\/settings\.sqlite is damaged .*moved it to (\S+) and started a fresh store/, { from });
       const aside = /moved it to (\S+) and started/.exec(line)[1];
       const files = await page.evaluate((name) => {
-        const FS = window.FS;
+        const FS = window.Module.FS;
         return { aside: FS.analyzePath(name).exists ? FS.readFile(name).length : -1, list: FS.readdir('/data') };
       }, aside);
       assert.equal(files.aside, damaged.length, `the damaged file was not kept whole at ${aside} (${files.list})`);
@@ -138,8 +147,7 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
     const handle = await openPage(session, PHONE);
     const { page } = handle;
     try {
-      const cdp = await page.context().newCDPSession(page);
-      await cdp.send('Storage.overrideQuotaForOrigin', { origin: new URL(session.url()).origin, quotaSize: 0 });
+      await page.addInitScript(FULL_QUOTA);
       await page.goto(session.url());
       await gameStarted(page);
       await clearStageOne(page);

@@ -1,4 +1,5 @@
-# The web build's page and browser tests (ctest label web): in the Emscripten tree (build-web/) the build lays out
+# The web build's page and browser tests (ctest label web), included from tests/CMakeLists.txt in the Emscripten
+# tree (the native tree's glob includes it too and stops at once): in build-web/ the build lays out
 # release/ (what a host serves) and test/ (the test variant of the page, running scenario scripts), and every
 # tests/web/*.test.mjs runs under node's test runner against them in headless Chromium.
 if(NOT EMSCRIPTEN)
@@ -14,13 +15,14 @@ file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS ${TRESSMOOR_ASSETS_DIR}/*)
 file(GLOB web_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scenarios/*.txt)
 
 # The game's release program, and the test variant that runs the headless driver in the page.
-set(web_release_program tressmoor)
-set(web_test_program tressmoor_test_page)
+set(web_release_program tressmoor_web)
+set(web_test_program tressmoor_web_test)
 
 if(TARGET ${web_release_program})
   add_custom_command(OUTPUT ${web_release}/index.html
     COMMAND ${TRESSMOOR_NODE} ${web_page_dir}/assemble.mjs --js $<TARGET_FILE:${web_release_program}>
-      --wasm $<TARGET_FILE_DIR:${web_release_program}>/${web_release_program}.wasm --out ${web_release}
+      --wasm $<TARGET_FILE_DIR:${web_release_program}>/$<TARGET_FILE_BASE_NAME:${web_release_program}>.wasm
+      --out ${web_release}
       --assets ${TRESSMOOR_ASSETS_DIR}
     DEPENDS ${web_release_program} ${web_page_files} ${web_asset_files}
     COMMENT "Laying out the web release in ${web_release}" VERBATIM)
@@ -29,7 +31,8 @@ endif()
 if(TARGET ${web_test_program})
   add_custom_command(OUTPUT ${web_test}/index.html
     COMMAND ${TRESSMOOR_NODE} ${web_page_dir}/assemble.mjs --js $<TARGET_FILE:${web_test_program}>
-      --wasm $<TARGET_FILE_DIR:${web_test_program}>/${web_test_program}.wasm --out ${web_test}
+      --wasm $<TARGET_FILE_DIR:${web_test_program}>/$<TARGET_FILE_BASE_NAME:${web_test_program}>.wasm
+      --out ${web_test}
       --assets ${TRESSMOOR_ASSETS_DIR} --test yes --scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios --compress no
     DEPENDS ${web_test_program} ${web_page_files} ${web_asset_files} ${web_scenarios}
     COMMENT "Laying out the web test page in ${web_test}" VERBATIM)

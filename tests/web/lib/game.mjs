@@ -79,7 +79,7 @@ export async function tapAt(touch, rect, x, y, finger = 0) {
 export async function analytics(page) {
   const text = await observe(
     page,
-    "(window.FS && FS.analyzePath('/data/analytics.jsonl').exists) ? FS.readFile('/data/analytics.jsonl', { encoding: 'utf8' }) : ''",
+    "(window.Module && Module.FS && Module.FS.analyzePath('/data/analytics.jsonl').exists) ? Module.FS.readFile('/data/analytics.jsonl', { encoding: 'utf8' }) : ''",
   );
   return text
     .split('\n')
@@ -106,15 +106,16 @@ export async function waitAnalytics(page, match, { count = 1, timeout = 20000 } 
 
 // The store's values: the web build's SQLite file read by the native executable (the same format and code), so
 // the test sees what a relaunch would load. Keys the native launch itself writes (run counts, dates) are dropped.
+// The database's journal files (a write-ahead log holds the latest writes until a checkpoint) travel with it.
 export async function storeValues(page, work) {
-  const bytes = await observe(
+  const files = await observe(
     page,
-    "FS.analyzePath('/data/settings.sqlite').exists ? Array.from(FS.readFile('/data/settings.sqlite')) : null",
+    "Object.fromEntries(Module.FS.readdir('/data').filter((n) => n.startsWith('settings.sqlite')).map((n) => [n, Array.from(Module.FS.readFile('/data/' + n))]))",
   );
-  if (!bytes) return null;
+  if (!files['settings.sqlite']) return null;
   const dir = path.join(work, `store-${Date.now()}`);
   fs.mkdirSync(dir, { recursive: true });
-  fs.writeFileSync(path.join(dir, 'settings.sqlite'), Buffer.from(bytes));
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(dir, name), Buffer.from(bytes));
   const run = runNative({ script: 'dump\n', dataDir: dir, keepData: true });
   const [state] = dumpsOf(run.stdout);
   return state.store;

@@ -100,3 +100,29 @@ export const HIDEABLE_PAGE = `(() => {
     },
   });
 })();`;
+
+// A browser whose storage is full: every IndexedDB transaction that writes is aborted with QuotaExceededError, as
+// the browser aborts one that would go over the quota (reading goes on). Chromium's own quota override
+// (Storage.overrideQuotaForOrigin) leaves the test's browser contexts at their usual quota, so the tests fill it
+// this way.
+export const FULL_QUOTA = `(() => {
+  const quotaError = () => new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+  for (const name of ['put', 'add', 'delete', 'clear']) {
+    const original = IDBObjectStore.prototype[name];
+    IDBObjectStore.prototype[name] = function (...args) {
+      const tx = this.transaction;
+      if (!tx.__quotaFull) {
+        tx.__quotaFull = true;
+        Object.defineProperty(tx, 'error', { get: quotaError, configurable: true });
+        setTimeout(() => {
+          try {
+            tx.abort();
+          } catch {
+            // already finished
+          }
+        }, 0);
+      }
+      return original.apply(this, args);
+    };
+  }
+})();`;

@@ -21,6 +21,8 @@ export const MIME_TYPES = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.txt': 'text/plain; charset=utf-8',
+  '.md': 'text/plain; charset=utf-8',
+  '.LICENSE': 'text/plain; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.png': 'image/png',
   '.svg': 'image/svg+xml',
@@ -36,7 +38,8 @@ const ENCODINGS = [
 ];
 
 export function mimeType(file) {
-  return MIME_TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream';
+  const extension = path.extname(file);
+  return MIME_TYPES[extension] || MIME_TYPES[extension.toLowerCase()] || 'application/octet-stream';
 }
 
 function acceptedEncodings(header) {
