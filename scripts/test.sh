@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test (ctest prints the summary).
-#   bash scripts/test.sh [CTEST ARGS]          gcc build in build/
+#   bash scripts/test.sh [CTEST ARGS]          gcc build in build/, then the web build in build-web/ (label web)
 #   bash scripts/test.sh --sanitize [ARGS]     clang build in build-sanitize/ with AddressSanitizer, LeakSanitizer
 #                                              and UndefinedBehaviorSanitizer; any report fails its test
 # JOBS=N limits the parallel compile and test jobs (default: every core).
@@ -10,9 +10,13 @@ jobs="${JOBS:-$(nproc)}"
 bash scripts/install-deps.sh
 if [[ "${1:-}" != "--sanitize" ]]; then
   bash scripts/build.sh
-  cd build
-  ctest --output-on-failure -j "$jobs" --timeout 600 "$@"
-  exit
+  status=0
+  (cd build && ctest --output-on-failure -j "$jobs" --timeout 600 "$@") || status=1
+  # The web build (build-web/, after the native one: its browser tests compare with build/tressmoor): its unit
+  # tests under node and the pages' tests in headless Chromium (ctest label web).
+  JOBS="$jobs" bash scripts/build-web.sh
+  (cd build-web && ctest --output-on-failure -j "$jobs" --timeout 900 -L web "$@") || status=1
+  exit $status
 fi
 shift
 

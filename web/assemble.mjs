@@ -3,7 +3,7 @@
 // every large file pre-compressed copies (NAME.gz, NAME.br) for hosts that serve them with Content-Encoding.
 //
 //   node web/assemble.mjs --js FILE --wasm FILE --out DIR [--assets DIR] [--version V] [--defer-rest yes|no]
-//                         [--test yes --scenarios DIR] [--compress yes|no]
+//                         [--test yes --scenarios DIR[:DIR…]] [--compress yes|no]
 // --defer-rest yes starts the game once the first packages are mounted and brings the rest in behind it (the
 // program must then wait for the rest before it reads those files); no mounts everything before the start.
 // --test yes makes the test variant: the page runs ?script=NAME from scenarios/ beside it, with the headless driver.
@@ -108,9 +108,15 @@ export function assemble(options) {
   }
 
   if (test) {
-    const scenarios = path.resolve(options.scenarios || path.join(root, 'tests/scenarios'));
-    for (const name of fs.readdirSync(scenarios)) {
-      if (name.endsWith('.txt')) copy(path.join(scenarios, name), path.join(out, 'scenarios', name));
+    // Folders of scripts, separated by ':' (the tests' and the benchmarks'); a name may come only once.
+    const folders = (options.scenarios || path.join(root, 'tests/scenarios')).split(':').filter(Boolean);
+    for (const folder of folders) {
+      for (const name of fs.readdirSync(folder)) {
+        if (!name.endsWith('.txt')) continue;
+        const to = path.join(out, 'scenarios', name);
+        if (fs.existsSync(to)) throw new Error(`two scripts are named ${name} (the second in ${folder})`);
+        copy(path.join(folder, name), to);
+      }
     }
   }
 

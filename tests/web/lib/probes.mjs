@@ -126,3 +126,22 @@ export const FULL_QUOTA = `(() => {
     };
   }
 })();`;
+
+// The program's wasm memory, seen from outside: the page's instantiation is watched and the instance's exported
+// memory kept, so `window.__wasmMemoryBytes()` tells the size of the wasm heap (what the tab holds for it; it
+// grows on demand and never shrinks).
+export const WASM_MEMORY_PROBE = `(() => {
+  let memory = null;
+  const keep = (result) => {
+    const instance = result && (result.instance || result);
+    if (instance && instance.exports) {
+      memory = Object.values(instance.exports).find((value) => value instanceof WebAssembly.Memory) || memory;
+    }
+    return result;
+  };
+  for (const name of ['instantiate', 'instantiateStreaming']) {
+    const original = WebAssembly[name];
+    if (original) WebAssembly[name] = (...args) => original.apply(WebAssembly, args).then(keep);
+  }
+  Object.defineProperty(window, '__wasmMemoryBytes', { value: () => (memory ? memory.buffer.byteLength : null) });
+})();`;
