@@ -70,11 +70,15 @@
     document.getElementById('fullscreen').hidden = true;
   }
 
-  // What the game needs of the browser. The WebGL check uses a canvas of its own and releases its context at once,
-  // so the game's canvas is still free for the game's context.
-  function missingFeature() {
+  // What the game needs of the browser. The first checks cost nothing; the WebGL one makes a context on a canvas of
+  // its own (slow on some browsers, so it runs while the downloads are under way) and releases it at once, so the
+  // game's canvas is still free for the game's context.
+  function missingBasics() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return words.noWasm;
     if (typeof WebGLRenderingContext === 'undefined') return words.noWebGL;
+    return null;
+  }
+  function missingWebGL() {
     const probe = document.createElement('canvas');
     probe.width = probe.height = 1;
     let gl = null;
@@ -95,7 +99,7 @@
   async function download(file, onBytes) {
     let response;
     try {
-      response = await fetch(file, { credentials: 'same-origin' });
+      response = await fetch(file, { credentials: 'same-origin', signal: downloads.signal });
     } catch (error) {
       throw new Error(`${file}: ${error.message}`);
     }
@@ -123,15 +127,29 @@
     return new Response(counted, { headers: { 'Content-Type': response.headers.get('Content-Type') || '' } });
   }
 
-  function loadScript(src) {
-    return new Promise((resolve, reject) => {
-      const script = document.createElement('script');
-      script.src = src;
-      script.async = false;
-      script.onload = () => resolve();
-      script.onerror = () => reject(new Error(`${src}: could not be loaded`));
-      document.body.appendChild(script);
-    });
+  // Every download of the page; aborted when the browser turns out to lack what the game needs.
+  const downloads = new AbortController();
+
+  // A script's text, fetched beside the data so that none waits for another; run later, in order, as an inline
+  // script (the program finds its files through Module.locateFile, not through the script's address).
+  const scriptTexts = new Map();
+  function fetchScript(src) {
+    if (!scriptTexts.has(src)) {
+      scriptTexts.set(
+        src,
+        fetch(src, { credentials: 'same-origin', signal: downloads.signal }).then((response) => {
+          if (!response.ok) throw new Error(`${src}: HTTP ${response.status}`);
+          return response.text();
+        }),
+      );
+    }
+    return scriptTexts.get(src);
+  }
+  async function loadScript(src) {
+    const text = await fetchScript(src);
+    const script = document.createElement('script');
+    script.textContent = `${text}\n//# sourceURL=${new URL(src, location.href).href}`;
+    document.body.appendChild(script);
   }
 
   // The loading bar shows the share of the bytes needed before the game starts.
@@ -329,7 +347,7 @@
 
   async function start() {
     keepGesturesOff();
-    const missing = missingFeature();
+    const missing = missingBasics();
     if (missing) {
       if (manifest.test) window.tressmoorExit = 1;
       showMessage(missing, false);
@@ -337,6 +355,7 @@
     }
     setUpFullscreen();
     total = manifest.wasm.size + before.reduce((sum, p) => sum + p.size, 0);
+    // Everything the start needs is asked for at once: the program (compiled as it arrives), the data, the scripts.
     const wasmResponse = download(manifest.wasm.file, progress);
     const compiled = wasmResponse.then((response) =>
       WebAssembly.compileStreaming
@@ -344,9 +363,19 @@
         : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)),
     );
     compiled.catch(() => {});
+    const packagesFetched = before.map((p) => fetchPackage(p, progress));
+    for (const p of packagesFetched) p.catch(() => {});
+    for (const src of [...before.map((p) => p.js), manifest.js]) fetchScript(src).catch(() => {});
+    const noWebGL = missingWebGL();
+    if (noWebGL) {
+      downloads.abort();
+      if (manifest.test) window.tressmoorExit = 1;
+      showMessage(noWebGL, false);
+      return;
+    }
     try {
       const testScript = manifest.test ? await fetchTestScript() : null;
-      await Promise.all([compiled, ...before.map((p) => fetchPackage(p, progress))]);
+      await Promise.all([compiled, ...packagesFetched]);
       window.Module = moduleSettings(compiled, testScript);
       for (const pkg of before) await mountPackage(pkg);
       await loadScript(manifest.js);

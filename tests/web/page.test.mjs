@@ -93,7 +93,11 @@ describe('what the browser must offer', () => {
         await handle.page.waitForSelector('#message', { state: 'visible' });
         assert.match(await handle.page.textContent('#message-text'), message);
         assert.equal(await handle.page.isVisible('#message-retry'), false);
-        assert.ok(!requested.some((p) => p.endsWith('.wasm') || p.endsWith('.data')), `downloaded ${requested}`);
+        // The program never runs (without WebAssembly nothing is even downloaded).
+        await handle.page.waitForTimeout(500);
+        assert.equal(await handle.page.evaluate(() => typeof window.Module), 'undefined', 'the program was started');
+        assert.ok(!handle.log.some((m) => m.text.startsWith('[tressmoor]')), 'the program logged');
+        if (name === 'no WebAssembly') assert.ok(!requested.some((p) => /\.(wasm|data)$/.test(p)), `downloaded ${requested}`);
       } finally {
         await handle.context.close();
       }
