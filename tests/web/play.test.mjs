@@ -8,7 +8,7 @@ import path from 'node:path';
 import { DESKTOP, PHONE, gameStarted, observe, observeUntil, openPage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
 import { nativeAvailable, runNative } from './lib/native.mjs';
 import { AUDIO_PROBE, HIDEABLE_PAGE } from './lib/probes.mjs';
-import { analytics, frameRect, linePath, tapAt, toCss, tracePath, waitAnalytics } from './lib/game.mjs';
+import { analytics, frameRect, linePath, tapAt, tapUntil, toCss, tracePath, waitAnalytics } from './lib/game.mjs';
 import { compare, crop, readPng } from './lib/pictures.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -80,11 +80,11 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
       await tapAt(touch, rect, ...CONSENT_OK);
       await observeUntil(page, 'window.__audio.snapshot().music', { timeout: 5000 });
 
-      // Tap to start: the clipper's sweep, the play screen, stage 1.
+      // Tap to start: the clipper's sweep, the play screen, stage 1 (its line takes touches after the slide and
+      // the tutorial's first moments).
       await sleep(500);
-      await tapAt(touch, rect, ...START);
-      await waitAnalytics(page, { event: 'stage_play' }, { count: 1 });
-      await sleep(1800);
+      await tapUntil(page, touch, rect, START, { event: 'stage_play' }, { every: 3000 });
+      await sleep(2500);
 
       // Stage 1 traced by finger 0; halfway a second finger lands on the hair off the line and moves: it must
       // neither cut nor end the game.
@@ -106,10 +106,9 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
       assert.ok(!log.some((l) => l.event === 'game_over'), 'the second finger ended the game');
 
       // The result's next button: stage 2 slides in.
-      await sleep(2300);
-      await tapAt(touch, rect, ...RESULT_BUTTON);
-      await waitAnalytics(page, { event: 'stage_play' }, { count: 2 });
       await sleep(2000);
+      await tapUntil(page, touch, rect, RESULT_BUTTON, { event: 'stage_play' }, { count: 2 });
+      await sleep(2500);
 
       // A miss: the finger leaves the line. The result offers a retry, which replays stage 2.
       const [sx, sy] = lines[2].points[0];
@@ -120,10 +119,9 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
         [sx, sy - 100],
       ]);
       await waitAnalytics(page, { event: 'game_over', params: { over_type: 'draw_miss', stage: '2' } });
-      await sleep(1500);
-      await tapAt(touch, rect, ...RESULT_BUTTON);
-      await waitAnalytics(page, { event: 'stage_play' }, { count: 3 });
-      await sleep(2000);
+      await sleep(1300);
+      await tapUntil(page, touch, rect, RESULT_BUTTON, { event: 'stage_play' }, { count: 3 });
+      await sleep(2500);
 
       // The tab hidden for longer than the stage's clock: the music pauses, the clock holds, and both go on once
       // the tab is shown again.
@@ -145,14 +143,22 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
       const nativePanel = nativeCrop(exitAlert, EXIT_PANEL);
       const withoutAlert = await pageCrop(page, rect, EXIT_PANEL);
       assert.ok(compare(withoutAlert, nativePanel).share > 0.2, 'the screen looked like the exit alert before the back key');
+      // The panel drops in over a few frames: the picture is taken again until it settles (5 s at most).
+      const panelUntil = async (settled) => {
+        let result;
+        for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(250)) {
+          result = compare(await pageCrop(page, rect, EXIT_PANEL), nativePanel);
+          if (settled(result)) break;
+        }
+        return result;
+      };
       for (const key of ['Escape', 'Backspace']) {
         await page.keyboard.press(key);
-        await sleep(700);
-        const shown = compare(await pageCrop(page, rect, EXIT_PANEL), nativePanel);
+        const shown = await panelUntil((r) => r.share <= 0.05);
         assert.ok(shown.share <= 0.05, `${key}: the exit alert is not on the screen (${shown.differing} cells differ):\n${shown.map}`);
         await tapAt(touch, rect, ...EXIT_NOPE);
-        await sleep(700);
-        assert.ok(compare(await pageCrop(page, rect, EXIT_PANEL), nativePanel).share > 0.2, `${key}: "nope" left the alert open`);
+        const gone = await panelUntil((r) => r.share > 0.2);
+        assert.ok(gone.share > 0.2, `${key}: "nope" left the alert open`);
       }
       assert.deepEqual(handle.errors(), []);
     } finally {
@@ -177,9 +183,17 @@ describe('a stage played with the mouse on a desktop', { skip: !nativeAvailable(
       await sleep(300);
       await click(...CONSENT_OK);
       await sleep(500);
-      await click(...START);
+      for (let attempt = 0; attempt < 4; attempt++) {
+        await click(...START);
+        try {
+          await waitAnalytics(page, { event: 'stage_play' }, { timeout: 3000 });
+          break;
+        } catch {
+          // the title still held the click: again
+        }
+      }
       await waitAnalytics(page, { event: 'stage_play' });
-      await sleep(1800);
+      await sleep(2500);
       const points = lines[1].points.map(([x, y]) => toCss(rect, x, y));
       await page.mouse.move(points[0].x, points[0].y);
       await page.mouse.down();

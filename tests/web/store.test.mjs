@@ -4,7 +4,7 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { PHONE, gameStarted, observe, openPage, paths, startSession, touchScreen, waitForLine, workFolder } from './lib/harness.mjs';
 import { nativeAvailable } from './lib/native.mjs';
-import { frameRect, linePath, storeValues, tapAt, tracePath, waitAnalytics } from './lib/game.mjs';
+import { frameRect, linePath, storeValues, tapAt, tapUntil, tracePath, waitAnalytics } from './lib/game.mjs';
 import { FULL_QUOTA } from './lib/probes.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -40,9 +40,8 @@ async function clearStageOne(page, { muteMusic = false } = {}) {
     await tapAt(touch, rect, 5, 5);
     await sleep(500);
   }
-  await tapAt(touch, rect, 360, 640);
-  await waitAnalytics(page, { event: 'stage_play' });
-  await sleep(1800);
+  await tapUntil(page, touch, rect, [360, 640], { event: 'stage_play' }, { every: 3000 });
+  await sleep(2500);
   await tracePath(touch, rect, line1.points);
   await waitAnalytics(page, { event: 'stage_clear', params: { stage: '1' } });
 }
@@ -153,10 +152,9 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
       await clearStageOne(page);
       await waitForLine(handle, /progress cannot be saved/);
       // Stage 2 is next: the progress is there in memory.
-      await sleep(2300);
+      await sleep(2000);
       const touch = await touchScreen(page);
-      await tapAt(touch, await frameRect(page), 360, 205);
-      await waitAnalytics(page, { event: 'stage_play' }, { count: 2 });
+      await tapUntil(page, touch, await frameRect(page), [360, 205], { event: 'stage_play' }, { count: 2 });
       const store = await storeValues(page, work);
       assert.equal(store.USER_CLEAR_STAGE, 1, 'the cleared stage is not in the store the game holds');
       assert.ok(!handle.log.some((m) => m.type === 'pageerror'), 'the page threw');

@@ -120,3 +120,18 @@ export async function storeValues(page, work) {
   const [state] = dumpsOf(run.stdout);
   return state.store;
 }
+
+// Taps a button until the analytics log shows what it leads to: a button that is still sliding in, or a screen
+// that still holds touches (the game's clock follows the browser's frames, which a loaded machine delays), takes
+// the tap without acting, so one tap at a fixed moment would make the test depend on the machine's speed.
+export async function tapUntil(page, touch, rect, [x, y], match, { count = 1, tries = 8, every = 1000 } = {}) {
+  for (let attempt = 0; attempt < tries; attempt++) {
+    await tapAt(touch, rect, x, y);
+    try {
+      return await waitAnalytics(page, match, { count, timeout: every });
+    } catch {
+      // not yet: tap again
+    }
+  }
+  return waitAnalytics(page, match, { count, timeout: every });
+}
