@@ -11,9 +11,9 @@ jobs="${JOBS:-$(nproc)}"
 bash scripts/install-deps.sh
 # The third-party libraries built with Emscripten, in a cache folder outside the tree (built once per version).
 bash scripts/web-deps.sh
-werror=OFF
-[[ -n "${CI:-}" ]] && werror=ON
-NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTRESSMOOR_WERROR=$werror
+# The same settings as scripts/test.sh's web step, so either reuses the other's build (warnings are gated by the
+# gcc build; Emscripten's clang has others).
+NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTRESSMOOR_WERROR=OFF
 # The build lays out release/ and test/ too (tests/web/web.cmake).
 NODE_PATH=/usr/share/nodejs cmake --build build-web -j "$jobs"
 

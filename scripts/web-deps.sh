@@ -89,14 +89,26 @@ key="$( (
 ) | sha256sum | cut -c1-16)"
 prefix="$cache_root/$key"
 
+# A build's "complete" stamp is touched at every use; builds not used for a fortnight (other versions, an older
+# recipe) are removed.
+used() {
+  touch "$prefix/complete"
+  local d
+  for d in "$cache_root"/*/; do
+    d="${d%/}"
+    [[ "$d" != "$prefix" && -f "$d/complete" && -n "$(find "$d/complete" -mtime +14)" ]] && rm -rf "$d"
+  done
+  echo "$prefix"
+}
+
 if [[ "${1:-}" == "--prefix" ]]; then
   [[ -f "$prefix/complete" ]] || exit 1
-  echo "$prefix"
+  used
   exit 0
 fi
 if [[ -f "$prefix/complete" ]]; then
   say "up to date in $prefix"
-  echo "$prefix"
+  used
   exit 0
 fi
 
@@ -214,11 +226,18 @@ build_pugixml() {
   cp src/pugixml.hpp src/pugiconfig.hpp "$prefix/include/"
 }
 
-# libcrypto only, portable C (no assembler), one thread, nothing that reaches the operating system beyond files.
+# libcrypto only, portable C (no assembler), one thread, nothing that reaches the operating system beyond files,
+# and only the algorithms the game uses (AES-256-GCM through EVP, MD5, Base64): the default provider's tables
+# bring every algorithm left in, which was half of the library's share of the download.
 build_openssl() {
   cd "$src/openssl"
+  local unused=(no-aria no-bf no-blake2 no-camellia no-cast no-chacha no-cmac no-cms no-comp no-ct no-des no-dgram
+    no-dh no-dsa no-ec no-ec2m no-ecdh no-ecdsa no-gost no-idea no-md4 no-mdc2 no-ocb no-ocsp no-poly1305 no-rc2
+    no-rc4 no-rmd160 no-scrypt no-seed no-siphash no-siv no-sm2 no-sm3 no-sm4 no-srp no-srtp no-ts no-whirlpool
+    no-rfc3779 no-psk no-ssl no-tls no-dtls no-legacy no-err no-filenames no-multiblock no-padlockeng no-capieng
+    no-loadereng no-uplink no-deprecated)
   CC=emcc AR=emar RANLIB=emranlib ./Configure linux-generic32 no-asm no-threads no-shared no-dso no-sock \
-    no-engine no-tests no-ui-console no-afalgeng no-async no-autoload-config -static $CFLAGS
+    no-engine no-tests no-ui-console no-afalgeng no-async no-autoload-config "${unused[@]}" -static $CFLAGS
   make -j"$jobs" build_libs
   cp libcrypto.a "$prefix/lib/"
   cp -r include/openssl "$prefix/include/"
@@ -248,4 +267,4 @@ cp "$versions_file" "$prefix/versions"
 touch "$prefix/complete"
 rm -rf "$work"
 say "built into $prefix"
-echo "$prefix"
+used

@@ -39,7 +39,11 @@ std::string shortestNumberText(double value) {
   std::string fixed = sign;
   if (exponent >= 0) {
     if (count <= exponent + 1) {
-      fixed += digits + std::string(static_cast<size_t>(exponent + 1 - count), '0');
+      // A whole number is written with all its digits, exactly (as many characters as the shortest digits padded
+      // with zeros).
+      char whole[400];
+      std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
+      fixed += whole;
     } else {
       fixed += digits.substr(0, static_cast<size_t>(exponent + 1)) + "." +
                digits.substr(static_cast<size_t>(exponent + 1));

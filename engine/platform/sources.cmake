@@ -51,10 +51,12 @@ list(APPEND ENGINE_SOURCES
   platform/sdl/SdlLibrary.cpp
 )
 
-# The application object, device services and launch options.
+# The application object, device services, launch options and the one-game-per-data-folder lock.
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp
   platform/Device.cpp
+  platform/FingerIds.cpp
+  platform/InstanceLock.cpp
   platform/LaunchOptions.cpp
 )
 

@@ -12,6 +12,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/AssetSource.h"
+#include "engine/storage/UserFolders.h"
 
 #ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
 #define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
@@ -70,22 +71,6 @@ bool staysInside(const std::string& name) {
   return true;
 }
 
-std::string defaultWritablePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tressmoor/";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return withSlash(home) + ".local/share/tressmoor/";
-  return "/tmp/tressmoor/";
-}
-
-std::string defaultCachePath() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tressmoor/";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return withSlash(home) + ".cache/tressmoor/";
-  return "";
-}
-
 bool writeAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -141,8 +126,9 @@ void FileUtils::destroyInstance() {
 
 FileUtils::FileUtils() {
   _assetsRoot = defaultAssetsRoot();
-  _writablePath = defaultWritablePath();
-  _cachePath = defaultCachePath();
+  const user_folders::Environment environment = user_folders::Environment::current();
+  _writablePath = user_folders::dataFolder(environment);
+  _cachePath = user_folders::cacheFolder(environment);
 }
 
 FileUtils::~FileUtils() = default;
@@ -175,6 +161,7 @@ std::string FileUtils::sourceName(const std::string& path) const {
 void FileUtils::setWritablePath(const std::string& folder) {
   _writablePath = withSlash(folder);
   _writableCreated = false;
+  _privateTried = !_writablePath.empty();
 }
 
 void FileUtils::setCachePath(const std::string& folder) { _cachePath = withSlash(folder); }
@@ -194,7 +181,23 @@ bool FileUtils::createDirectories(const std::string& folder) {
 }
 
 std::string FileUtils::getWritablePath() const {
-  if (!_writableCreated) {
+  if (_writablePath.empty() && !_privateTried) {
+    // No home folder: a folder of this run's own rather than a shared one.
+    _privateTried = true;
+    _writablePath = user_folders::privateFolder();
+    if (_writablePath.empty()) {
+      log::error(
+          "FileUtils: no home folder ($HOME unset and none in the password database) and no private folder "
+          "can be made (%s); nothing is saved this run (--data-dir DIR chooses a folder)",
+          std::strerror(errno));
+    } else {
+      log::warn(
+          "FileUtils: no home folder ($HOME unset and none in the password database); saving in the private "
+          "folder %s for this run only (--data-dir DIR chooses a folder that lasts)",
+          _writablePath.c_str());
+    }
+  }
+  if (!_writableCreated && !_writablePath.empty()) {
     if (createDirectories(_writablePath)) {
       _writableCreated = true;
     } else {
@@ -248,7 +251,9 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
     out->assign(bytes.begin(), bytes.end());
     return true;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO is opened without waiting for a writer, and refused below like anything else that is not
+  // a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     log::warnOnce("unreadable:" + path, "FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
     return false;

@@ -9,6 +9,8 @@
 
 mergeInto(LibraryManager.library, {
   $TressmoorAudio: {
+    // The events browsers count as a gesture that may start sound.
+    GESTURES: ['pointerdown', 'touchend', 'mousedown', 'keydown'],
     context: null,
     unlocked: false,
     files: {},   // path -> {state: 'decoding' | 'ready' | 'failed', buffer}
@@ -19,7 +21,7 @@ mergeInto(LibraryManager.library, {
       if (TressmoorAudio.context) return TressmoorAudio.context;
       var Context = typeof AudioContext != 'undefined' ? AudioContext :
                     (typeof webkitAudioContext != 'undefined' ? webkitAudioContext : null);
-      if (!Context) {
+      if (!Context || typeof window == 'undefined') {
         err('Web audio: this browser has no Web Audio; sounds are silent');
         return null;
       }
@@ -36,17 +38,13 @@ mergeInto(LibraryManager.library, {
         var done = function() {
           if (context.state !== 'running' || TressmoorAudio.unlocked) return;
           TressmoorAudio.unlocked = true;
-          ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
-            window.removeEventListener(type, unlock, true);
-          });
+          TressmoorAudio.GESTURES.forEach(function(type) { window.removeEventListener(type, unlock, true); });
           TressmoorAudio.startWaiting();
         };
         if (resumed && resumed.then) resumed.then(done, function() {});
         else done();
       };
-      ['pointerdown', 'touchend', 'mousedown', 'keydown'].forEach(function(type) {
-        window.addEventListener(type, unlock, true);
-      });
+      TressmoorAudio.GESTURES.forEach(function(type) { window.addEventListener(type, unlock, true); });
       // A context some browsers start running already (no gesture needed) is unlocked at once.
       if (context.state === 'running') unlock();
       return context;

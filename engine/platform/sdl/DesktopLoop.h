@@ -15,16 +15,21 @@ namespace engine {
 class Application;
 
 // Returns the process exit status. `afterFirstFrame`, when set, runs once the first frame is shown: work the first
-// frame does not need (opening the sound device) waits for it.
-int runDesktop(Application& app, const std::function<void()>& afterFirstFrame = {});
+// frame does not need (opening the sound device) waits for it. `showRequested`, when set, is asked once a frame
+// (and while the loop is stopped, every time it wakes) whether the window should come to the front: another launch
+// of the game asked for it (InstanceLock.h).
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame = {},
+               const std::function<bool()>& showRequested = {});
 
 class DesktopPlatform : public Platform {
 public:
-  explicit DesktopPlatform(std::function<void()> afterFirstFrame = {}) : _afterFirstFrame(std::move(afterFirstFrame)) {}
-  int run(Application& app) override { return runDesktop(app, _afterFirstFrame); }
+  explicit DesktopPlatform(std::function<void()> afterFirstFrame = {}, std::function<bool()> showRequested = {})
+      : _afterFirstFrame(std::move(afterFirstFrame)), _showRequested(std::move(showRequested)) {}
+  int run(Application& app) override { return runDesktop(app, _afterFirstFrame, _showRequested); }
 
 private:
   std::function<void()> _afterFirstFrame;
+  std::function<bool()> _showRequested;
 };
 
 }  // namespace engine

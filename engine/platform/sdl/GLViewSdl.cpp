@@ -196,20 +196,11 @@ void GLViewSdl::enterForeground() {
   if (Application* app = Application::getInstance()) app->notifyWillEnterForeground();
 }
 
-int GLViewSdl::fingerIdFor(int64_t sdlFinger, bool allocate) {
-  auto found = _fingers.find(sdlFinger);
-  if (found != _fingers.end()) return found->second;
-  if (!allocate) return -1;
-  // The lowest id not held by another finger or the pressed mouse.
-  for (int id = 0;; ++id) {
-    if (id == 0 && _mouseDown) continue;
-    bool taken = false;
-    for (const auto& [key, value] : _fingers) taken = taken || value == id;
-    if (!taken) {
-      _fingers[sdlFinger] = id;
-      return id;
-    }
-  }
+void GLViewSdl::bringToFront() {
+  if (!_window) return;
+  SDL_Window* window = sdlWindow(_window);
+  if (sdl().GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) sdl().RestoreWindow(window);
+  sdl().RaiseWindow(window);
 }
 
 void GLViewSdl::pollEvents() {
@@ -274,15 +265,15 @@ void GLViewSdl::pollEvents() {
         const Vec2 point = windowToDesign(event.tfinger.x * float(ww), event.tfinger.y * float(wh));
         const int64_t key = int64_t(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) {
-          director->queueTouch(Director::TouchPhase::Began, fingerIdFor(key, true), point);
+          director->queueTouch(Director::TouchPhase::Began, _fingers.idFor(key, true, _mouseDown), point);
         } else {
-          const int id = fingerIdFor(key, false);
+          const int id = _fingers.idFor(key, false, _mouseDown);
           if (id < 0) break;
           if (event.type == SDL_FINGERMOTION) {
             director->queueTouch(Director::TouchPhase::Moved, id, point);
           } else {
             director->queueTouch(Director::TouchPhase::Ended, id, point);
-            _fingers.erase(key);
+            _fingers.release(key);
           }
         }
         break;

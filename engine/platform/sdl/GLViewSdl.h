@@ -9,11 +9,11 @@
 // Director.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/platform/FingerIds.h"
 #include "engine/platform/offscreen/FramePacer.h"
 #include "engine/scene/GLView.h"
 
@@ -44,6 +44,8 @@ public:
   void end() override;
 
   void toggleFullscreen();
+  // Restores the window when it is minimised and raises it above the others (where the window manager allows).
+  void bringToFront();
   bool isInBackground() const { return _background; }
 
   // Window coordinates (screen units, origin top-left) to design points (origin lower-left).
@@ -66,7 +68,6 @@ private:
   void updateFrameSize();
   void enterBackground();
   void enterForeground();
-  int fingerIdFor(int64_t sdlFinger, bool allocate);
 
   void* _window = nullptr;                // SDL_Window
   void* _context = nullptr;               // SDL_GLContext, made by openContext()
@@ -77,7 +78,7 @@ private:
   bool _open = false;
   bool _background = false;
   bool _mouseDown = false;
-  std::map<int64_t, int> _fingers;  // SDL finger id → our finger id
+  FingerIds _fingers;  // keyed by SDL's finger ids
   // Shared with the window's renderer, which draws the frame at this place in the window.
   std::shared_ptr<Vec2> _contentOrigin = std::make_shared<Vec2>();
   int _windowedWidth = 0, _windowedHeight = 0;  // the window's size before it went full screen

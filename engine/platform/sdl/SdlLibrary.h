@@ -34,6 +34,8 @@ namespace engine {
   TRESSMOOR_SDL_FUNCTION(PollEvent)               \
   TRESSMOOR_SDL_FUNCTION(QuitSubSystem)           \
   TRESSMOOR_SDL_FUNCTION(RWFromConstMem)          \
+  TRESSMOOR_SDL_FUNCTION(RaiseWindow)             \
+  TRESSMOOR_SDL_FUNCTION(RestoreWindow)           \
   TRESSMOOR_SDL_FUNCTION(SetHint)                 \
   TRESSMOOR_SDL_FUNCTION(SetWindowFullscreen)     \
   TRESSMOOR_SDL_FUNCTION(SetWindowMinimumSize)    \

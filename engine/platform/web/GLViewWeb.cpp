@@ -86,6 +86,17 @@ EM_BOOL onFullscreen(int, const EmscriptenFullscreenChangeEvent*, void* userData
   return EM_FALSE;
 }
 
+EM_BOOL onContextLost(int, const void*, void*) {
+  log::warn("Web: the browser took the WebGL context away; nothing is drawn until it gives it back");
+  // Handled: the browser may give the context back (it does not without this).
+  return EM_TRUE;
+}
+
+EM_BOOL onContextRestored(int, const void*, void* userData) {
+  viewOf(userData)->contextRestored();
+  return EM_FALSE;
+}
+
 }  // namespace
 
 GLViewWeb* GLViewWeb::create(const std::string& name, const Options& options) {
@@ -127,14 +138,28 @@ bool GLViewWeb::open(const std::string& name, const Options& options) {
   }
   _open = true;
   updateFrameSize();
-  auto renderer = std::make_unique<WindowRenderer>(_frameOrigin, FileUtils::getInstance()->getCachePath());
-  if (!renderer->isValid()) log::error("Web: the WebGL renderer could not start; nothing will be drawn");
-  Director::getInstance()->setRenderer(std::move(renderer));
+  makeRenderer();
   if (options.interactive) installInput();
+  emscripten_set_webglcontextlost_callback(options.canvas.c_str(), this, EM_FALSE, onContextLost);
+  emscripten_set_webglcontextrestored_callback(options.canvas.c_str(), this, EM_FALSE, onContextRestored);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
   emscripten_set_orientationchange_callback(this, EM_FALSE, onOrientation);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_FALSE, onFullscreen);
   return true;
+}
+
+void GLViewWeb::makeRenderer() {
+  auto renderer = std::make_unique<WindowRenderer>(_frameOrigin, FileUtils::getInstance()->getCachePath());
+  if (!renderer->isValid()) log::error("Web: the WebGL renderer could not start; nothing will be drawn");
+  Director::getInstance()->setRenderer(std::move(renderer));
+}
+
+void GLViewWeb::contextRestored() {
+  // Everything the old context held is gone: a new renderer, on which textures make their GL objects again when
+  // next drawn (images from files are decoded again, as for any new renderer).
+  emscripten_webgl_make_context_current(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(_context));
+  makeRenderer();
+  log::info("Web: the WebGL context is back; drawing again");
 }
 
 void GLViewWeb::installInput() {
@@ -166,6 +191,8 @@ GLViewWeb::~GLViewWeb() {
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_orientationchange_callback(nullptr, EM_FALSE, nullptr);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextlost_callback(canvas, nullptr, EM_FALSE, nullptr);
+  emscripten_set_webglcontextrestored_callback(canvas, nullptr, EM_FALSE, nullptr);
   // The renderer's GL objects go with the context; what outlives it skips its GL calls (no current context).
   if (_context > 0) emscripten_webgl_destroy_context(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE(_context));
 }
@@ -205,38 +232,22 @@ Vec2 GLViewWeb::canvasToDesign(float cssX, float cssY) const {
                              getVisibleOrigin());
 }
 
-int GLViewWeb::fingerIdFor(long identifier, bool allocate) {
-  auto found = _fingers.find(identifier);
-  if (found != _fingers.end()) return found->second;
-  if (!allocate) return -1;
-  // The lowest id not held by another finger or the pressed mouse.
-  for (int id = 0;; ++id) {
-    if (id == 0 && _mouseDown) continue;
-    bool taken = false;
-    for (const auto& [key, value] : _fingers) taken = taken || value == id;
-    if (!taken) {
-      _fingers[identifier] = id;
-      return id;
-    }
-  }
-}
-
 void GLViewWeb::touchBegan(long identifier, float cssX, float cssY) {
   // A touch the browser reports again as begun (it lost the end of the last one) starts afresh under its old id.
-  const int id = fingerIdFor(identifier, true);
+  const int id = _fingers.idFor(identifier, true, _mouseDown);
   Director::getInstance()->queueTouch(Director::TouchPhase::Began, id, canvasToDesign(cssX, cssY));
 }
 
 void GLViewWeb::touchMoved(long identifier, float cssX, float cssY) {
-  const int id = fingerIdFor(identifier, false);
+  const int id = _fingers.idFor(identifier, false, _mouseDown);
   if (id >= 0) Director::getInstance()->queueTouch(Director::TouchPhase::Moved, id, canvasToDesign(cssX, cssY));
 }
 
 void GLViewWeb::touchEnded(long identifier, float cssX, float cssY) {
-  const int id = fingerIdFor(identifier, false);
+  const int id = _fingers.idFor(identifier, false, _mouseDown);
   if (id < 0) return;
   Director::getInstance()->queueTouch(Director::TouchPhase::Ended, id, canvasToDesign(cssX, cssY));
-  _fingers.erase(identifier);
+  _fingers.release(identifier);
 }
 
 void GLViewWeb::mouseDown(float cssX, float cssY) {

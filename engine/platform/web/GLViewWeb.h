@@ -10,12 +10,15 @@
 // Input: touches with any number of fingers (finger ids are the lowest free ones, as on the desktop) and the left
 // mouse button as finger 0, from CSS pixels relative to the canvas to design points; Escape and Backspace are the
 // back key. With `interactive` off (the scenario page) no input is read: the script is the only input.
+//
+// A WebGL context the browser takes away (webglcontextlost) draws nothing until it is given back; then the
+// Director gets a new renderer on it.
 
-#include <map>
 #include <memory>
 #include <string>
 
 #include "engine/base/Types.h"
+#include "engine/platform/FingerIds.h"
 #include "engine/scene/GLView.h"
 
 namespace engine {
@@ -44,6 +47,9 @@ public:
 
   // Reads the canvas's size again and lays the frame out (resize, orientation and full-screen changes).
   void updateFrameSize();
+  // The browser gave back the WebGL context it had taken away (a phone short of memory): the Director gets a new
+  // renderer on it.
+  void contextRestored();
   const std::string& canvasSelector() const { return _options.canvas; }
   // A point in CSS pixels from the canvas's top-left corner to design points.
   Vec2 canvasToDesign(float cssX, float cssY) const;
@@ -62,8 +68,8 @@ protected:
 
 private:
   bool open(const std::string& name, const Options& options);
+  void makeRenderer();
   void installInput();
-  int fingerIdFor(long identifier, bool allocate);
 
   Options _options;
   int _context = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
@@ -71,7 +77,7 @@ private:
   bool _mouseDown = false;
   Size _cssSize{1, 1};
   Size _drawable{1, 1};
-  std::map<long, int> _fingers;  // browser touch identifier → our finger id
+  FingerIds _fingers;  // keyed by the browser's touch identifiers
   // Shared with the canvas's renderer, which draws the frame at this place in the drawing buffer.
   std::shared_ptr<Vec2> _frameOrigin = std::make_shared<Vec2>();
 };

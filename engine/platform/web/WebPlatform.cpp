@@ -13,6 +13,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/java/host/AnalyticsHost.h"
 #include "engine/platform/web/WebFiles.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/KeyValueStore.h"
@@ -70,6 +71,10 @@ EM_BOOL frame(double nowMs, void*) {
   if (director->isEnded() || !s_loop.view || !s_loop.view->isOpen()) {
     log::info("Web: the game ended");
     saveNow();
+    // The page may say so, or offer to start again.
+    EM_ASM({
+      if (Module['onGameEnded']) Module['onGameEnded']();
+    });
     return EM_FALSE;
   }
   s_loop.view->pollEvents();
@@ -94,6 +99,8 @@ EM_BOOL frame(double nowMs, void*) {
 
 void launch(Application& app, const WebPlatform::Options& options) {
   web::persistStoreInWritableFolder();
+  // The analytics log lives in memory and in IndexedDB's quota: the newest events are kept, within a bound.
+  java::host::AnalyticsHost::setFileLimit(WebPlatform::ANALYTICS_FILE_LIMIT);
   AudioEngine::setBackend(WebAudioBackend::create());
   GLViewWeb::Options viewOptions = options.view;
   GLView::setFactory(

@@ -15,6 +15,7 @@
 // The page calls two exported functions (engine/platform/web/README.md): tressmoor_toggle_fullscreen() from its
 // full-screen button, and tressmoor_heap_size() / tressmoor_heap_used() to read the wasm heap.
 
+#include <cstddef>
 #include <string>
 
 #include "engine/platform/Platform.h"
@@ -25,6 +26,8 @@ namespace engine {
 class WebPlatform : public Platform {
 public:
   static constexpr double MAX_FRAME_SECONDS = 0.25;
+  // The analytics log's bound (the desktop host's JSONL, kept in the writable folder).
+  static constexpr size_t ANALYTICS_FILE_LIMIT = 256u << 10;
 
   struct Options {
     GLViewWeb::Options view;

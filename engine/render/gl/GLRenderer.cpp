@@ -194,6 +194,7 @@ GLRenderer::GLRenderer(const std::string& cacheFolder) {
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, _maxViewport);
   _valid = true;
 }
 

@@ -30,6 +30,9 @@ public:
   // False when the shaders could not be built (no usable context); the renderer then draws nothing.
   bool isValid() const { return _valid; }
   const ProgramCache& getProgramCache() const { return _programCache; }
+  // The largest viewport the driver draws (GL_MAX_VIEWPORT_DIMS), in pixels; 0 × 0 when the renderer is not valid.
+  int getMaxViewportWidth() const { return _maxViewport[0]; }
+  int getMaxViewportHeight() const { return _maxViewport[1]; }
 
   std::unique_ptr<RenderHandle> createTextureHandle(const Image& image) override;
   void updateTextureHandle(RenderHandle* handle, const Image& image) override;
@@ -86,6 +89,7 @@ private:
   uint32_t _indexBuffer = 0;      // indices of batches with triangle lists, uploaded per batch
   uint32_t _quadIndexBuffer = 0;  // the quad pattern for a whole batch, uploaded once
   int32_t _windowFramebuffer = 0;
+  int32_t _maxViewport[2] = {0, 0};
   float _projection[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
   uint32_t _projectionSerial = 1;       // changes whenever _projection does
   Rect _viewport;
