@@ -26,18 +26,33 @@ function parse(output, who) {
 }
 
 const run = (command, args) => execFileSync(command, args, { encoding: 'utf8', env: { ...process.env, LP_NUM_THREADS: '2' } });
+// The web build twice: as V8 runs it at first (a baseline compile, hot functions optimised as they get hot; the
+// whole run is a few tens of milliseconds, as a page's first seconds are), and optimised from the start
+// (--no-liftoff), as a page that has played for a while runs. Node 20 would take the browser's fetch for the wasm
+// file without --no-experimental-fetch.
+const WEB_KINDS = [
+  { name: 'web', flags: [] },
+  { name: 'web optimised', flags: ['--no-liftoff'] },
+];
 const native = [];
-const web = [];
+const web = Object.fromEntries(WEB_KINDS.map((k) => [k.name, []]));
 for (let i = 0; i < Number(options.runs); i++) {
   native.push(parse(run(options.native, []), 'bench_game'));
-  // Node 20 would take the browser's fetch for the wasm file without --no-experimental-fetch.
-  web.push(parse(run(process.execPath, ['--no-experimental-fetch', options.web]), 'bench_game_web'));
-  console.log(
-    `run ${i + 1}: native median ${native[i].median} us (p99 ${native[i].p99}), web median ${web[i].median} us (p99 ${web[i].p99})`,
-  );
+  let line = `run ${i + 1}: native median ${native[i].median} us (p99 ${native[i].p99})`;
+  for (const kind of WEB_KINDS) {
+    const result = parse(run(process.execPath, ['--no-experimental-fetch', ...kind.flags, options.web]), 'bench_game_web');
+    web[kind.name].push(result);
+    line += `, ${kind.name} ${result.median} us (p99 ${result.p99})`;
+  }
+  console.log(line);
 }
 const n = median(native.map((r) => r.median));
-const w = median(web.map((r) => r.median));
-console.log(`median of ${native.length}: native ${n.toFixed(1)} us, web (node ${process.version}) ${w.toFixed(1)} us, ratio ${(w / n).toFixed(2)} (goal <= 1.5)`);
+console.log(`median of ${native.length} (node ${process.version}): native ${n.toFixed(1)} us`);
+for (const kind of WEB_KINDS) {
+  const w = median(web[kind.name].map((r) => r.median));
+  console.log(`  ${kind.name}: ${w.toFixed(1)} us, ratio ${(w / n).toFixed(2)} (goal <= 1.5)`);
+}
 const worst = (list) => Math.max(...list.map((r) => r.maxAllocations));
-console.log(`heap allocations per steady frame: native at most ${worst(native)}, web at most ${worst(web)} (goal 0)`);
+console.log(
+  `heap allocations per steady frame: native at most ${worst(native)}, web at most ${worst(Object.values(web).flat())} (goal 0)`,
+);

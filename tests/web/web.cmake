@@ -1,7 +1,7 @@
-# The web build's page and browser tests (ctest label web), included from tests/CMakeLists.txt in the Emscripten
-# tree (the native tree's glob includes it too and stops at once): in build-web/ the build lays out
-# release/ (what a host serves) and test/ (the test variant of the page, running scenario scripts), and every
-# tests/web/*.test.mjs runs under node's test runner against them in headless Chromium.
+# The web build's page and browser tests (ctest label web), included with every tests/*/*.cmake list in the
+# Emscripten tree (cmake/WebTests.cmake; the native tree's list includes it too and stops at once): in build-web/
+# the build lays out release/ (what a host serves) and test/ (the test variant of the page, running scenario
+# scripts), and every tests/web/*.test.mjs runs under node's test runner against them in headless Chromium.
 if(NOT EMSCRIPTEN)
   return()
 endif()
