@@ -176,6 +176,35 @@ describe("the browser's own gestures", () => {
       }
     }
   });
+
+  it('follows a phone turned to landscape and back: the portrait shape in the middle, drawn at the new size', async () => {
+    const handle = await openPage(session, PHONE);
+    const { page } = handle;
+    const layout = () =>
+      page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { x: r.x, width: r.width, height: r.height, buffer: [c.width, c.height] };
+      });
+    try {
+      await page.goto(session.url());
+      await gameStarted(page);
+      for (const [width, height] of [
+        [640, 360],
+        [360, 640],
+      ]) {
+        await page.setViewportSize({ width, height });
+        const cssWidth = Math.min(width, (height * 9) / 16);
+        await page.waitForFunction((w) => Math.abs(document.getElementById('canvas').width - w * 3) <= 1, cssWidth, { timeout: 5000 });
+        const box = await layout();
+        assert.deepEqual([box.x, box.width, box.height], [(width - cssWidth) / 2, cssWidth, height], `${width} x ${height}`);
+        assert.ok(Math.abs(box.buffer[1] - height * 3) <= 1, `the drawing buffer is ${box.buffer} at ${width} x ${height}`);
+      }
+      assert.deepEqual(handle.errors(), []);
+    } finally {
+      await handle.context.close();
+    }
+  });
 });
 
 describe('language', () => {
