@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { DESKTOP, PHONE, gameStarted, observe, observeUntil, openPage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
+import { DESKTOP, PHONE, observe, observeUntil, openGamePage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
 import { nativeAvailable, runNative } from './lib/native.mjs';
 import { AUDIO_PROBE, HIDEABLE_PAGE } from './lib/probes.mjs';
 import { analytics, frameRect, linePath, tapAt, tapUntil, toCss, tracePath, waitAnalytics } from './lib/game.mjs';
@@ -60,11 +60,9 @@ async function pageCrop(page, rect, r) {
 
 describe('a round played with touches on a phone', { skip: !nativeAvailable() && `no native executable at ${paths.native}` }, () => {
   it('consent, title music after the first tap, two fingers, a clear, a miss, a retry, a hidden tab and the back key', async () => {
-    const handle = await openPage(session, PHONE, { initScripts: [AUDIO_PROBE, HIDEABLE_PAGE] });
+    const handle = await openGamePage(session, PHONE, { initScripts: [AUDIO_PROBE, HIDEABLE_PAGE] });
     const { page } = handle;
     try {
-      await page.goto(session.url());
-      await gameStarted(page);
       const touch = await touchScreen(page);
       const rect = await frameRect(page);
 
@@ -169,11 +167,9 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
 
 describe('a stage played with the mouse on a desktop', { skip: !nativeAvailable() && `no native executable at ${paths.native}` }, () => {
   it('the mouse is the finger: consent, start and a cleared stage', async () => {
-    const handle = await openPage(session, DESKTOP);
+    const handle = await openGamePage(session, DESKTOP);
     const { page } = handle;
     try {
-      await page.goto(session.url());
-      await gameStarted(page);
       const rect = await frameRect(page);
       const click = async (x, y) => {
         const at = toCss(rect, x, y);

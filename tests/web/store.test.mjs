@@ -2,7 +2,7 @@
 // a browser that refuses to store anything more (a full quota) still playing, with the progress kept in memory.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { PHONE, gameStarted, observe, openPage, paths, startSession, touchScreen, waitForLine, workFolder } from './lib/harness.mjs';
+import { PHONE, gameStarted, openGamePage, paths, startSession, touchScreen, waitForLine, workFolder } from './lib/harness.mjs';
 import { nativeAvailable } from './lib/native.mjs';
 import { frameRect, linePath, storeValues, tapAt, tapUntil, tracePath, waitAnalytics } from './lib/game.mjs';
 import { FULL_QUOTA } from './lib/probes.mjs';
@@ -82,11 +82,9 @@ const IDB_ENTRY = async (page, file, action, contents = null) =>
 
 describe('the saved game', { skip: !nativeAvailable() && `no native executable at ${paths.native}` }, () => {
   it('a reload keeps the cleared stage and the music switch', async () => {
-    const handle = await openPage(session, PHONE);
+    const handle = await openGamePage(session, PHONE);
     const { page } = handle;
     try {
-      await page.goto(session.url());
-      await gameStarted(page);
       await clearStageOne(page, { muteMusic: true });
       await sleep(1000);
       const saved = await IDB_ENTRY(page, '/data/settings.sqlite', 'read');
@@ -104,11 +102,9 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
   });
 
   it('a damaged store is moved aside and a fresh one starts', async () => {
-    const handle = await openPage(session, PHONE);
+    const handle = await openGamePage(session, PHONE);
     const { page } = handle;
     try {
-      await page.goto(session.url());
-      await gameStarted(page);
       await clearStageOne(page);
       await sleep(1000);
       // Away from the game (which saves its folder as the page goes), the first half of the database and of its
@@ -143,12 +139,9 @@ describe('the saved game', { skip: !nativeAvailable() && `no native executable a
   });
 
   it('with the quota full the game plays on and says progress cannot be saved', async () => {
-    const handle = await openPage(session, PHONE);
+    const handle = await openGamePage(session, PHONE, { initScripts: [FULL_QUOTA] });
     const { page } = handle;
     try {
-      await page.addInitScript(FULL_QUOTA);
-      await page.goto(session.url());
-      await gameStarted(page);
       await clearStageOne(page);
       await waitForLine(handle, /progress cannot be saved/);
       // Stage 2 is next: the progress is there in memory.

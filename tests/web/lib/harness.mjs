@@ -143,3 +143,11 @@ export async function observeUntil(page, expression, { timeout = 30000, interval
 // The game has replaced the loading screen.
 export const gameStarted = (page, timeout = 60000) =>
   observeUntil(page, "document.getElementById('loading') && document.getElementById('loading').hidden", { timeout });
+
+// A page of the release in a fresh context, loaded and past its loading screen (the game has drawn).
+export async function openGamePage(session, contextOptions, { initScripts = [], query = '' } = {}) {
+  const handle = await openPage(session, contextOptions, { initScripts });
+  await handle.page.goto(session.url(query));
+  await gameStarted(handle.page);
+  return handle;
+}
