@@ -37,6 +37,7 @@ set(web_excluded_cases
   "ImageViewSlice.CornersKeepTheirSizeWhenStretched:LayoutBackground.OwnOpacityMultipliesWithNodeOpacity|draws with offscreen OpenGL ES"
   "DrawNodeStamps.ManyThrowAwayNodesInOneRenderTextureAreOneDrawCall|draws with offscreen OpenGL ES"
   "ParticleSystemSimulation.ParticlesStayInWorldSpaceWhenTheEmitterMoves|draws with offscreen OpenGL ES"
+  "PartialRedrawTest.APartialFrameOverTheLastOneIsTheWholeFrame:SpriteShapeTest.TheTrimmedPolygonDrawsTheWholeRectanglesPicture|draws with offscreen OpenGL ES"
   "*Thread*|starts a thread (the web build has none)"
   "ApplicationServices.OpeningAnAddress*|starts the desktop's browser as a child process"
   "StoreReadOnlyFolder.*:*Fork*:*Child*|forks a child process"
@@ -47,6 +48,10 @@ set(web_excluded_cases
   "KeyValueStoreTest.StoresInFoldersOfAnyLengthTheSystemTakes|reaches long paths through /proc, which the web build has not (it keeps the values in memory, as the test's fallback case)"
   "InstanceLock.*|locks between processes and the socket a second launch calls the first on"
 )
+
+# The stand-in context leaves the real one's EGL handles unused.
+set_source_files_properties(${PROJECT_SOURCE_DIR}/tests/engine/NoOffscreenContext.cpp PROPERTIES
+  COMPILE_OPTIONS -Wno-unused-private-field)
 
 # Tests see the machine's environment (HOME, XDG_*: folders inside the build tree, set below) instead of the
 # fixed one Emscripten gives a program.

@@ -46,9 +46,14 @@ cd build-sanitize
 status=0
 # Everything but the tests inside a real JVM.
 ctest --output-on-failure -j "$jobs" --timeout 900 -E '^Jvm\.' "$@" || status=1
-# The tests inside a real JVM: the JVM's own allocations, which it keeps until exit, are not reported (only the
-# innermost frames of each allocation are kept, so a block our library allocates is still reported).
-ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=4" \
-LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$PWD/../scripts/sanitize/lsan-jvm.supp" \
-  ctest --output-on-failure -j "$jobs" --timeout 900 -R '^Jvm\.' "$@" || status=1
+# The tests inside a real JVM among those the arguments select (a second -R would replace the caller's, so they are
+# named one by one): the JVM's own allocations, which it keeps until exit, are not reported (only the innermost
+# frames of each allocation are kept, so a block our library allocates is still reported).
+mapfile -t jvm_tests < <(ctest -N "$@" | sed -n 's/^ *Test *#[0-9]*: \(Jvm\.[^ ]*\)$/\1/p')
+if ((${#jvm_tests[@]})); then
+  jvm_regex="^($(IFS='|'; echo "${jvm_tests[*]}"))\$"
+  ASAN_OPTIONS="$ASAN_OPTIONS:malloc_context_size=4" \
+  LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$PWD/../scripts/sanitize/lsan-jvm.supp" \
+    ctest --output-on-failure -j "$jobs" --timeout 900 -R "$jvm_regex" || status=1
+fi
 exit $status

@@ -46,6 +46,7 @@ list(APPEND ENGINE_SOURCES
 # The desktop window (SDL2, OpenGL ES 2) and the desktop run loop.
 list(APPEND ENGINE_SOURCES
   platform/sdl/GLViewSdl.cpp
+  platform/sdl/WindowBufferAge.cpp
   platform/sdl/DesktopLoop.cpp
   platform/sdl/GLDriverPreload.cpp
   platform/sdl/SdlLibrary.cpp
@@ -66,6 +67,7 @@ list(APPEND ENGINE_SOURCES
   platform/web/CurrentContextWeb.cpp
   platform/web/GLViewWeb.cpp
   platform/web/WebFiles.cpp
+  platform/web/WebHeap.cpp
   platform/web/WebPage.cpp
   platform/web/WebPlatform.cpp
   platform/web/WebScenarioPlatform.cpp

@@ -4,6 +4,7 @@ list(APPEND ENGINE_SOURCES
   render/NullRenderer.cpp
   render/Image.cpp
   render/ImageFiles.cpp
+  render/ImageShape.cpp
   render/Texture2D.cpp
   render/TextureCache.cpp
   render/RenderTarget.cpp

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
@@ -44,6 +45,16 @@ public:
   virtual void pollEvents() = 0;
   virtual void setViewName(const std::string& name) = 0;
   virtual void end() = 0;
+  // Whether the view can ever report a buffer age (the Director finds the damage only for such views).
+  virtual bool canRedrawInPart() const { return false; }
+  // How many frames old the picture in the buffer the next frame draws into is: 1 when it holds the last frame, 2
+  // the one before, and so on; 0 when unknown (the frame is drawn whole). Asked before each frame is drawn.
+  virtual int getBufferAge() { return 0; }
+  // The boxes (frame pixels, lower-left origin) the next frame redraws, or none for all of it; called after
+  // getBufferAge() and before the frame is drawn. A view whose platform can be told (a partial update, a swap
+  // with damage) tells it.
+  virtual void setFrameDamage(const std::vector<Rect>& boxes) { (void)boxes; }
+
   // A view whose surface is still being made on another thread waits for it here and hands the Director its
   // renderer; others are open already. The headless driver calls it before its first command.
   virtual void waitUntilOpen() {}

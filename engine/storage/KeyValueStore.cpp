@@ -533,8 +533,13 @@ void KeyValueStore::flush() {
     reportUnsaved(sqlite3_errstr(code));
     return;
   }
-  // Saved only once the copy is made: persisted() says so then.
+  // Saved only once the copy is made: persisted() says so then. The journal is folded into the file first, so the
+  // copy is the store's own file and an empty journal, however many commits came before.
   if (s_persist) {
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+      log::warnOnce("store-checkpoint", "KeyValueStore: cannot fold the journal into %s (%s); the copy takes both",
+                    _file.c_str(), sqlite3_errmsg(_db));
+    }
     s_persist();
     return;
   }

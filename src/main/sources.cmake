@@ -3,8 +3,10 @@ if(EMSCRIPTEN)
   # the developer tooling (web-test/tressmoor-test.js and .wasm), never part of the release. Both are loaded by a
   # page of their own (engine/platform/web/README.md); the release is optimised for size and speed, the scenario
   # program is built with Asyncify, so its driver can hand the thread back to the browser between frames.
+  # The heap queries (engine/platform/web/WebHeap.cpp) are exported by name, so the link takes them from the
+  # engine's library although nothing calls them.
   set(TRESSMOOR_WEB_LINK_OPTIONS -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall,callMain
-    -sINITIAL_MEMORY=33554432)
+    -sEXPORTED_FUNCTIONS=_main,_tressmoor_heap_size,_tressmoor_heap_used -sINITIAL_MEMORY=33554432)
   add_executable(tressmoor_web ${CMAKE_CURRENT_SOURCE_DIR}/main/WebMain.cpp)
   target_link_libraries(tressmoor_web PRIVATE tressmoor_game tressmoor_engine)
   target_compile_options(tressmoor_web PRIVATE ${TRESSMOOR_WARNINGS})

@@ -132,7 +132,9 @@ void GLViewOffscreen::finishOpening() {
 }
 
 void GLViewOffscreen::swapBuffers() {
-  if (_context) _context->swapBuffers();
+  if (!_context) return;
+  _context->swapBuffers();
+  ++_framesSwapped;
 }
 
 void GLViewOffscreen::install(int frameWidth, int frameHeight, bool openInBackground) {

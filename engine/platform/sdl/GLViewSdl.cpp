@@ -119,6 +119,7 @@ bool GLViewSdl::finishOpening() {
   if (!_context) return false;
   if (!_renderer) return true;  // handed over already
   sdl().GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+  _age.attach();
   if (!_renderer->isValid()) log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
   Director::getInstance()->setRenderer(std::move(_renderer));
   return true;
@@ -141,12 +142,22 @@ void GLViewSdl::updateFrameSize() {
   int w = 0, h = 0;
   sdl().GL_GetDrawableSize(sdlWindow(_window), &w, &h);
   *_contentOrigin = layOutInDrawable(Size{static_cast<float>(w), static_cast<float>(h)});
+  // A new drawable size brings new buffers, of unknown content.
+  if (w > 0 && h > 0) _age.forget();
 }
 
 void GLViewSdl::swapBuffers() {
   if (!_window) return;
-  sdl().GL_SwapWindow(sdlWindow(_window));
+  if (!_age.swapWithDamage()) sdl().GL_SwapWindow(sdlWindow(_window));
+  _age.swapped();
   _pacer.frameSubmitted();
+}
+
+void GLViewSdl::setFrameDamage(const std::vector<Rect>& boxes) {
+  // Frame pixels to the drawable's: the frame sits at the content origin.
+  _damage.clear();
+  for (const Rect& r : boxes) _damage.push_back(Rect(r.origin + *_contentOrigin, r.size));
+  _age.setDamage(_damage);
 }
 
 void GLViewSdl::setViewName(const std::string& name) {
@@ -191,6 +202,8 @@ void GLViewSdl::enterBackground() {
 }
 
 void GLViewSdl::enterForeground() {
+  // Away from the screen the window's buffers may have been let go.
+  _age.forget();
   if (!_background) return;
   _background = false;
   if (Application* app = Application::getInstance()) app->notifyWillEnterForeground();

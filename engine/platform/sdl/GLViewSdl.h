@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
 #include "engine/platform/FingerIds.h"
 #include "engine/platform/offscreen/FramePacer.h"
+#include "engine/platform/sdl/WindowBufferAge.h"
 #include "engine/scene/GLView.h"
 
 namespace engine {
@@ -39,6 +41,10 @@ public:
 
   bool isOpen() const override { return _open; }
   void swapBuffers() override;
+  // The back buffer's age, from EGL (WindowBufferAge.h); a resize or a return from the background forgets it.
+  bool canRedrawInPart() const override { return _age.isKnown(); }
+  int getBufferAge() override { return _age.age(); }
+  void setFrameDamage(const std::vector<Rect>& boxes) override;
   void pollEvents() override;
   void setViewName(const std::string& name) override;
   void end() override;
@@ -75,6 +81,8 @@ private:
   std::string _programCacheFolder;        // for the renderer openContext() makes
   std::unique_ptr<GLRenderer> _renderer;  // made by openContext(), handed to the Director by finishOpening()
   FramePacer _pacer;
+  WindowBufferAge _age;
+  std::vector<Rect> _damage;  // the frame's damage in drawable pixels
   bool _open = false;
   bool _background = false;
   bool _mouseDown = false;

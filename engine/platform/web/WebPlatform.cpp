@@ -2,9 +2,7 @@
 
 #include <emscripten/emscripten.h>
 #include <emscripten/eventloop.h>
-#include <emscripten/heap.h>
 #include <emscripten/html5.h>
-#include <malloc.h>
 
 #include <algorithm>
 
@@ -97,6 +95,16 @@ EM_BOOL frame(double nowMs, void*) {
   return EM_TRUE;
 }
 
+// The page hears that the game cannot run (it may show a message where the canvas is).
+void reportFailure(const char* message) {
+  log::error("Web: %s", message);
+  EM_ASM(
+      {
+        if (Module['onGameFailed']) Module['onGameFailed'](UTF8ToString($0));
+      },
+      message);
+}
+
 void launch(Application& app, const WebPlatform::Options& options) {
   web::persistStoreInWritableFolder();
   // The analytics log lives in memory and in IndexedDB's quota: the newest events are kept, within a bound.
@@ -108,12 +116,12 @@ void launch(Application& app, const WebPlatform::Options& options) {
   Director::getInstance()->setAnimationInterval(1.0 / 60);
   app.initGLContextAttrs();
   if (!app.applicationDidFinishLaunching()) {
-    log::error("Web: the application did not finish launching");
+    reportFailure("the application did not finish launching");
     return;
   }
   s_loop.view = Director::getInstance()->getOpenGLView();
   if (!s_loop.view) {
-    log::error("Web: the application made no view; nothing to run");
+    reportFailure("the application made no view (no WebGL context); nothing to run");
     return;
   }
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
@@ -143,13 +151,6 @@ extern "C" {
 
 // The page's full-screen button (browsers only allow it while handling a click or key).
 EMSCRIPTEN_KEEPALIVE int tressmoor_toggle_fullscreen() { return tressmoor_web_toggle_fullscreen(); }
-
-// Bytes of the wasm heap (it grows on demand) and bytes of it in use by allocations.
-EMSCRIPTEN_KEEPALIVE double tressmoor_heap_size() { return double(emscripten_get_heap_size()); }
-EMSCRIPTEN_KEEPALIVE double tressmoor_heap_used() {
-  const struct mallinfo info = mallinfo();
-  return double(info.uordblks);
-}
 
 // The page is being left (closed, reloaded, navigated away): the last chance to save.
 EMSCRIPTEN_KEEPALIVE void tressmoor_web_page_hidden() {

@@ -12,8 +12,8 @@
 // run() never returns into its caller: it hands the thread back to the browser, which calls the loop from then
 // on. The application object must therefore outlive the caller's stack frame (static or on the heap).
 //
-// The page calls two exported functions (engine/platform/web/README.md): tressmoor_toggle_fullscreen() from its
-// full-screen button, and tressmoor_heap_size() / tressmoor_heap_used() to read the wasm heap.
+// The page calls tressmoor_toggle_fullscreen() from its full-screen button (engine/platform/web/README.md); the
+// heap queries are WebHeap.cpp's.
 
 #include <cstddef>
 #include <string>

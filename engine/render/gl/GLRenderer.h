@@ -39,7 +39,7 @@ public:
   std::unique_ptr<RenderHandle> createRenderTargetHandle(RenderTarget* target) override;
 
 protected:
-  void onBeginFrame(const Surface& window) override;
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override;
   void onEndFrame() override;
   void submitBatch(const Batch& batch) override;
   void applySurface(const Surface& surface) override;
@@ -72,6 +72,15 @@ private:
   // Off on a render target, the viewport on the window (clears stay out of the letterbox bars).
   void applySurfaceScissor();
   void setScissor(bool enabled, const int box[4]);
+  // What draws are limited to (the surface, or the stencil level's box); each batch is scissored to its own box
+  // inside it.
+  void setDrawScissor(bool enabled, const int box[4]);
+  void scissorBatch(const Batch& batch);
+  void setStencilFunc(uint32_t func, uint32_t ref, uint32_t mask);
+  // The operation for fragments failing the stencil test (those passing keep the stencil).
+  void setStencilOp(uint32_t failOp);
+  // Adds the damage bit to the stencil test for a batch that spans several damaged boxes.
+  void applyDamageTest(bool damageTest);
   void setColorWrite(bool enabled);
   void setStencilWriteMask(uint32_t mask);
   void setStencilTest(bool enabled);
@@ -98,15 +107,24 @@ private:
   // What was last sent (UNKNOWN / -1: send before use).
   bool _stateKnown = false;
   BlendFunc _blend{UNKNOWN, UNKNOWN};
+  int _blendOn = -1;
   uint32_t _framebuffer = UNKNOWN;
   uint32_t _texture = UNKNOWN;
   uint32_t _elementBuffer = UNKNOWN;
   int _viewportBox[4] = {-1, -1, -1, -1};
   int _scissorBox[4] = {-1, -1, -1, -1};
   int _scissorOn = -1;
+  bool _drawScissorOn = false;
+  int _drawScissor[4] = {0, 0, 0, 0};
   int _colorWrite = -1;
   uint32_t _stencilWriteMask = UNKNOWN;
   int _stencilTest = -1;
+  uint32_t _stencilFunc[3] = {UNKNOWN, UNKNOWN, UNKNOWN};
+  uint32_t _stencilFailOp = UNKNOWN;
+  // What the top stencil level does: nothing (no level), writing its bit, or testing every level's.
+  enum class LevelPhase { None, Write, Test };
+  LevelPhase _levelPhase = LevelPhase::None;
+  uint32_t _levelRef = 0, _levelMask = 0;
   float _clearColor[4] = {-1, -1, -1, -1};
 };
 

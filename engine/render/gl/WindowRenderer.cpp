@@ -7,7 +7,9 @@ namespace engine {
 WindowRenderer::WindowRenderer(std::shared_ptr<Vec2> frameOrigin, const std::string& programCacheFolder)
     : GLRenderer(programCacheFolder), _frameOrigin(std::move(frameOrigin)) {}
 
-void WindowRenderer::onBeginFrame(const Surface& window) { GLRenderer::onBeginFrame(placed(window)); }
+void WindowRenderer::onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) {
+  GLRenderer::onBeginFrame(placed(window), damage, damageCount);
+}
 
 void WindowRenderer::applySurface(const Surface& surface) { GLRenderer::applySurface(placed(surface)); }
 

@@ -17,7 +17,7 @@ public:
   WindowRenderer(std::shared_ptr<Vec2> frameOrigin, const std::string& programCacheFolder);
 
 protected:
-  void onBeginFrame(const Surface& window) override;
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override;
   void applySurface(const Surface& surface) override;
   bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override;
 

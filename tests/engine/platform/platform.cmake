@@ -32,5 +32,14 @@ if(NOT EMSCRIPTEN)
     add_test(NAME desktop.stopped-loop-screen COMMAND ${XVFB_RUN} -a $<TARGET_FILE:desktop_stopped_loop_test>)
     set_tests_properties(desktop.stopped-loop-screen PROPERTIES LABELS render TIMEOUT 30
       ENVIRONMENT "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache")
+
+    # The window redrawn in part, against the same frames drawn whole.
+    add_executable(desktop_partial_redraw_test engine/platform/DesktopPartialRedrawTest.cpp)
+    target_link_libraries(desktop_partial_redraw_test PRIVATE tressmoor_engine_sdl tressmoor_engine
+      GTest::gtest GTest::gtest_main)
+    target_compile_options(desktop_partial_redraw_test PRIVATE ${TRESSMOOR_WARNINGS})
+    add_test(NAME desktop.partial-redraw COMMAND ${XVFB_RUN} -a $<TARGET_FILE:desktop_partial_redraw_test>)
+    set_tests_properties(desktop.partial-redraw PROPERTIES LABELS render TIMEOUT 30
+      ENVIRONMENT "XDG_CACHE_HOME=${PROJECT_BINARY_DIR}/test-cache;LP_NUM_THREADS=2")
   endif()
 endif()

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "LogCapture.h"
@@ -36,6 +37,10 @@ TEST_F(KeyValueStorePersistenceTest, EveryCommitIsCopiedAndAFlushWithNothingNewI
   store()->setInt("USER_CLEAR_STAGE", 3);
   store()->flush();
   EXPECT_EQ(copies, 1);
+  // What is copied is the store's own file: the journal is folded into it first.
+  const std::string file = folder.file("settings.sqlite");
+  EXPECT_EQ(std::filesystem::file_size(file + "-wal"), 0u);
+  EXPECT_GT(std::filesystem::file_size(file), 0u);
   store()->flush();
   EXPECT_EQ(copies, 1);
   store()->setBool("QUELMAR_BGM_MUTE", true);

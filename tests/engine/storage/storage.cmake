@@ -12,3 +12,9 @@ tressmoor_add_test(engine_storage_test engine
 tressmoor_add_test(data_store_crash_test data
   engine/storage/StoreCrashTest.cpp
 )
+
+# The web build's store on Emscripten's in-memory files, as the browser's game has them (not node's file system).
+if(EMSCRIPTEN)
+  tressmoor_add_test(web_store_memory_files_test data engine/storage/BrowserFileSystemStoreTest.cpp)
+  target_link_options(web_store_memory_files_test PRIVATE -sNODERAWFS=0)
+endif()
