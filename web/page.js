@@ -37,6 +37,9 @@
         'acceleration may be switched off). Please try a current browser or another device.',
       download: (what) => `The game could not be downloaded (${what}). Please check the connection and try again.`,
       stopped: 'The game stopped because of an error. Please reload the page.',
+      failed: 'The game could not start on this browser or device.',
+      ended: 'Thanks for playing Tressmoor!',
+      again: 'Play again',
       retry: 'Try again',
       fullscreen: 'Full screen',
     },
@@ -47,6 +50,9 @@
         '(하드웨어 가속이 꺼져 있을 수 있습니다). 최신 브라우저나 다른 기기에서 해 주세요.',
       download: (what) => `게임을 내려받지 못했습니다 (${what}). 연결을 확인하고 다시 시도해 주세요.`,
       stopped: '오류로 게임이 멈췄습니다. 페이지를 새로 고쳐 주세요.',
+      failed: '이 브라우저나 기기에서는 게임을 시작할 수 없습니다.',
+      ended: 'Tressmoor를 즐겨 주셔서 고맙습니다!',
+      again: '다시 하기',
       retry: '다시 시도',
       fullscreen: '전체 화면',
     },
@@ -56,14 +62,14 @@
   // A message in place of the game, with a retry where trying again can help. Logged once for whoever watches
   // the console (a developer, the browser tests).
   let failed = false;
-  function showMessage(text, retry) {
+  function showMessage(text, retry, { error = true, button: label = words.retry } = {}) {
     if (failed) return;
     failed = true;
-    console.error(`tressmoor page: ${text}`);
+    if (error) console.error(`tressmoor page: ${text}`);
     loading.hidden = true;
     document.getElementById('message-text').textContent = text;
     const button = document.getElementById('message-retry');
-    button.textContent = words.retry;
+    button.textContent = label;
     button.hidden = !retry;
     button.onclick = () => location.reload();
     document.getElementById('message').hidden = false;
@@ -268,6 +274,10 @@
         loading.hidden = true;
         canvas.focus();
       },
+      // The game could not start (no WebGL context after all, a failed launch): the program's line says why.
+      onGameFailed: (message) => showMessage(`${words.failed} (${message})`, false),
+      // The player left through the exit alert: the page says goodbye and offers another game.
+      onGameEnded: () => showMessage(words.ended, true, { error: false, button: words.again }),
       postRun: [() => startAfterPackages()],
     };
     if (testScript) {

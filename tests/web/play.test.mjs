@@ -5,7 +5,7 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
-import { DESKTOP, PHONE, observe, observeUntil, openGamePage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
+import { DESKTOP, PHONE, gameStarted, observe, observeUntil, openGamePage, paths, startSession, touchScreen, workFolder } from './lib/harness.mjs';
 import { nativeAvailable, runNative } from './lib/native.mjs';
 import { AUDIO_PROBE, HIDEABLE_PAGE } from './lib/probes.mjs';
 import { analytics, frameRect, linePath, tapAt, tapUntil, toCss, tracePath, waitAnalytics } from './lib/game.mjs';
@@ -18,6 +18,7 @@ const CONSENT_OK = [360, 480];
 const START = [360, 640];
 const RESULT_BUTTON = [360, 205];
 const EXIT_NOPE = [490, 626];
+const EXIT_YES = [239, 626];
 // The exit alert's panel, inside its edges: the same pixels whatever the dimmed scene behind it shows.
 const EXIT_PANEL = { x: 90, y: 520, width: 540, height: 380 };
 
@@ -198,6 +199,36 @@ describe('a stage played with the mouse on a desktop', { skip: !nativeAvailable(
       }
       await page.mouse.up();
       await waitAnalytics(page, { event: 'stage_clear', params: { stage: '1' } });
+      assert.deepEqual(handle.errors(), []);
+    } finally {
+      await handle.context.close();
+    }
+  });
+});
+
+describe('leaving the game', { skip: !nativeAvailable() && `no native executable at ${paths.native}` }, () => {
+  it("the exit alert's yes ends the game; the page says goodbye and its button starts another", async () => {
+    const handle = await openGamePage(session, DESKTOP);
+    const { page } = handle;
+    try {
+      const rect = await frameRect(page);
+      const click = async (x, y) => {
+        const at = toCss(rect, x, y);
+        await page.mouse.click(at.x, at.y);
+      };
+      await waitAnalytics(page, { screen: 'main' }, { timeout: 15000 });
+      await sleep(300);
+      await click(...CONSENT_OK);
+      await sleep(500);
+      await page.keyboard.press('Escape');
+      await sleep(700);
+      await click(...EXIT_YES);
+      await page.waitForSelector('#message', { state: 'visible', timeout: 10000 });
+      assert.match(await page.textContent('#message-text'), /Thanks for playing/);
+      assert.equal(await page.textContent('#message-retry'), 'Play again');
+      await page.click('#message-retry');
+      await gameStarted(page);
+      assert.equal(await page.isVisible('#message'), false);
       assert.deepEqual(handle.errors(), []);
     } finally {
       await handle.context.close();
