@@ -166,7 +166,7 @@ void ParticleSystem::onExit() {
   Node::onExit();
 }
 
-float ParticleSystem::randomMinus1To1() { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_random); }
+float ParticleSystem::randomMinus1To1() { return uniformReal(_random, -1.0f, 1.0f); }
 
 void ParticleSystem::emitParticle(const Vec2& worldOrigin) {
   const ParticleDescription& d = _description;
