@@ -300,16 +300,9 @@
         Module.callMain(['--script', `/scenario/${testScript.name}`, ...extra]);
       };
       window.tressmoorScreenshots = {};
-      // The picture is read from the file the program wrote (a relative name is relative to the file system's
-      // working folder); the bytes handed over are the fallback.
+      // By the file written (absolute: a relative name is in the working folder, as natively).
       Module.onScreenshot = (file, bytes) => {
-        let written = null;
-        try {
-          written = Module.FS.readFile(file);
-        } catch {
-          written = null;
-        }
-        window.tressmoorScreenshots[file] = written && written.length ? written : bytes;
+        window.tressmoorScreenshots[file] = bytes;
       };
       window.tressmoorDataFiles = () => {
         const FS = Module.FS;
