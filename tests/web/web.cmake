@@ -27,7 +27,7 @@ if(TARGET ${web_release_program})
     COMMAND ${TRESSMOOR_NODE} ${web_page_dir}/assemble.mjs --js $<TARGET_FILE:${web_release_program}>
       --wasm $<TARGET_FILE_DIR:${web_release_program}>/$<TARGET_FILE_BASE_NAME:${web_release_program}>.wasm
       --out ${web_release}
-      --assets ${TRESSMOOR_ASSETS_DIR}
+      --assets ${TRESSMOOR_ASSETS_DIR} --defer-rest yes
     DEPENDS ${web_release_program} ${web_page_files} ${web_asset_files}
     COMMENT "Laying out the web release in ${web_release}" VERBATIM)
   add_custom_target(web_release ALL DEPENDS ${web_release}/index.html)
