@@ -16,6 +16,17 @@
 // (means; draw calls also at most), and the pixels that differ from "old" summed over every frame (each way's
 // picture is read back and compared after every frame); and the heap allocations of the shipped way's frames.
 //
+// Then, for each screen, the limit for the renderer's own work: one whole frame of it as shipped (the scene held
+// still where the run above left it, the title's animations mid-way, the finger down mid-cut) is recorded as a draw
+// list and drawn again and again three ways, round robin, each on a pbuffer of its own:
+//   new drawn whole  our renderer as shipped but forced to draw the frame whole (a bare replay of a whole list is
+//                    what it compares with; a partial frame draws a different list)
+//   bare             the list replayed with bare GL and only the state it needs (BareReplay.h)
+//   no-stencil       the list in bare GL without any stencil, the mask looked up in the shader, where the list
+//                    allows it: the floor for any way of clipping
+// Printed as above, with the pixels that differ from the renderer's picture (every frame read back), so a replay
+// that drew less than the renderer would show.
+//
 // Run: build/bench/bench_fill [FRAMES]            both window sizes (1080 × 1920 and 709 × 1260), 120 frames
 //      build/bench/bench_fill WIDTH HEIGHT [FRAMES]
 
@@ -24,7 +35,10 @@
 #include <dlfcn.h>
 
 #include "AllocationCounter.h"
+#include "BareReplay.h"
 #include "CountedGL.h"
+#include "PbufferSurfaces.h"
+#include "RecordingRenderer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -95,46 +109,6 @@ struct Way {
   std::vector<uint8_t> picture;
 };
 
-// Pbuffers of the view's size and configuration, drawn with the view's context: one per way.
-class Surfaces {
-public:
-  bool open(int width, int height) {
-    _display = eglGetCurrentDisplay();
-    _context = eglGetCurrentContext();
-    _view = eglGetCurrentSurface(EGL_DRAW);
-    EGLint id = 0;
-    if (!eglQueryContext(_display, _context, EGL_CONFIG_ID, &id)) return false;
-    const EGLint attributes[] = {EGL_CONFIG_ID, id, EGL_NONE};
-    EGLint count = 0;
-    if (!eglChooseConfig(_display, attributes, &_config, 1, &count) || count != 1) return false;
-    _width = width;
-    _height = height;
-    return true;
-  }
-  EGLSurface make() {
-    const EGLint size[] = {EGL_WIDTH, _width, EGL_HEIGHT, _height, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(_display, _config, size);
-    if (surface != EGL_NO_SURFACE) _made.push_back(surface);
-    return surface;
-  }
-  void use(EGLSurface surface) const { eglMakeCurrent(_display, surface, surface, _context); }
-  void swap(EGLSurface surface) const { eglSwapBuffers(_display, surface); }
-  void useView() const { use(_view); }
-  ~Surfaces() {
-    if (_display == EGL_NO_DISPLAY) return;
-    useView();
-    for (EGLSurface s : _made) eglDestroySurface(_display, s);
-  }
-
-private:
-  EGLDisplay _display = EGL_NO_DISPLAY;
-  EGLContext _context = EGL_NO_CONTEXT;
-  EGLSurface _view = EGL_NO_SURFACE;
-  EGLConfig _config = nullptr;
-  std::vector<EGLSurface> _made;
-  int _width = 0, _height = 0;
-};
-
 void readSurface(int w, int h, std::vector<uint8_t>& out) {
   out.resize(size_t(w) * size_t(h) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -161,7 +135,7 @@ double percentile90(std::vector<double> v) {
 }
 
 // Draws the scene's frames `frames` times, every way each frame; `step` moves the game one frame on.
-void measure(const char* title, Surfaces& surfaces, int width, int height, int frames,
+void measure(const char* title, bench::PbufferSurfaces& surfaces, int width, int height, int frames,
              const std::function<void()>& step) {
   auto* director = engine::Director::getInstance();
   engine::Renderer& renderer = *director->getRenderer();
@@ -274,6 +248,107 @@ void measure(const char* title, Surfaces& surfaces, int width, int height, int f
               double(shippedAllocations) / frames, shippedAllocationsMax);
 }
 
+// One whole frame of the running scene drawn as the game ships it, its draw list recorded, then that frame drawn
+// again and again, round robin: by the renderer forced to a full redraw, and by bare GL replaying the list, with
+// its stencil and (where the list allows) without any. The scene does not move, so every way draws the same
+// frame; each way's picture is read back after every frame and compared with the renderer's.
+void measureBare(const char* title, bench::RecordingRenderer& renderer, bench::PbufferSurfaces& surfaces, int width,
+                 int height, int frames) {
+  auto* director = engine::Director::getInstance();
+  engine::Scene* scene = director->getRunningScene();
+  const engine::ResolutionLayout layout = director->getResolutionLayout();
+  renderer.setStencilBoundsEnabled(true);
+  renderer.setOpaqueUnblendedEnabled(true);
+  renderer.setTrimmingEnabled(true);
+  auto shipped = [&] {
+    renderer.beginFrame(layout.winSize, layout.viewport);
+    scene->visit(&renderer, engine::AffineTransform::identity(), 0);
+    renderer.endFrame();
+  };
+  struct Replay {
+    Replay(const char* label, std::function<void()> drawing) : name(label), draw(std::move(drawing)) {}
+    const char* name;
+    std::function<void()> draw;
+    EGLSurface surface = EGL_NO_SURFACE;
+    std::vector<double> ms;
+    double glCallsSum = 0;
+    long differing = 0;  // pixels that differ from the renderer's, over every frame
+    std::vector<uint8_t> picture;
+  };
+  std::vector<Replay> ways;
+  ways.emplace_back("new drawn whole (shipped, full redraw)", shipped);
+  ways[0].surface = surfaces.make();
+  if (ways[0].surface == EGL_NO_SURFACE) {
+    std::fprintf(stderr, "bench_fill: no pbuffer for the bare replay\n");
+    return;
+  }
+  bench::RecordingRenderer::DrawList list;
+  surfaces.use(ways[0].surface);
+  renderer.record(&list);
+  shipped();
+  glFinish();
+  const unsigned drawCalls = renderer.getFrameStats().drawCalls;
+  std::printf("%s, one whole frame replayed with bare GL, window %d x %d, %d frames each (round robin)\n", title, width,
+              height, frames);
+  if (!list.unusable.empty()) {
+    std::printf("  not replayed: %s\n", list.unusable.c_str());
+    surfaces.useView();
+    return;
+  }
+  bench::BareReplay bare(list);
+  ways.emplace_back("bare GL, same draw list", [&] { bare.draw(true); });
+  if (bare.isMaskable()) ways.emplace_back("bare GL, no stencil (mask in shader)", [&] { bare.draw(false); });
+  for (size_t k = 1; k < ways.size(); ++k) {
+    ways[k].surface = surfaces.make();
+    if (ways[k].surface == EGL_NO_SURFACE) {
+      std::fprintf(stderr, "bench_fill: no pbuffer for \"%s\"\n", ways[k].name);
+      surfaces.useView();
+      return;
+    }
+  }
+  // Frame 0 warms every way up; frames 1.. are measured.
+  for (int frame = 0; frame <= frames; ++frame) {
+    for (size_t k = 0; k < ways.size(); ++k) {
+      Replay& w = ways[(k + size_t(frame)) % ways.size()];
+      surfaces.use(w.surface);
+      const long callsBefore = glCalls;
+      const auto start = Clock::now();
+      w.draw();
+      glFinish();
+      const double ms = msSince(start);
+      if (frame == 0) continue;
+      w.ms.push_back(ms);
+      w.glCallsSum += double(glCalls - callsBefore);
+    }
+    for (Replay& w : ways) {
+      surfaces.use(w.surface);
+      readSurface(width, height, w.picture);
+    }
+    if (frame > 0) {
+      for (Replay& w : ways) w.differing += differingPixels(w.picture, ways[0].picture);
+    }
+  }
+  surfaces.useView();
+
+  std::printf("  %-38s %9s %9s %12s %9s %15s\n", "", "median ms", "p90 ms", "× new whole", "GL calls",
+              "px != new whole");
+  for (const Replay& w : ways) {
+    std::printf("  %-38s %9.2f %9.2f %12.3f %9.1f %15ld\n", w.name, median(w.ms), percentile90(w.ms),
+                median(w.ms) / median(ways[0].ms), w.glCallsSum / frames, w.differing);
+  }
+  size_t batches = 0;
+  for (const bench::RecordingRenderer::Op& op : list.ops)
+    batches += op.kind == bench::RecordingRenderer::Op::Kind::Batch;
+  std::printf("  draw calls per frame: %u (%zu in the draw list); new drawn whole / bare same draw list = %.3f",
+              drawCalls, batches, median(ways[0].ms) / median(ways[1].ms));
+  if (ways.size() > 2) {
+    std::printf("; new drawn whole / no-stencil = %.3f\n", median(ways[0].ms) / median(ways[2].ms));
+  } else {
+    std::printf("; no-stencil not drawn: %s\n",
+                bare.hasMaskProgram() ? bare.whyNotMaskable().c_str() : "the mask shader did not build");
+  }
+}
+
 // The finger's place along the traced path: forward and back between its start and `turn` of its length.
 class Finger {
 public:
@@ -331,8 +406,12 @@ int runAtSize(int width, int height, int frames) {
     return 1;
   }
   director->setOpenGLView(view);
+  // Our GL renderer that can note a frame's draw list; it draws every other frame as the view's own would.
+  auto owned = std::make_unique<bench::RecordingRenderer>();
+  bench::RecordingRenderer& renderer = *owned;
+  director->setRenderer(std::move(owned));
   view->setDesignResolutionSize(720, 1280, engine::ResolutionPolicy::FIXED_WIDTH);
-  Surfaces surfaces;
+  bench::PbufferSurfaces surfaces;
   if (!surfaces.open(width, height)) {
     std::fprintf(stderr, "bench_fill: the view's EGL configuration cannot be found again\n");
     return 1;
@@ -349,6 +428,7 @@ int runAtSize(int width, int height, int frames) {
     return 1;
   }
   measure("title, animations running", surfaces, width, height, frames, [&] { director->stepWithoutDrawing(dt); });
+  measureBare("title, animations running", renderer, surfaces, width, height, frames);
 
   SceneManager::getInstance()->replace(SceneType::GAME);
   for (int i = 0; i < 90; ++i) director->mainLoop(dt);  // slide-in, line fade-in, tutorial lock
@@ -388,6 +468,7 @@ int runAtSize(int width, int height, int frames) {
       "  the finger moved at %.0f points a second over %.0f of the path's %.0f points, %.0f %% of the line cut%s\n",
       speed, finger.getTurn(), finger.getLength(), double(customer->getHaircutProgressPercentage()),
       over ? "; THE STAGE ENDED DURING THE RUN" : "");
+  measureBare("play, stage 1 mid-cut (the finger down)", renderer, surfaces, width, height, frames);
   std::filesystem::remove_all(folder);
   std::fflush(stdout);
   // The singletons hold GL objects of this context: leave without tearing them down.

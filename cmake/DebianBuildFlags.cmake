@@ -12,13 +12,14 @@
 #                                compiled in, stops the build
 # and the file paths that __FILE__ and the debug information carry written relative to the source and build
 # folders (-ffile-prefix-map), so that the same tree built at two paths gives the same bytes. The sanitizer build
-# keeps its own instrumentation instead of the hardening (AddressSanitizer replaces the checked functions).
+# keeps its own instrumentation instead of the hardening (AddressSanitizer replaces the checked functions); the web
+# build is no Debian program (WebAssembly in a browser: no relocations to protect, no stack to clash).
 option(TRESSMOOR_HARDENING "Build with Debian's hardening flags (not with TRESSMOOR_SANITIZE)" ON)
 
 # The build folder is often inside the source tree: GCC and clang try the last map first.
 add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=build)
 
-if(TRESSMOOR_HARDENING AND NOT TRESSMOOR_SANITIZE)
+if(TRESSMOOR_HARDENING AND NOT TRESSMOOR_SANITIZE AND NOT EMSCRIPTEN)
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security -Wdate-time)
   include(CheckCXXCompilerFlag)
   check_cxx_compiler_flag(-fstack-clash-protection TRESSMOOR_HAS_STACK_CLASH_PROTECTION)

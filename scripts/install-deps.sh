@@ -29,6 +29,12 @@ packages=(
   clang libclang-rt-14-dev
   # The C++ formatter of .clang-format (scripts/format.sh)
   clang-format
+  # The web build (scripts/web-deps.sh, build-web/): Emscripten with binaryen's wasm-opt, node to run its unit
+  # tests, dpkg-dev's dpkg-source to unpack the libraries' Debian sources, and tcl, which SQLite's source needs
+  # to generate its amalgamation; chromium runs the web build's pages headless
+  emscripten binaryen nodejs tcl chromium
+  # The web release's archive (scripts/build-web.sh)
+  zip
 )
 if [[ "${1:-}" == "--art" ]]; then
   packages+=(librsvg2-bin lame sox fonts-roboto-unhinted fonts-nanum)
@@ -41,8 +47,20 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The browser tests' npm packages, exactly as tests/web/package-lock.json pins them (npm ci), again whenever the
+# lock file is newer than the installed tree.
+install_web_npm() {
+  local dir=tests/web
+  [[ -f $dir/package-lock.json ]] || return 0
+  if [[ ! -f $dir/node_modules/.package-lock.json || $dir/package-lock.json -nt $dir/node_modules/.package-lock.json ]]; then
+    echo "install-deps: npm ci in $dir"
+    (cd "$dir" && npm ci --no-audit --no-fund)
+  fi
+}
+cd "$(dirname "$0")/.."
 if [[ ${#missing[@]} -eq 0 ]]; then
   echo "install-deps: every package is present"
+  install_web_npm
   exit 0
 fi
 if [[ $(id -u) -ne 0 ]]; then
@@ -54,3 +72,4 @@ echo "install-deps: installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
 apt-get install -y --no-install-recommends "${missing[@]}"
+install_web_npm

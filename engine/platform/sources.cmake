@@ -3,6 +3,7 @@ list(APPEND ENGINE_SOURCES
   platform/headless/GLViewHeadless.cpp
   platform/headless/HeadlessDriver.cpp
   platform/headless/ScenarioScript.cpp
+  platform/headless/ScreenshotCommand.cpp
 )
 
 # The desktop host of the Java part: simulated ads, analytics file, consent overlay, the cipher.
@@ -55,6 +56,19 @@ list(APPEND ENGINE_SOURCES
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp
   platform/Device.cpp
+  platform/FingerIds.cpp
   platform/InstanceLock.cpp
   platform/LaunchOptions.cpp
+)
+
+# The browser: a WebGL canvas, the requestAnimationFrame loop, the writable folder in IndexedDB, the page's
+# language and services (their browser half is platform/web/WebPlatform.js).
+list(APPEND ENGINE_SOURCES
+  platform/web/CurrentContextWeb.cpp
+  platform/web/GLViewWeb.cpp
+  platform/web/WebFiles.cpp
+  platform/web/WebHeap.cpp
+  platform/web/WebPage.cpp
+  platform/web/WebPlatform.cpp
+  platform/web/WebScenarioPlatform.cpp
 )

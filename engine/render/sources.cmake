@@ -8,6 +8,8 @@ list(APPEND ENGINE_SOURCES
   render/Texture2D.cpp
   render/TextureCache.cpp
   render/RenderTarget.cpp
+  render/gl/CurrentContextEgl.cpp
   render/gl/GLRenderer.cpp
   render/gl/ProgramCache.cpp
+  render/gl/WindowRenderer.cpp
 )

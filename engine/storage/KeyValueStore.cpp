@@ -33,6 +33,7 @@ namespace {
 
 KeyValueStore* instance = nullptr;
 std::string s_folder;
+std::function<void()> s_persist;
 
 const char* const FILE_NAME = "settings.sqlite";
 const char* const MEMORY = ":memory:";
@@ -297,6 +298,7 @@ void KeyValueStore::open(const std::string& path) {
   _movedAside.clear();
   _pending.clear();
   _unsavedReported = false;
+  _persistAgain = false;
   _blocked.clear();
   // No folder to keep a file in: the values live in memory for the run (FileUtils has said why).
   if (path == MEMORY) return;
@@ -497,8 +499,27 @@ bool KeyValueStore::contains(const std::string& key) {
 
 void KeyValueStore::remove(const std::string& key) { put(key, Value{}); }
 
+void KeyValueStore::setPersistence(std::function<void()> persist) { s_persist = std::move(persist); }
+
+void KeyValueStore::persisted() {
+  _persistAgain = false;
+  if (_unsavedReported && _path != MEMORY) {
+    _unsavedReported = false;
+    log::info("KeyValueStore: %s can be saved again; the values kept are saved", _file.c_str());
+  }
+}
+
+void KeyValueStore::persistFailed(const std::string& why) {
+  _persistAgain = true;
+  reportUnsaved(why.c_str());
+}
+
 void KeyValueStore::flush() {
-  if (_pending.empty() || _file == MEMORY) return;
+  if (_file == MEMORY) return;
+  if (_pending.empty()) {
+    if (_persistAgain && s_persist && _path != MEMORY) s_persist();
+    return;
+  }
   int code = SQLITE_OK;
   if (!_db) {
     bool damaged = false;
@@ -510,6 +531,16 @@ void KeyValueStore::flush() {
   }
   if (!commitPending(&code)) {
     reportUnsaved(sqlite3_errstr(code));
+    return;
+  }
+  // Saved only once the copy is made: persisted() says so then. The journal is folded into the file first, so the
+  // copy is the store's own file and an empty journal, however many commits came before.
+  if (s_persist) {
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+      log::warnOnce("store-checkpoint", "KeyValueStore: cannot fold the journal into %s (%s); the copy takes both",
+                    _file.c_str(), sqlite3_errmsg(_db));
+    }
+    s_persist();
     return;
   }
   if (_unsavedReported) {

@@ -27,8 +27,14 @@
 // and kept in memory with every later change, one error line says that progress cannot be saved, and each flush
 // tries again; the first flush that can write saves everything kept (one line says so). A commit that fails later
 // (the disk filling up during play) keeps its changes in memory the same way.
+//
+// Where the file system itself is only a copy in memory (the browser's files, kept in IndexedDB), the platform
+// installs a persistence step run after every commit; its outcome comes back through persisted() or
+// persistFailed(). A refused copy (a full quota, a private window) takes the same path as a refused commit: one
+// line says that progress cannot be saved, nothing is lost in memory, and the next flush copies again.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +82,14 @@ public:
   void flush();
   // Every key, in byte order.
   std::vector<std::string> keys();
+
+  // The step that copies the store's folder beyond the file system, run after every commit (and by a flush after
+  // a refused copy, with nothing new); an empty function removes it.
+  static void setPersistence(std::function<void()> persist);
+  // The copy after the last commit was made: ends the "cannot be saved" state a refusal started (one line).
+  void persisted();
+  // The copy was refused: the "progress cannot be saved" line (once), and the next flush copies again.
+  void persistFailed(const std::string& why);
 
   // The file in use; ":memory:" while the file cannot be written and values are kept in memory.
   const std::string& getPath() const { return _path; }
@@ -145,6 +159,7 @@ private:
   std::string _blocked;  // why a non-regular file at one of the store's names could not be moved aside
   std::map<std::string, Value> _pending;
   bool _unsavedReported = false;
+  bool _persistAgain = false;  // the last copy was refused; the next flush makes it even with nothing new
 };
 
 }  // namespace engine

@@ -6,11 +6,13 @@ if(Python3_Interpreter_FOUND)
 else()
   set(TRESSMOOR_PYTHON python3)
 endif()
-add_test(NAME content_validate
-         COMMAND ${TRESSMOOR_PYTHON} ${PROJECT_SOURCE_DIR}/tools/validate_content.py)
-add_test(NAME content_validator_cases
-         COMMAND ${TRESSMOOR_PYTHON} -m unittest discover -s ${PROJECT_SOURCE_DIR}/tests/content -p "test_*.py")
-set_tests_properties(content_validate content_validator_cases PROPERTIES LABELS content TIMEOUT 300)
+if(NOT EMSCRIPTEN)
+  add_test(NAME content_validate
+           COMMAND ${TRESSMOOR_PYTHON} ${PROJECT_SOURCE_DIR}/tools/validate_content.py)
+  add_test(NAME content_validator_cases
+           COMMAND ${TRESSMOOR_PYTHON} -m unittest discover -s ${PROJECT_SOURCE_DIR}/tests/content -p "test_*.py")
+  set_tests_properties(content_validate content_validator_cases PROPERTIES LABELS content TIMEOUT 300)
+endif()
 tressmoor_add_test(content_shipped_assets content content/ShippedAssets.cpp content/WordImagesTest.cpp)
 
 # The shipped configurations decipher, with the build's key, to their sources.

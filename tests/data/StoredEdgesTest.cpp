@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <string>
@@ -207,6 +208,8 @@ TEST_F(StoredTimesTest, StoredTimesAreHeldToWhatADateCanShow) {
 TEST(DateText, TimesBeyondTheCalendarShowItsLastDay) {
   setenv("TZ", "UTC", 1);
   tzset();
+  // The calendar ends where a time_t does when that is sooner (32 bits: 2038, less the widest time zone).
+  const char* lastDay = sizeof(std::time_t) >= 8 ? "9999-12-31" : "2038-01-18";
   struct Case {
     const char* name;
     double seconds;
@@ -215,9 +218,9 @@ TEST(DateText, TimesBeyondTheCalendarShowItsLastDay) {
   const Case cases[] = {
       {"the epoch", 0, "1970-01-01"},
       {"a day", utc(2026, 3, 10), "2026-03-10"},
-      {"the largest int64", 9223372036854775807.0, "9999-12-31"},
-      {"infinity", std::numeric_limits<double>::infinity(), "9999-12-31"},
-      {"1e300", 1e300, "9999-12-31"},
+      {"the largest int64", 9223372036854775807.0, lastDay},
+      {"infinity", std::numeric_limits<double>::infinity(), lastDay},
+      {"1e300", 1e300, lastDay},
       {"NaN", std::nan(""), "1970-01-01"},
   };
   for (const Case& c : cases) {

@@ -11,18 +11,20 @@ tressmoor_add_test(data_player_test data
 )
 
 # The game killed at random moments on one data folder (100 kills), and on a full and a read-only folder.
-foreach(mode kills full-disk read-only)
-  if(mode STREQUAL "kills")
-    set(kills 100)
-  else()
-    set(kills 20)
-  endif()
-  add_test(NAME data_durability_${mode}
-    COMMAND durability --game $<TARGET_FILE:tressmoor> --mode ${mode} --kills ${kills}
-            --reference ${PROJECT_SOURCE_DIR}/assets/config/game_config.json
-            --work ${CMAKE_CURRENT_BINARY_DIR}/durability-${mode})
-  set_tests_properties(data_durability_${mode} PROPERTIES LABELS data TIMEOUT 120 COST 100)
-endforeach()
+if(NOT EMSCRIPTEN)
+  foreach(mode kills full-disk read-only)
+    if(mode STREQUAL "kills")
+      set(kills 100)
+    else()
+      set(kills 20)
+    endif()
+    add_test(NAME data_durability_${mode}
+      COMMAND durability --game $<TARGET_FILE:tressmoor> --mode ${mode} --kills ${kills}
+              --reference ${PROJECT_SOURCE_DIR}/assets/config/game_config.json
+              --work ${CMAKE_CURRENT_BINARY_DIR}/durability-${mode})
+    set_tests_properties(data_durability_${mode} PROPERTIES LABELS data TIMEOUT 120 COST 100)
+  endforeach()
+endif()
 
 # The real executable on data and cache folders holding what a player's machine can hold: things that are not
 # files where its files should be, no home folder, a very deep folder, two games on one folder.

@@ -54,9 +54,4 @@ private:
   long _framesSwapped = 0;
 };
 
-// Writes the running scene at design resolution as a PNG; false with a message in *error on failure.
-bool writeScreenshot(const std::string& path, std::string* error);
-// Adds `screenshot FILE` to the headless driver's commands.
-void registerScreenshotCommand();
-
 }  // namespace engine

@@ -1,6 +1,5 @@
 #include "engine/render/gl/GLRenderer.h"
 
-#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -13,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/gl/CurrentContext.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -56,10 +56,6 @@ void main() {
 }
 )";
 
-// Deleting GL objects needs the context that made them; after the window or surface is gone the driver has
-// freed them already.
-bool contextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
-
 constexpr GLuint ATTRIB_POSITION = 0;
 constexpr GLuint ATTRIB_COLOR = 1;
 constexpr GLuint ATTRIB_TEXCOORD = 2;
@@ -76,7 +72,7 @@ class GLTextureHandle : public RenderHandle {
 public:
   GLTextureHandle(GLuint texture, const std::shared_ptr<int>& owner) : id(texture), _owner(owner) {}
   ~GLTextureHandle() override {
-    if (id && !_owner.expired() && contextCurrent()) glDeleteTextures(1, &id);
+    if (id && !_owner.expired() && isGLContextCurrent()) glDeleteTextures(1, &id);
   }
   GLuint id;
 
@@ -89,7 +85,7 @@ public:
   GLTargetHandle(GLuint fbo, GLuint stencil, GLuint depth, const std::shared_ptr<int>& owner)
       : framebuffer(fbo), stencilBuffer(stencil), depthBuffer(depth), _owner(owner) {}
   ~GLTargetHandle() override {
-    if (_owner.expired() || !contextCurrent()) return;
+    if (_owner.expired() || !isGLContextCurrent()) return;
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (stencilBuffer) glDeleteRenderbuffers(1, &stencilBuffer);
     if (depthBuffer && depthBuffer != stencilBuffer) glDeleteRenderbuffers(1, &depthBuffer);
@@ -203,7 +199,7 @@ GLRenderer::GLRenderer(const std::string& cacheFolder) {
 }
 
 GLRenderer::~GLRenderer() {
-  if (_valid && contextCurrent()) {
+  if (_valid && isGLContextCurrent()) {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteBuffers(1, &_quadIndexBuffer);

@@ -1,6 +1,7 @@
 #include "engine/platform/java/host/AnalyticsHost.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@ namespace engine::java::host {
 namespace {
 
 AnalyticsHost* instance = nullptr;
+size_t s_fileLimit = 0;
 
 std::string toLine(const rapidjson::Document& document) {
   rapidjson::StringBuffer buffer;
@@ -82,6 +84,8 @@ void AnalyticsHost::logEvent(const std::string& name, const std::string& paramet
   append(toLine(line));
 }
 
+void AnalyticsHost::setFileLimit(size_t bytes) { s_fileLimit = bytes; }
+
 void AnalyticsHost::append(const std::string& line) {
   _recent.push_back(line);
   if (_recent.size() > KEPT_LINES) _recent.pop_front();
@@ -89,6 +93,11 @@ void AnalyticsHost::append(const std::string& line) {
   // No writable folder at all: FileUtils has said that nothing is saved this run.
   if (path.empty()) return;
   const std::string record = line + '\n';
+  struct stat st {};
+  if (s_fileLimit > 0 && ::stat(path.c_str(), &st) == 0 && size_t(st.st_size) + record.size() > s_fileLimit &&
+      std::rename(path.c_str(), (path + ".1").c_str()) != 0) {
+    log::warnOnce("analytics-rotate", "host analytics: cannot move %s aside (%s)", path.c_str(), std::strerror(errno));
+  }
   std::string failure;
   if (!appendWhole(path, record, &failure)) {
     if (!_failureLogged) {

@@ -350,6 +350,31 @@ TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {
   EXPECT_TRUE(lines[3]["params"].IsObject() && lines[3]["params"].ObjectEmpty());
 }
 
+TEST_F(JavaHost, BoundedAnalyticsKeepTheNewestEventsInTwoFilesUnderTwiceTheLimit) {
+  constexpr size_t LIMIT = 600;
+  host::AnalyticsHost::setFileLimit(LIMIT);
+  const std::string path = folder.file("analytics.jsonl");
+  auto read = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (int i = 0; i < 40; ++i) {
+    callStaticVoid("com/quelmar/plugins/firebase/Analytics", "logEvent",
+                   {"stage_play", "{\"stage\":\"" + std::to_string(i) + "\"}"});
+    ASSERT_LE(read(path).size(), LIMIT);
+  }
+  host::AnalyticsHost::setFileLimit(0);
+  const std::string newest = read(path), older = read(path + ".1");
+  EXPECT_LE(older.size(), LIMIT);
+  // The last event is in the file, whole lines only, and the one before the file began ends the older one.
+  EXPECT_NE(newest.find("\"stage\":\"39\""), std::string::npos);
+  EXPECT_EQ(newest.back(), '\n');
+  EXPECT_EQ(older.back(), '\n');
+  const size_t first = newest.find("\"stage\":\"") + 9;
+  const int firstInNewest = std::stoi(newest.substr(first));
+  EXPECT_NE(older.find("\"stage\":\"" + std::to_string(firstInNewest - 1) + "\""), std::string::npos);
+}
+
 TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
   const std::string path = folder.file("analytics.jsonl");
   // The file kept aside while /dev/full stands in for it (which reads as endless zeros).
