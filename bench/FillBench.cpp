@@ -592,7 +592,7 @@ int runAtSize(int width, int height, int frames) {
   std::vector<Vec2> path = tracer.getPath();
   path.resize(std::max<size_t>(2, path.size() / 2));
   LineTracer half;
-  half.build(path);
+  half.setPath(path);
   Vec2 at = path.front();
   director->queueTouch(engine::Director::TouchPhase::Began, 0, at);
   director->mainLoop(dt);

@@ -19,6 +19,9 @@ list(APPEND GAME_SOURCES
   game/GameTimer.cpp
   game/GameView.cpp
   game/HaircutPoints.cpp
+  game/LineCentre.cpp
+  game/LineGraph.cpp
+  game/LineGrid.cpp
   game/LineTracer.cpp
   game/ResourceHelper.cpp
   game/StageProgressBar.cpp

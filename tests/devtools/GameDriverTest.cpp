@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "devtools/GameDriver.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "game/LineTracer.h"
+#include "popups/PopupManager.h"
+#include "popups/ResultPopup.h"
 
 namespace {
 
@@ -61,6 +65,34 @@ TEST_F(GameDriverTest, TraceStopsAtItsFractionAndNeedsFingerZeroUp) {
 
   EXPECT_EQ(run("press 10 10\ntrace"), engine::HeadlessDriver::EXIT_FAILED);
   EXPECT_TRUE(errorHas("s.txt:2: trace failed: trace: finger 0 is already down")) << err.str();
+}
+
+// The stroke follows the line at the speed asked: one move a frame, the whole line in its length ÷ SPEED (plus the
+// frames of the press and the lift), at a slow pace on the shipped first stage and a fast one on the second.
+TEST_F(GameDriverTest, TraceTakesTheLinesLengthOverItsSpeed) {
+  files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  openGame();
+  for (float speed : {120.0f, 600.0f}) {
+    SCOPED_TRACE(speed);
+    ASSERT_EQ(run("frames 90"), engine::HeadlessDriver::EXIT_OK) << "past the line's fade-in and the tutorial";
+    LineTracer tracer;
+    tracer.build(customer()->getPoints().getLinePoints());
+    const float length = tracer.getLength();
+    ASSERT_GT(length, 100.0f);
+    const long before = driver->getFrame();
+    ASSERT_EQ(run("trace " + std::to_string(speed)), engine::HeadlessDriver::EXIT_OK) << err.str();
+    const long moves = driver->getFrame() - before - 2;
+    EXPECT_NEAR(static_cast<float>(moves), std::ceil(length / speed * 60.0f), 1.0f);
+    EXPECT_EQ(customer()->getPoints().getProgressPercentage(), 100.0f);
+    // On to the next stage, as a player would.
+    ASSERT_EQ(run("wait 2.5"), engine::HeadlessDriver::EXIT_OK);
+    BasePopup* result = PopupManager::getPopup(PopupType::GAME_RESULT);
+    ASSERT_NE(result, nullptr);
+    const engine::Vec2 next = result->getChildByTag(ResultPopup::TAG_NEXT)->convertToWorldSpaceAR(engine::Vec2());
+    ASSERT_EQ(run("tap " + std::to_string(next.x) + " " + std::to_string(next.y) + "\nwait 1"),
+              engine::HeadlessDriver::EXIT_OK);
+  }
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 3);
 }
 
 TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
