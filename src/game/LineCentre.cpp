@@ -23,6 +23,10 @@ constexpr float SHARP_TURN_DEGREES = 40.0f;
 constexpr size_t LEG_START = 3;
 constexpr size_t LEG_END = 6;
 constexpr float LEG_STRAIGHTNESS = 1.5f;
+// Every sampled point lies within this of the path (in points), well inside the stamps' reach; and at most this
+// many detours reach the ones that do not.
+constexpr float COVER = 20.0f;
+constexpr int MAX_DETOURS = 16;
 
 Vec2 unit(const Vec2& from, const Vec2& to) { return (to - from).getNormalized(); }
 
@@ -229,6 +233,39 @@ std::vector<Vec2> sharpenCorners(const LineGrid& grid, const std::vector<Vec2>& 
   return out;
 }
 
+float segmentDistance(const Vec2& p, const Vec2& a, const Vec2& b) {
+  const Vec2 ab = b - a;
+  const float length = ab.lengthSquared();
+  const float t = length > 0 ? std::clamp((p - a).dot(ab) / length, 0.0f, 1.0f) : 0.0f;
+  return p.distance(a + ab * t);
+}
+
+// Every sampled point within COVER of the path, so that the stamps along it cut them all: the walk can pass by a
+// short dead end (the inward point in the middle of a 3), and a point left that far off gets a straight detour out
+// from the nearest position of the path and back.
+void coverEveryPoint(const std::vector<Vec2>& points, std::vector<Vec2>& path) {
+  for (int detour = 0; detour < MAX_DETOURS && !path.empty(); ++detour) {
+    float farthest = COVER;
+    const Vec2* off = nullptr;
+    for (const Vec2& q : points) {
+      float d = q.distance(path.front());
+      for (size_t i = 1; i < path.size() && d > farthest; ++i)
+        d = std::min(d, segmentDistance(q, path[i - 1], path[i]));
+      if (d > farthest) {
+        farthest = d;
+        off = &q;
+      }
+    }
+    if (!off) return;
+    size_t nearest = 0;
+    for (size_t i = 1; i < path.size(); ++i) {
+      if (path[i].distanceSquared(*off) < path[nearest].distanceSquared(*off)) nearest = i;
+    }
+    const Vec2 from = path[nearest];
+    path.insert(path.begin() + static_cast<long>(nearest) + 1, {*off, from});
+  }
+}
+
 }  // namespace
 
 std::vector<Vec2> LineCentre::find(const std::vector<Vec2>& points) {
@@ -240,5 +277,7 @@ std::vector<Vec2> LineCentre::find(const std::vector<Vec2>& points) {
   const float width = strokeWidth(grid, path);
   if (width <= 0) return path;
   extendEnds(grid, path, width);
-  return sharpenCorners(grid, path, width);
+  path = sharpenCorners(grid, path, width);
+  coverEveryPoint(points, path);
+  return path;
 }
