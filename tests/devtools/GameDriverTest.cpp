@@ -109,10 +109,11 @@ TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
 TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
-  User::setClearStage(63);  // the shipped content's stage 64 is its last
+  const int last = Database::getInstance()->getLastStage().stage;
+  User::setClearStage(last - 1);
   SceneManager::getInstance()->replace(SceneType::GAME);
   advance(1.0f);
-  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, last);
 
   EXPECT_EQ(run("autoplay 3"), engine::HeadlessDriver::EXIT_FAILED);
   EXPECT_TRUE(errorHas("s.txt:1: autoplay failed: autoplay: the content ends after 1 of 3 stages")) << err.str();
@@ -125,15 +126,16 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
 TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
-  User::setClearStage(63);
+  const int last = Database::getInstance()->getLastStage().stage;
+  User::setClearStage(last - 1);
   SceneManager::getInstance()->replace(SceneType::GAME);
   advance(1.0f);
-  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, last);
 
   AutoPlayer::getInstance()->setLooping(true);
   ASSERT_EQ(run("autoplay 3"), engine::HeadlessDriver::EXIT_OK) << err.str();
   EXPECT_TRUE(AutoPlayer::getInstance()->allCleared());
-  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2) << "64, then 1 and 2 from the title";
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2) << "the last stage, then 1 and 2 from the title";
   EXPECT_EQ(User::getClearStage(), 2);
 }
 
