@@ -10,6 +10,7 @@ list(APPEND GAME_SOURCES
 list(APPEND GAME_SOURCES
   game/ContentManager.cpp
   game/ContentResourceHelper.cpp
+  game/BalloonPlacement.cpp
   game/Customer.cpp
   game/Database.cpp
   game/GameEventDispatcher.cpp
