@@ -224,8 +224,8 @@ def logo_regions():
             '<circle cx="110" cy="110" r="80" fill="none" stroke="%s" stroke-width="6" opacity="0.5"/>' % (TEAL, INK, WHITE))
     leaf = ('<path d="M 14 120 Q 4 14 120 6 Q 130 112 14 120 Z" fill="%s" stroke="%s" stroke-width="9" stroke-linejoin="round"/>'
             '<path d="M 24 110 Q 60 60 110 16" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % (MINT, INK, INK))
-    word = text(250, 60, "ORNVALE", 104, INK, family=FONT_DISPLAY)
-    tag = text(160, 22, "GAMES", 34, TEAL, family=FONT_DISPLAY, extra='letter-spacing="10"')
+    word = text(250, 60, "ORNVALE", 104, INK, family=FONT_DISPLAY, wordmark=True)
+    tag = text(160, 22, "GAMES", 34, TEAL, family=FONT_DISPLAY, extra='letter-spacing="10"', wordmark=True)
     spark = ('<path d="M 30 0 L 38 22 L 60 30 L 38 38 L 30 60 L 22 38 L 0 30 L 22 22 Z" fill="%s" stroke="%s" stroke-width="4" '
              'stroke-linejoin="round"/>' % (SUN, INK))
     return [("ring", 220, 220, ring), ("leaf", 136, 128, leaf), ("word", 500, 120, word), ("tag", 320, 44, tag),

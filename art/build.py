@@ -101,6 +101,10 @@ def main():
         for out in pool.map(_job, jobs):
             pass
     print("rendered %d images" % len(jobs))
+    if jobs:
+        import words
+        print("%d images carry words (%s)" % (words.update(ASSETS, [(j[0], j[1]) for j in jobs]),
+                                              os.path.relpath(words.MANIFEST, ROOT)))
     if "particles" in groups:
         import particles
         particles.build(ASSETS)

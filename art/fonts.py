@@ -19,9 +19,9 @@ package's copyright file) lies beside it as `<file>.LICENSE`.
 | File | Font | Use | Debian package | Licence |
 |---|---|---|---|---|
 | Roboto-Black.ttf | Roboto Black (Google) | stage numbers on the progress gauge, stage-clear number | fonts-roboto-unhinted | Apache 2.0 |
-| Commodore.ttf | C-64 from the Homecomputer Fonts project (Jens Kutilek; Debian calls it Sixtyfour): a chunky retro home-computer display font | credits and review texts | fonts-sixtyfour | SIL OFL 1.1 |
+| Commodore.ttf | C-64 from the Homecomputer Fonts project (Jens Kutilek; Debian calls it Sixtyfour): a chunky retro home-computer display font | credits, review and loading-bar texts in English | fonts-sixtyfour | SIL OFL 1.1 |
 | Sabo-Filled.otf | League Spartan Black (The League of Moveable Type, Micah Rich): a bold, filled geometric display font | the big boost amount | fonts-league-spartan | SIL OFL 1.1 |
-| Rounded-Hangul.ttf | NanumSquareRound Bold (NAVER): a rounded sans with Hangul and Latin, the face of the Korean images | the words of the desktop consent form and ad screens, English and Korean | fonts-nanum | SIL OFL 1.1 |
+| Rounded-Hangul.ttf | NanumSquareRound Bold (NAVER): a rounded sans with Hangul and Latin, the face of the Korean images | the game's own words for a Korean player (credits, review message, loading bar); the words of the desktop consent form and ad screens, English and Korean | fonts-nanum | SIL OFL 1.1 |
 
 The files carry the game's names so the code can refer to them by role; the
 fonts inside keep their own names, as the OFL asks of unmodified copies.

@@ -15,7 +15,7 @@ from svgkit import BERRY, CREAM, INK, WHITE, doc, render  # noqa: E402
 from ui import clipper_horizontal  # noqa: E402
 
 APP_ID = "com.quelmar.tressmoor"
-SIZES = (32, 48, 64, 128, 256, 512)
+SIZES = (16, 22, 24, 32, 48, 64, 128, 256, 512)
 ICONS = os.path.join(ROOT, "packaging", "linux", "icons", "hicolor")
 
 

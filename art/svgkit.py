@@ -60,13 +60,25 @@ def render(svg, out_path, w, h, flat=False):
 
 
 def text(x, y, s, size, fill, family=FONT_DISPLAY, weight="900", anchor="middle", stroke=None, sw=0,
-         extra=""):
-    st = ' stroke="%s" stroke-width="%g" stroke-linejoin="round" paint-order="stroke"' % (stroke, sw) if stroke else ""
-    # (x, y) is the centre of the capitals: librsvg ignores dominant-baseline,
-    # so the baseline is placed by hand at y plus half a cap height.
-    return ('<text x="%g" y="%g" font-family="%s" font-weight="%s" font-size="%g" fill="%s" '
-            'text-anchor="%s"%s %s>%s</text>' % (x, y + size * 0.36, family, weight, size, fill, anchor,
-                                                   st, extra, s))
+         extra="", bold=0, wordmark=False):
+    """Words centred at (x, y). bold > 0 thickens the letters by that many pixels with a stroke of their own
+    colour (a face without a heavier weight still matches the heavy English lettering), widening the outline
+    by as much so that it keeps its width. wordmark=True marks the publisher's name, which is shown as it is in
+    every language (the words manifest of build.py reads the mark)."""
+    mark = ' class="wordmark"' if wordmark else ""
+
+    def one(stroke, sw):
+        st = (' stroke="%s" stroke-width="%g" stroke-linejoin="round" paint-order="stroke"' % (stroke, sw)
+              if stroke else "")
+        # (x, y) is the centre of the capitals: librsvg ignores dominant-baseline,
+        # so the baseline is placed by hand at y plus half a cap height.
+        return ('<text x="%g" y="%g" font-family="%s" font-weight="%s" font-size="%g" fill="%s" '
+                'text-anchor="%s"%s%s %s>%s</text>' % (x, y + size * 0.36, family, weight, size, fill, anchor,
+                                                     mark, st, extra, s))
+
+    if bold <= 0:
+        return one(stroke, sw)
+    return one(stroke, sw + bold) + one(fill, bold)
 
 
 def pts(points):

@@ -8,6 +8,33 @@ from svgkit import (BERRY, CORAL, CORAL_DARK, CREAM, FONT_DISPLAY, FONT_KOREAN, 
 
 OUT = 6  # outline width
 
+# The images whose words change with the language keep the English name the game loads; each language after
+# English adds its code before ".png" (VLX_popup_title_pause.png, VLX_popup_title_pause_ko.png).
+WORDS = {
+    "en": {"clear": "CLEAR!", "pause": "PAUSE", "rate_us": "RATE US", "go": "GO!", "boost": "BOOST", "free": "FREE",
+           "soon": ("MORE STAGES", "COMING SOON!")},
+    "ko": {"clear": "클리어!", "pause": "일시 정지", "rate_us": "평가하기", "go": "좋아요!", "boost": "부스트",
+           "free": "무료", "soon": ("새로운 스테이지가", "곧 찾아옵니다!")},
+}
+# English in League Spartan Black; Korean in NanumSquareRound Bold (shipped as fonts/Rounded-Hangul.ttf, the
+# face of the game's own Korean labels), thickened by 3.5 % of its size to stand beside the heavy capitals.
+FACES = {"en": (FONT_DISPLAY, "900", 0), "ko": (FONT_KOREAN, "700", 0.035)}
+# Font sizes per language: Hangul syllables are wider and taller than capitals, so some Korean words are set a
+# little smaller to keep the same margins inside the shapes.
+SIZES = {
+    "en": {"clear": 124, "ribbon": 52, "go": 52, "free": 44, "soon": 58},
+    "ko": {"clear": 106, "ribbon": 48, "go": 46, "free": 48, "soon": 54},
+}
+
+
+def language_name(name, lang):
+    return name if lang == "en" else name.replace(".png", "_%s.png" % lang)
+
+
+def words_text(lang, x, y, s, size, fill, stroke=None, sw=0):
+    family, weight, bold = FACES[lang]
+    return text(x, y, s, size, fill, family=family, weight=weight, stroke=stroke, sw=sw, bold=size * bold)
+
 
 def pill(w, h, fill, dark, inner="", r=None, lip=10):
     r = h / 2.0 - lip / 2.0 if r is None else r
@@ -37,14 +64,14 @@ def panel(w, h, fill=CREAM, border=TEAL, inner_fill=None):
     return out
 
 
-def ribbon(w, h, label, fill=CORAL, dark=CORAL_DARK, family=FONT_DISPLAY, size=None, weight="900"):
+def ribbon(w, h, label, fill=CORAL, dark=CORAL_DARK, lang="en", size=None):
     size = size or h * 0.5
     return ('<path d="M 6 %g L 40 %g L 40 %g L 6 %g L 22 %g Z" fill="%s" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
             % (h * 0.3, h * 0.3, h * 0.9, h * 0.9, h * 0.6, dark, INK)
             + '<path d="M %g %g L %g %g L %g %g L %g %g L %g %g Z" fill="%s" stroke="%s" stroke-width="5" stroke-linejoin="round"/>'
             % (w - 6, h * 0.3, w - 40, h * 0.3, w - 40, h * 0.9, w - 6, h * 0.9, w - 22, h * 0.6, dark, INK)
             + '<rect x="28" y="6" width="%g" height="%g" rx="16" fill="%s" stroke="%s" stroke-width="6"/>' % (w - 56, h * 0.76, fill, INK)
-            + text(w / 2.0, h * 0.44, label, size, WHITE, family=family, weight=weight, stroke=INK, sw=7))
+            + words_text(lang, w / 2.0, h * 0.44, label, size, WHITE, stroke=INK, sw=7))
 
 
 # ---------------------------------------------------------------- icons (centred on 0,0)
@@ -228,20 +255,30 @@ def jobs(assets):
     add(g, "tress_btn_next.png", 280, 128, pill(280, 128, TEAL, TEAL_DARK, ic_arrow(1.3)))
     add(g, "tress_btn_retry.png", 280, 128, pill(280, 128, CORAL, CORAL_DARK, ic_retry(1.2)))
     add(g, "tress_btn_skip.png", 170, 128, pill(170, 128, SUN, SUN_DARK, ic_video(1.1)))
-    add(g, "clear_text_clear.png", 540, 170,
-        ic_star(26).replace("<polygon", '<polygon transform="translate(40 40)"')
-        + ic_star(20).replace("<polygon", '<polygon transform="translate(505 130)"')
-        + text(270, 88, "CLEAR!", 124, SUN, stroke=INK, sw=16))
     add(g, "clear_btn_next_stage.png", 260, 112, pill(260, 112, TEAL, TEAL_DARK, ic_arrow(1.1)))
     add(g, "VLX_popup_bg_pause.png", 600, 560, panel(600, 560))
-    add(g, "VLX_popup_title_pause.png", 400, 104, ribbon(400, 104, "PAUSE"))
     add(g, "VLX_popup_bg_rate_us.png", 600, 620, panel(600, 620, border=LILAC, inner_fill="#6e5a9a"))
-    add(g, "VLX_popup_title_rate_us.png", 420, 104, ribbon(420, 104, "RATE US", fill=SUN, dark=SUN_DARK))
-    add(g, "btn_go.png", 240, 108, pill(240, 108, TEAL, TEAL_DARK, text(0, -2, "GO!", 52, WHITE, stroke=INK, sw=7)))
     add(g, "VLX_popup_bg_boost.png", 600, 580, panel(600, 580, border=CORAL, inner_fill="#5b3f86"))
-    add(g, "VLX_popup_title_boost.png", 400, 104, ribbon(400, 104, "BOOST", fill=TEAL, dark=TEAL_DARK))
-    add(g, "btn_boost.png", 300, 112, pill(300, 112, SUN, SUN_DARK, '<g transform="translate(-60 0)">%s</g>%s'
-                                           % (ic_video(0.9), text(40, -2, "FREE", 44, WHITE, stroke=INK, sw=7))))
+    # the images whose words change with the language: one of each per language, the same size and layout
+    for lang in WORDS:
+        words, size = WORDS[lang], SIZES[lang]
+        named = lambda name: language_name(name, lang)
+        add(g, named("clear_text_clear.png"), 540, 170,
+            ic_star(26).replace("<polygon", '<polygon transform="translate(40 40)"')
+            + ic_star(20).replace("<polygon", '<polygon transform="translate(505 130)"')
+            + words_text(lang, 270, 88, words["clear"], size["clear"], SUN, stroke=INK, sw=16))
+        add(g, named("VLX_popup_title_pause.png"), 400, 104,
+            ribbon(400, 104, words["pause"], lang=lang, size=size["ribbon"]))
+        add(g, named("VLX_popup_title_rate_us.png"), 420, 104,
+            ribbon(420, 104, words["rate_us"], fill=SUN, dark=SUN_DARK, lang=lang, size=size["ribbon"]))
+        add(g, named("btn_go.png"), 240, 108,
+            pill(240, 108, TEAL, TEAL_DARK, words_text(lang, 0, -2, words["go"], size["go"], WHITE, stroke=INK, sw=7)))
+        add(g, named("VLX_popup_title_boost.png"), 400, 104,
+            ribbon(400, 104, words["boost"], fill=TEAL, dark=TEAL_DARK, lang=lang, size=size["ribbon"]))
+        add(g, named("btn_boost.png"), 300, 112,
+            pill(300, 112, SUN, SUN_DARK, '<g transform="translate(-60 0)">%s</g>%s'
+                 % (ic_video(0.9), words_text(lang, 40, -2, words["free"], size["free"], WHITE, stroke=INK, sw=7))))
+        add(u, named("tress_update_bg.png"), 600, 620, update_picture(lang, words["soon"], size["soon"]))
     for k, sway in ((1, -6), (2, 6)):
         add(g, "balloon_boost%d.png" % k, 150, 220,
             '<path d="M 75 150 Q %d 185 75 216" fill="none" stroke="%s" stroke-width="4"/>' % (75 + sway * 3, INK)
@@ -252,18 +289,17 @@ def jobs(assets):
               '<rect x="70" y="62" width="10" height="40" fill="%s"/><rect x="46" y="56" width="58" height="14" rx="4" fill="%s" stroke="%s" stroke-width="4"/></g>'
             % (sway, CORAL if k == 1 else "#ff9d80", INK, CORAL_DARK, INK, WHITE, SUN, INK, BERRY, SUN, INK))
     # title screen
-    for lang, title, tap, fam, tsize, psize in (("en", "Tressmoor", "TAP TO START", FONT_DISPLAY, 108, 58),
-                                                 ("ko", "트레스무어", "터치해서 시작", FONT_KOREAN, 104, 54)):
-        weight = "900" if lang == "en" else "700"
+    for lang, title, tap, tsize, psize in (("en", "Tressmoor", "TAP TO START", 108, 58),
+                                           ("ko", "트레스무어", "터치해서 시작", 104, 54)):
         add(m, "tress_title_%s.png" % lang, 660, 300,
             '<rect x="40" y="40" width="580" height="200" rx="90" fill="%s" stroke="%s" stroke-width="8"/>' % (CREAM, INK)
             + '<rect x="40" y="26" width="580" height="200" rx="90" fill="%s" stroke="%s" stroke-width="8"/>' % (WHITE, INK)
-            + text(330, 126, title, tsize, CORAL, family=fam, weight=weight, stroke=INK, sw=14)
+            + words_text(lang, 330, 126, title, tsize, CORAL, stroke=INK, sw=14)
             + '<g transform="translate(560 48) rotate(20)">%s</g>' % ic_star(30)
             + '<g transform="translate(96 214) rotate(-12)">%s</g>' % ic_star(22, MINT)
             + '<g transform="translate(330 262)"><path d="M -120 0 L 120 0" stroke="%s" stroke-width="14" stroke-linecap="round"/>'
               '%s</g>' % (INK, "".join('<rect x="%d" y="-2" width="6" height="20" fill="%s"/>' % (x, INK) for x in range(-110, 115, 20))))
-        add(m, "tress_taptostart_%s.png" % lang, 520, 84, text(260, 42, tap, psize, WHITE, family=fam, weight=weight, stroke=INK, sw=10))
+        add(m, "tress_taptostart_%s.png" % lang, 520, 84, words_text(lang, 260, 42, tap, psize, WHITE, stroke=INK, sw=10))
     # common buttons
     add(c, "VLX_btn_effect.png", 140, 148, disc(140, TEAL, TEAL_DARK, ic_speaker(True, 1.1)))
     add(c, "VLX_btn_effect_off.png", 140, 148, disc(140, "#9aa5b1", "#6f7883", ic_speaker(False, 1.1)))
@@ -273,20 +309,19 @@ def jobs(assets):
     add(c, "VLX_btn_home.png", 140, 148, disc(140, SUN, SUN_DARK, ic_home(1.1)))
     add(c, "VLX_btn_how_to_play.png", 140, 148, disc(140, SKY, "#4e9fc0", ic_question(1.1)))
     add(c, "logo_ornvale.png", 460, 160, ornvale_mark(80, 80, 1.0)
-        + text(296, 80, "ORNVALE", 64, WHITE, stroke=INK, sw=12))
+        + text(296, 80, "ORNVALE", 64, WHITE, stroke=INK, sw=12, wordmark=True))
     for k, (bg, prop) in enumerate(((TEAL, "laptop"), (CORAL, "pencil"), (LILAC, "brush")), start=1):
         # 140 pt: the credits put the role label 89 pt below the icon's centre
         J.append((doc(140, 140, '<g transform="scale(%g)">%s</g>' % (140 / 180.0, member_icon(bg, prop))),
                   os.path.join(assets, c, "member_%02d.png" % k), 140, 140, False))
     # exit alert
     add(e, "tress_exit_bg.png", 580, 420, panel(580, 420, border=CORAL))
-    for lang, title, yes, nope, fam, wt in (("en", "QUIT THE GAME?", "YES", "NOPE", FONT_DISPLAY, "900"),
-                                            ("ko", "게임을 종료할까요?", "네", "아니요", FONT_KOREAN, "700")):
-        add(e, "tress_exit_title_%s.png" % lang, 480, 90, text(240, 45, title, 50, INK, family=fam, weight=wt))
-        add(e, "tress_exit_btn_yes_%s.png" % lang, 220, 108, pill(220, 108, CORAL, CORAL_DARK,
-                                                                  text(0, -2, yes, 46, WHITE, family=fam, weight=wt, stroke=INK, sw=7)))
-        add(e, "tress_exit_btn_nope_%s.png" % lang, 220, 108, pill(220, 108, TEAL, TEAL_DARK,
-                                                                   text(0, -2, nope, 46, WHITE, family=fam, weight=wt, stroke=INK, sw=7)))
+    for lang, title, yes, nope in (("en", "QUIT THE GAME?", "YES", "NOPE"), ("ko", "게임을 종료할까요?", "네", "아니요")):
+        add(e, "tress_exit_title_%s.png" % lang, 480, 90, words_text(lang, 240, 45, title, 50, INK))
+        add(e, "tress_exit_btn_yes_%s.png" % lang, 220, 108,
+            pill(220, 108, CORAL, CORAL_DARK, words_text(lang, 0, -2, yes, 46, WHITE, stroke=INK, sw=7)))
+        add(e, "tress_exit_btn_nope_%s.png" % lang, 220, 108,
+            pill(220, 108, TEAL, TEAL_DARK, words_text(lang, 0, -2, nope, 46, WHITE, stroke=INK, sw=7)))
     # settings
     add(s, "tress_setting_bg.png", 480, 540, panel(480, 540, border=LILAC)
         + '<g transform="translate(240 430)">%s</g>' % ic_gear(26, CREAM))
@@ -296,8 +331,7 @@ def jobs(assets):
     add(s, "tress_setting_btn_bgm_off.png", 132, 140, disc(132, "#9aa5b1", "#6f7883", ic_note(False)))
     add(s, "tress_setting_btn_ornvale.png", 340, 112, pill(340, 112, SUN, SUN_DARK,
                                                            '<g transform="translate(-112 -2) scale(0.42)">%s</g>%s'
-                                                           % (ornvale_mark(0, 0, 1.0), text(36, -2, "ORNVALE", 46, WHITE, stroke=INK, sw=7))))
-    add(u, "tress_update_bg.png", 600, 620, update_picture())
+                                                           % (ornvale_mark(0, 0, 1.0), text(36, -2, "ORNVALE", 46, WHITE, stroke=INK, sw=7, wordmark=True))))
     # desktop stand-ins of the Java part: the consent form and the full-screen ads. Their words are laid over
     # these images by the host in the player's language, so the images carry none.
     h = "images/host"
@@ -348,7 +382,7 @@ def member_icon(bg, prop):
     return out + "</g>"
 
 
-def update_picture():
+def update_picture(lang, caption, size):
     out = panel(600, 620, border=SKY, inner_fill=CREAM)
     # a salon chair waiting for the next customers, with sparkles; the caption keeps clear of the panel's edge
     out += ('<rect x="180" y="250" width="240" height="40" rx="14" fill="%s" stroke="%s" stroke-width="6"/>' % (CORAL, INK)
@@ -357,6 +391,6 @@ def update_picture():
             + '<rect x="210" y="376" width="180" height="26" rx="13" fill="#9aa5b1" stroke="%s" stroke-width="6"/>' % INK
             + '<g transform="translate(470 110) rotate(15)">%s</g>' % ic_star(34)
             + '<g transform="translate(120 190) rotate(-10)">%s</g>' % ic_star(26, MINT)
-            + text(300, 456, "MORE STAGES", 58, TEAL, stroke=INK, sw=10)
-            + text(300, 522, "COMING SOON!", 58, CORAL, stroke=INK, sw=10))
+            + words_text(lang, 300, 456, caption[0], size, TEAL, stroke=INK, sw=10)
+            + words_text(lang, 300, 522, caption[1], size, CORAL, stroke=INK, sw=10))
     return out

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocationCounter.h"
 #include "app/SceneManager.h"
 #include "data/QMDirector.h"
 #include "data/User.h"
@@ -30,26 +31,6 @@
 #include "game/GameManager.h"
 #include "game/GameView.h"
 #include "game/LineTracer.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   const int measured = argc > 1 ? std::max(100, std::min(1200, std::atoi(argv[1]))) : 1200;
@@ -105,11 +86,11 @@ int main(int argc, char** argv) {
   for (int frame = 0; frame < warmup + measured; ++frame) {
     director->queueTouch(engine::Director::TouchPhase::Moved, 0, walk[step]);
     step = (step + 1) % walk.size();
-    const long before = allocations.load(std::memory_order_relaxed);
+    const long before = bench::allocationCount();
     const auto start = std::chrono::steady_clock::now();
     director->mainLoop(dt);
     const auto end = std::chrono::steady_clock::now();
-    const long made = allocations.load(std::memory_order_relaxed) - before;
+    const long made = bench::allocationCount() - before;
     if (frame >= warmup) {
       micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
       allocs.push_back(made);

@@ -7,6 +7,8 @@
 //   Quads/NullSubmit     the renderer's own cost per quad (batching only, quads already transformed)
 //   CutMove              one touch move of the game: 10 stamps of 35 × 35 into the window-sized render target
 //                        plus the redraw of the hair inside the inverted clipping node
+//   ImageShape/Title     what making the textures of the title screen's images adds to start-up: their opacity
+//                        and visible polygon (ImageShape::of), decoded beforehand
 // Counters: drawCalls per frame (and stampDrawCalls for the cut move), per_sprite (seconds, SI prefix).
 
 #include <benchmark/benchmark.h>
@@ -24,6 +26,7 @@
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
 #include "engine/platform/offscreen/OffscreenContext.h"
+#include "engine/render/ImageShape.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/GLRenderer.h"
@@ -284,6 +287,31 @@ void CutMove(benchmark::State& state) {
   state.counters["frameDrawCalls"] = renderer.getFrameStats().drawCalls;
 }
 BENCHMARK(CutMove)->Unit(benchmark::kMillisecond);
+
+void ImageShape_Title(benchmark::State& state) {
+  const char* files[] = {"content/tress_game_bg_01.png",        "content/tress_customer_body.png",
+                         "content/tress_bruno_face_bg.png",     "content/tress_bruno_face.png",
+                         "content/tress_hair_01.png",           "content/tress_stage_001_line_front.png",
+                         "images/main/tress_title_en.png",      "images/main/tress_taptostart_en.png",
+                         "images/main/tress_baricang_main.png", "images/game/tress_btn_setting.png"};
+  std::vector<Image> images;
+  double pixels = 0;
+  for (const char* file : files) {
+    Image image;
+    if (!image.initWithFile(file)) {
+      state.SkipWithError("an image of the title cannot be read");
+      return;
+    }
+    image.premultiplyAlpha();
+    pixels += double(image.getWidth()) * image.getHeight();
+    images.push_back(std::move(image));
+  }
+  for (auto _ : state) {
+    for (const Image& image : images) benchmark::DoNotOptimize(ImageShape::of(image));
+  }
+  state.counters["megapixels"] = pixels / 1e6;
+}
+BENCHMARK(ImageShape_Title)->Name("ImageShape/Title")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -557,6 +557,7 @@ int main(int argc, char** argv) {
     refusal->cleanUp();
   }
   if (status != 0) std::cerr << "durability " << o.mode << ": FAILED: " << checker.failure << std::endl;
-  std::system(rm.c_str());
+  // The verdict is already made; a work folder left behind only costs disk space, so it is reported, not failed.
+  if (std::system(rm.c_str()) != 0) std::cerr << "durability: could not remove " << o.work << std::endl;
   return status;
 }

@@ -10,6 +10,8 @@
 #   around-title-start.png       the start sweep: the clipper shaving the caption away
 #   around-<name>.png            each popup or flow of --show NAME (pause, stage_clear, review, gift, gift_box,
 #                                loading_bar, credit, update, setting, exit)
+#   around-title-ko.png,         the title and each popup with words under --lang ko
+#   around-<name>-ko.png
 # Usage: tools/screens-around.sh [PATH_TO_TRESSMOOR]   (default: build/tressmoor; AROUND_ONLY=1 skips the play screen)
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -87,6 +89,24 @@ tap 360 480
 wait 3.6
 wait $settle
 screenshot $out/around-$name.png
+SCRIPT
+done
+
+# The same in Korean: the title, and every popup that carries words (the settings and the balloon have none).
+run title-ko phone --lang ko <<SCRIPT
+frames 1
+tap 360 480
+wait 3.6
+wait 1.3
+screenshot $out/around-title-ko.png
+SCRIPT
+for name in pause stage_clear review gift loading_bar credit update exit; do
+  run "show-$name-ko" phone --lang ko --show "$name" <<SCRIPT
+frames 1
+tap 360 480
+wait 3.6
+wait 1.2
+screenshot $out/around-$name-ko.png
 SCRIPT
 done
 

@@ -18,7 +18,9 @@ public:
   // Drops a cached file (no instance of it plays any more).
   virtual void unload(const std::string& fullPath) = 0;
 
-  // Starts a loaded file as instance `id`; false when it cannot play (no free channel, not loaded).
+  // Starts a loaded file as instance `id`; false when it cannot play (no device, no free channel, not loaded).
+  // The backend says why itself, once per cause rather than once per play: a device that never opened was
+  // reported when it failed, a file that does not decode once, all channels taken once until one is free again.
   virtual bool play(int id, const std::string& fullPath, bool loop, float volume) = 0;
   virtual void stop(int id) = 0;
   virtual void pause(int id) = 0;

@@ -172,10 +172,8 @@ int play(std::string_view path, bool loop, float volume) {
   if (!loadedPath) return AudioEngine::INVALID_AUDIO_ID;
   int id = s.nextId;
   volume = clampVolume(volume);
-  if (!backend().play(id, *loadedPath, loop, volume)) {
-    log::warn("Audio: the backend could not play \"%.*s\"", static_cast<int>(path.size()), path.data());
-    return AudioEngine::INVALID_AUDIO_ID;
-  }
+  // The backend has said why it cannot play, once per cause.
+  if (!backend().play(id, *loadedPath, loop, volume)) return AudioEngine::INVALID_AUDIO_ID;
   s.nextId = s.nextId == INT32_MAX ? 0 : s.nextId + 1;
   if (!entry) {
     entryAt = s.paths.emplace(std::string(path), PathEntry{}).first;

@@ -9,3 +9,8 @@ list(APPEND ENGINE_SOURCES
   audio/AudioFileInfo.cpp
   audio/null/NullAudioBackend.cpp
 )
+
+# The web backend on Web Audio (its browser half is audio/web/WebAudio.js).
+list(APPEND ENGINE_SOURCES
+  audio/web/WebAudioBackend.cpp
+)

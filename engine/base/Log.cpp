@@ -1,5 +1,6 @@
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -23,11 +24,25 @@ char levelLetter(Level level) {
   return '?';
 }
 
+// Longer messages are cut here: a line names at most a few paths, each at most 4,096 bytes.
+constexpr size_t MAX_MESSAGE = 16384;
+
 void emit(Level level, const char* fmt, va_list args) {
   char buffer[1024];
-  int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
+  std::string message;
+  if (n >= 0 && size_t(n) < sizeof buffer) {
+    message = buffer;
+  } else if (n >= 0) {
+    // Too long for the buffer: formatted again in full, so a line naming a long path keeps what follows it.
+    message.resize(std::min(size_t(n), MAX_MESSAGE) + 1);
+    std::vsnprintf(message.data(), message.size(), fmt, again);
+    message.pop_back();
+  }
+  va_end(again);
   if (n < 0) return;
-  std::string message(buffer);
   // One message is one line.
   for (char& ch : message) {
     if (ch == '\n' || ch == '\r') ch = ' ';

@@ -81,8 +81,8 @@ const std::vector<OptionSpec>& specs() {
          return !v.empty();
        }},
       {"--assets", "DIR",
-       "the packaged assets folder (default: assets/ next to the executable, else ../share/tressmoor installed, else "
-       "the source tree's)",
+       "the packaged assets folder (default: assets/ next to the executable, else ../share/tressmoor from it once "
+       "installed)",
        [](LaunchOptions& o, const std::string& v) {
          o.assetsDir = v;
          return !v.empty();

@@ -3,6 +3,7 @@ list(APPEND ENGINE_SOURCES
   platform/headless/GLViewHeadless.cpp
   platform/headless/HeadlessDriver.cpp
   platform/headless/ScenarioScript.cpp
+  platform/headless/ScreenshotCommand.cpp
 )
 
 # The desktop host of the Java part: simulated ads, analytics file, consent overlay, the cipher.
@@ -45,14 +46,29 @@ list(APPEND ENGINE_SOURCES
 # The desktop window (SDL2, OpenGL ES 2) and the desktop run loop.
 list(APPEND ENGINE_SOURCES
   platform/sdl/GLViewSdl.cpp
+  platform/sdl/WindowBufferAge.cpp
   platform/sdl/DesktopLoop.cpp
   platform/sdl/GLDriverPreload.cpp
   platform/sdl/SdlLibrary.cpp
 )
 
-# The application object, device services and launch options.
+# The application object, device services, launch options and the one-game-per-data-folder lock.
 list(APPEND ENGINE_SOURCES
   platform/Application.cpp
   platform/Device.cpp
+  platform/FingerIds.cpp
+  platform/InstanceLock.cpp
   platform/LaunchOptions.cpp
+)
+
+# The browser: a WebGL canvas, the requestAnimationFrame loop, the writable folder in IndexedDB, the page's
+# language and services (their browser half is platform/web/WebPlatform.js).
+list(APPEND ENGINE_SOURCES
+  platform/web/CurrentContextWeb.cpp
+  platform/web/GLViewWeb.cpp
+  platform/web/WebFiles.cpp
+  platform/web/WebHeap.cpp
+  platform/web/WebPage.cpp
+  platform/web/WebPlatform.cpp
+  platform/web/WebScenarioPlatform.cpp
 )

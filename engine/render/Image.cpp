@@ -65,10 +65,12 @@ Image::Image(Image&& other) noexcept
     : _width(other._width),
       _height(other._height),
       _premultiplied(other._premultiplied),
+      _knownOpaque(other._knownOpaque),
       _pixels(std::move(other._pixels)) {
   other._width = 0;
   other._height = 0;
   other._premultiplied = false;
+  other._knownOpaque = false;
   Pixels().swap(other._pixels);
 }
 
@@ -77,10 +79,12 @@ Image& Image::operator=(Image&& other) noexcept {
     _width = other._width;
     _height = other._height;
     _premultiplied = other._premultiplied;
+    _knownOpaque = other._knownOpaque;
     _pixels = std::move(other._pixels);
     other._width = 0;
     other._height = 0;
     other._premultiplied = false;
+    other._knownOpaque = false;
     Pixels().swap(other._pixels);
   }
   return *this;
@@ -90,6 +94,7 @@ void Image::clear() {
   _width = 0;
   _height = 0;
   _premultiplied = false;
+  _knownOpaque = false;
   Pixels().swap(_pixels);
 }
 
@@ -137,6 +142,8 @@ bool Image::decodePng(const uint8_t* data, size_t size, std::string& reason) {
     png_image_free(&image);
     return false;
   }
+  // The simplified reader counts a tRNS chunk as alpha too.
+  const bool opaqueFile = (image.format & PNG_FORMAT_FLAG_ALPHA) == 0;
   image.format = PNG_FORMAT_RGBA;
   Pixels pixels(PNG_IMAGE_SIZE(image));
   if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
@@ -147,6 +154,7 @@ bool Image::decodePng(const uint8_t* data, size_t size, std::string& reason) {
   _width = int(image.width);
   _height = int(image.height);
   _premultiplied = false;
+  _knownOpaque = opaqueFile;
   _pixels = std::move(pixels);
   return true;
 }
@@ -173,6 +181,7 @@ bool Image::initWithColor(int width, int height, const Color4B& color, bool prem
   _width = width;
   _height = height;
   _premultiplied = premultiplied;
+  _knownOpaque = color.a == 255;
   _pixels.resize(size_t(width) * size_t(height) * 4);
   for (size_t i = 0; i < _pixels.size(); i += 4) {
     _pixels[i] = color.r;
@@ -191,6 +200,7 @@ Color4B Image::getPixel(int x, int y) const {
 
 void Image::setPixel(int x, int y, const Color4B& c) {
   if (x < 0 || y < 0 || x >= _width || y >= _height) return;
+  if (c.a != 255) _knownOpaque = false;
   uint8_t* p = &_pixels[(size_t(y) * size_t(_width) + size_t(x)) * 4];
   p[0] = c.r;
   p[1] = c.g;

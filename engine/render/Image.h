@@ -43,7 +43,14 @@ public:
   int getHeight() const { return _height; }
   bool hasPremultipliedAlpha() const { return _premultiplied; }
   const uint8_t* getData() const { return _pixels.data(); }
-  uint8_t* getData() { return _pixels.data(); }
+  // Writable pixels: the image no longer counts as known to be opaque.
+  uint8_t* getData() {
+    _knownOpaque = false;
+    return _pixels.data();
+  }
+  // Known without looking at the pixels to have alpha 255 everywhere: decoded from a PNG without an alpha channel
+  // or transparency, or filled with an opaque colour, and not written to since. False says nothing.
+  bool isKnownOpaque() const { return _knownOpaque; }
   size_t getDataSize() const { return _pixels.size(); }
 
   // Transparent black outside the image.
@@ -95,6 +102,7 @@ private:
   int _width = 0;
   int _height = 0;
   bool _premultiplied = false;
+  bool _knownOpaque = false;
   Pixels _pixels;
 };
 

@@ -38,7 +38,7 @@ std::unique_ptr<RenderHandle> NullRenderer::createRenderTargetHandle(RenderTarge
   return std::make_unique<NullHandle>(target->getPixelsWide(), target->getPixelsHigh());
 }
 
-void NullRenderer::onBeginFrame(const Surface&) {}
+void NullRenderer::onBeginFrame(const Surface&, const PixelBox*, size_t) {}
 void NullRenderer::onEndFrame() {}
 
 void NullRenderer::submitBatch(const Batch& batch) {

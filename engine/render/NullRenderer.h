@@ -18,7 +18,7 @@ public:
   std::unique_ptr<RenderHandle> createRenderTargetHandle(RenderTarget* target) override;
 
 protected:
-  void onBeginFrame(const Surface& window) override;
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override;
   void onEndFrame() override;
   void submitBatch(const Batch& batch) override;
   void applySurface(const Surface& surface) override;

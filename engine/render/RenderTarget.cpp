@@ -53,11 +53,32 @@ bool RenderTarget::getDrawnPixels(Rect* pixels) const {
 void RenderTarget::addDrawnPixels(const Rect& pixels) {
   _drawn = _drawnAny ? _drawn.unionWithRect(pixels) : pixels;
   _drawnAny = true;
+  noteChanged(pixels);
 }
 
 void RenderTarget::noteCleared(bool transparent) {
+  // A transparent clear changes only what had been drawn; any other colour changes every pixel.
+  const Rect all(0, 0, float(_pixelsWide), float(_pixelsHigh));
+  if (!transparent) {
+    noteChanged(all);
+  } else if (_drawnAny) {
+    noteChanged(_drawn);
+  }
   _drawnAny = !transparent;
-  _drawn = Rect(0, 0, float(_pixelsWide), float(_pixelsHigh));
+  _drawn = all;
+}
+
+void RenderTarget::noteChanged(const Rect& pixels) {
+  _changed = _changedAny ? _changed.unionWithRect(pixels) : pixels;
+  _changedAny = true;
+  ++_changeSerial;
+}
+
+bool RenderTarget::takeChangedPixels(Rect* pixels) {
+  if (!_changedAny) return false;
+  if (pixels) *pixels = _changed;
+  _changedAny = false;
+  return true;
 }
 
 RenderHandle* RenderTarget::getHandle(Renderer* renderer) {

@@ -2,6 +2,7 @@
 // An offscreen RGBA8 surface with an 8-bit stencil: what is drawn between Renderer::pushRenderTarget and
 // popRenderTarget lands in its texture. The backend object (framebuffer) is made on first use by the renderer.
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/base/Ref.h"
@@ -31,6 +32,12 @@ public:
   // A clear to transparent black forgets what was drawn; a clear to any other colour counts as drawing it all.
   void noteCleared(bool transparent);
 
+  // What changed since the last take (pixels, lower-left origin): what was drawn, and what a clear wiped. False
+  // when nothing did. The node showing the target takes it once a frame to tell what of the screen to draw again.
+  bool takeChangedPixels(Rect* pixels);
+  // Grows with every change of the picture (the texture's content serial).
+  uint64_t getChangeSerial() const { return _changeSerial; }
+
 protected:
   RenderTarget() = default;
   ~RenderTarget() override;
@@ -42,8 +49,13 @@ private:
   RefPtr<Texture2D> _texture;
   std::unique_ptr<RenderHandle> _handle;
   std::weak_ptr<int> _handleOwner;
+  void noteChanged(const Rect& pixels);
+
   bool _drawnAny = false;
   Rect _drawn;
+  bool _changedAny = false;
+  Rect _changed;
+  uint64_t _changeSerial = 0;
 };
 
 }  // namespace engine

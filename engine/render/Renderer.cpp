@@ -18,6 +18,10 @@ constexpr size_t MAX_BATCH_VERTICES = 65532;
 constexpr size_t MAX_BATCH_INDICES = MAX_BATCH_VERTICES / 4 * 6;
 }  // namespace
 
+Renderer::PixelBox Renderer::unite(const PixelBox& a, const PixelBox& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 void Renderer::quadIndexPattern(uint16_t* idx, size_t quadCount, uint16_t firstVertex) {
   static_assert(MAX_BATCH_QUADS * 4 == MAX_BATCH_VERTICES, "a batch holds whole quads");
   auto base = firstVertex;
@@ -138,6 +142,10 @@ Renderer::PixelBox Renderer::pixelBoxOf(const Surface& surface, const Rect& worl
 }
 
 void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
+  beginFrame(designSize, viewportPixels, nullptr, 0);
+}
+
+void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels, const Rect* damage, size_t damageCount) {
   if (_inFrame) {
     log::warn("Renderer: beginFrame while a frame is open; closing the previous frame");
     endFrame();
@@ -159,8 +167,56 @@ void Renderer::beginFrame(const Size& designSize, const Rect& viewportPixels) {
   window.viewport = viewportPixels;
   pushFrame(window);
   _inFrame = true;
-  // The backend clears the whole window, letterbox bars included, to transparent black.
-  onBeginFrame(window);
+  setDamage(window, damage, damageCount);
+  // The backend clears the whole window, letterbox bars included, to transparent black, or only the damage.
+  onBeginFrame(window, _damageCount ? _damage : nullptr, _damageCount);
+}
+
+void Renderer::setDamage(const Surface& window, const Rect* damage, size_t damageCount) {
+  _damageCount = 0;
+  if (!damage || damageCount == 0) return;
+  if (damageCount > MAX_DAMAGE_BOXES) {
+    log::warnOnce("Renderer.damageBoxes", "Renderer: %zu damaged boxes in a frame, more than %zu; drawn whole",
+                  damageCount, MAX_DAMAGE_BOXES);
+    return;
+  }
+  const PixelBox all = surfaceBox(window);
+  for (size_t i = 0; i < damageCount; ++i) {
+    // Whole pixels covering the box, inside the viewport.
+    const Rect& d = damage[i];
+    PixelBox box;
+    box.x0 = std::clamp(int(std::floor(d.getMinX())), all.x0, all.x1);
+    box.y0 = std::clamp(int(std::floor(d.getMinY())), all.y0, all.y1);
+    box.x1 = std::clamp(int(std::ceil(d.getMaxX())), box.x0, all.x1);
+    box.y1 = std::clamp(int(std::ceil(d.getMaxY())), box.y0, all.y1);
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) continue;
+    _damageBounds = _damageCount == 0 ? box : unite(_damageBounds, box);
+    _damage[_damageCount++] = box;
+  }
+  // Nothing changed: the frame stays partial with one empty box, so it draws nothing.
+  if (_damageCount == 0) {
+    _damage[0] = PixelBox{};
+    _damageBounds = PixelBox{};
+    _damageCount = 1;
+  }
+}
+
+bool Renderer::fitToDamage(Batch& batch) const {
+  const PixelBox& b = batch.box;
+  PixelBox reached;
+  size_t count = 0;
+  for (size_t i = 0; i < _damageCount; ++i) {
+    const PixelBox& d = _damage[i];
+    const PixelBox part{std::max(b.x0, d.x0), std::max(b.y0, d.y0), std::min(b.x1, d.x1), std::min(b.y1, d.y1)};
+    if (part.x1 <= part.x0 || part.y1 <= part.y0) continue;
+    reached = count == 0 ? part : unite(reached, part);
+    ++count;
+  }
+  if (count == 0) return false;
+  batch.box = reached;
+  // Within one box the scissor is exact; across several, the stencil bit tells damaged pixels from the rest.
+  batch.damageTest = count > 1;
+  return true;
 }
 
 void Renderer::endFrame() {
@@ -178,6 +234,7 @@ void Renderer::endFrame() {
   onEndFrame();
   _depth = 0;
   _inFrame = false;
+  _damageCount = 0;
   _frameStats = _stats;
   _stats = Stats{};
 }
@@ -197,6 +254,12 @@ void Renderer::startBatch(Texture2D* texture, const BlendFunc& blend, size_t ver
 }
 
 namespace {
+bool opaqueColors(const V2F_C4B_T2F* v, size_t count) {
+  bool all = true;
+  for (size_t i = 0; i < count; ++i) all &= v[i].colors.a == 255;
+  return all;
+}
+
 void growBounds(const V2F_C4B_T2F* v, size_t count, bool& any, float& minX, float& minY, float& maxX, float& maxY) {
   for (size_t i = 0; i < count; ++i) {
     const Vec2& p = v[i].vertices;
@@ -215,11 +278,77 @@ void growBounds(const V2F_C4B_T2F* v, size_t count, bool& any, float& minX, floa
 }  // namespace
 
 void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const BlendFunc& blend) {
+  addQuads(texture, quads, count, nullptr, blend);
+}
+
+void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect& visible,
+                         const BlendFunc& blend) {
+  addQuads(texture, quads, count, &visible, blend);
+}
+
+void Renderer::noteDrawBounds(float minX, float minY, float maxX, float maxY) {
+  if (!_batchAny) {
+    _batchMinX = minX;
+    _batchMinY = minY;
+    _batchMaxX = maxX;
+    _batchMaxY = maxY;
+    _batchAny = true;
+  } else {
+    _batchMinX = std::min(_batchMinX, minX);
+    _batchMinY = std::min(_batchMinY, minY);
+    _batchMaxX = std::max(_batchMaxX, maxX);
+    _batchMaxY = std::max(_batchMaxY, maxY);
+  }
+  if (_depth == 0) return;
+  SurfaceFrame& f = _surfaces[_depth - 1];
+  if (!f.surface.target) return;
+  if (!f.drawnAny) {
+    f.drawnMinX = minX;
+    f.drawnMinY = minY;
+    f.drawnMaxX = maxX;
+    f.drawnMaxY = maxY;
+    f.drawnAny = true;
+    return;
+  }
+  f.drawnMinX = std::min(f.drawnMinX, minX);
+  f.drawnMinY = std::min(f.drawnMinY, minY);
+  f.drawnMaxX = std::max(f.drawnMaxX, maxX);
+  f.drawnMaxY = std::max(f.drawnMaxY, maxY);
+}
+
+void Renderer::signMeasure(Texture2D* texture, const BlendFunc& blend, const void* vertices, size_t bytes) {
+  // FNV-1a over 64-bit words: the texture, its content, the blend and every vertex byte.
+  constexpr uint64_t PRIME = 0x100000001b3ull;
+  uint64_t h = _measureSignature ^ 0xcbf29ce484222325ull;
+  auto mix = [&h](uint64_t word) { h = (h ^ word) * PRIME; };
+  mix(uint64_t(reinterpret_cast<uintptr_t>(texture)));
+  mix(texture ? texture->getContentSerial() : 0);
+  mix((uint64_t(blend.src) << 32) | blend.dst);
+  const auto* in = static_cast<const uint8_t*>(vertices);
+  size_t i = 0;
+  for (; i + 8 <= bytes; i += 8) {
+    uint64_t word;
+    std::memcpy(&word, in + i, 8);
+    mix(word);
+  }
+  for (; i < bytes; ++i) mix(in[i]);
+  _measureSignature = h;
+}
+
+void Renderer::addQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect* visible,
+                        const BlendFunc& blend) {
   if (!quads || count == 0) return;
   static_assert(sizeof(V2F_C4B_T2F_Quad) == 4 * sizeof(V2F_C4B_T2F), "a quad is four packed vertices");
   if (_measuring) {
     if (_measurePushed == 0) {
-      growBounds(&quads[0].bl, count * 4, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+      signMeasure(texture, blend, quads, count * sizeof(V2F_C4B_T2F_Quad));
+      if (visible) {
+        const V2F_C4B_T2F corners[2] = {{visible->origin, {}, {}},
+                                        {Vec2(visible->getMaxX(), visible->getMaxY()), {}, {}}};
+        growBounds(corners, 2, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+      } else {
+        growBounds(&quads[0].bl, count * 4, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
+      }
     }
     return;
   }
@@ -228,10 +357,16 @@ void Renderer::drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n * 4);
-    if (_surfaces[_depth - 1].surface.target) {
-      SurfaceFrame& f = _surfaces[_depth - 1];
-      growBounds(&quads[first].bl, n * 4, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    if (visible) {
+      noteDrawBounds(visible->getMinX(), visible->getMinY(), visible->getMaxX(), visible->getMaxY());
+    } else {
+      bool any = false;
+      float minX = 0, minY = 0, maxX = 0, maxY = 0;
+      growBounds(&quads[first].bl, n * 4, any, minX, minY, maxX, maxY);
+      noteDrawBounds(minX, minY, maxX, maxY);
     }
+    if (_batchOpaque)
+      _batchOpaque = _batchTexture && _batchTexture->isOpaque() && opaqueColors(&quads[first].bl, n * 4);
     // Vertices in quad order bl, br, tl, tr; two triangles each.
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), quads + first, n * sizeof(V2F_C4B_T2F_Quad));
     quadIndexPattern(&_indices[_indexCount], n, uint16_t(_vertexCount));
@@ -247,6 +382,7 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
   if (!vertices || count == 0) return;
   if (_measuring) {
     if (_measurePushed == 0) {
+      signMeasure(texture, blend, vertices, count * sizeof(V2F_C4B_T2F));
       growBounds(vertices, count, _measureAny, _measureMinX, _measureMinY, _measureMaxX, _measureMaxY);
     }
     return;
@@ -256,10 +392,13 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
   for (size_t first = 0; first < count; first += perBatch) {
     const size_t n = std::min(perBatch, count - first);
     startBatch(texture, blend, n);
-    if (_surfaces[_depth - 1].surface.target) {
-      SurfaceFrame& f = _surfaces[_depth - 1];
-      growBounds(vertices + first, n, f.drawnAny, f.drawnMinX, f.drawnMinY, f.drawnMaxX, f.drawnMaxY);
+    {
+      bool any = false;
+      float minX = 0, minY = 0, maxX = 0, maxY = 0;
+      growBounds(vertices + first, n, any, minX, minY, maxX, maxY);
+      noteDrawBounds(minX, minY, maxX, maxY);
     }
+    if (_batchOpaque) _batchOpaque = _batchTexture && _batchTexture->isOpaque() && opaqueColors(vertices + first, n);
     std::memcpy(static_cast<void*>(&_vertices[_vertexCount]), vertices + first, n * sizeof(V2F_C4B_T2F));
     const auto base = uint16_t(_vertexCount);
     for (size_t i = 0; i < n; ++i) _indices[_indexCount + i] = uint16_t(base + i);
@@ -273,10 +412,20 @@ void Renderer::drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, si
 void Renderer::flush() {
   if (_indexCount == 0) return;
   if (_depth > 0) {
-    Batch batch{_batchTexture,  _batchBlend, _vertices.get(), _vertexCount,
-                _indices.get(), _indexCount, _batchQuadsOnly};
-    submitBatch(batch);
-    ++_stats.drawCalls;
+    // Over an opaque source both alpha blends give the source colour: drawn without reading the surface.
+    BlendFunc blend = _batchBlend;
+    if (_opaqueUnblended && _batchOpaque &&
+        (blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED)) {
+      blend = BlendFunc::DISABLE;
+    }
+    const Rect bounds(_batchMinX, _batchMinY, _batchMaxX - _batchMinX, _batchMaxY - _batchMinY);
+    const PixelBox box = pixelBoxOf(_surfaces[_depth - 1].surface, bounds);
+    Batch batch{_batchTexture, blend, _vertices.get(), _vertexCount, _indices.get(), _indexCount, _batchQuadsOnly, box};
+    // A partial frame draws on the window only where it is damaged.
+    if (_damageCount == 0 || _surfaces[_depth - 1].surface.target || fitToDamage(batch)) {
+      submitBatch(batch);
+      ++_stats.drawCalls;
+    }
   } else {
     // Nothing to draw onto: outside a frame with no target pushed.
     log::warnOnce("Renderer.drawOutsideSurface",
@@ -285,6 +434,8 @@ void Renderer::flush() {
   _vertexCount = 0;
   _indexCount = 0;
   _batchQuadsOnly = true;
+  _batchOpaque = true;
+  _batchAny = false;
 }
 
 void Renderer::beginMeasure() {
@@ -296,6 +447,7 @@ void Renderer::beginMeasure() {
   flush();
   _measuring = true;
   _measureAny = false;
+  _measureSignature = 0;
   _measureUnbounded = false;
   _measurePushed = 0;
 }
@@ -357,6 +509,15 @@ void Renderer::startStencilLevel(float alphaThreshold, const Rect* contentBounds
   level.phase = StencilPhase::Write;
   const PixelBox all = surfaceBox(frame->surface);
   level.box = contentBounds && _stencilBounds ? pixelBoxOf(frame->surface, *contentBounds) : all;
+  if (_damageCount > 0 && !frame->surface.target) {
+    // A partial frame draws nothing outside its damage: the level need not cover more.
+    const PixelBox& d = _damageBounds;
+    PixelBox& b = level.box;
+    b.x0 = std::max(b.x0, d.x0);
+    b.y0 = std::max(b.y0, d.y0);
+    b.x1 = std::max(b.x0, std::min(b.x1, d.x1));
+    b.y1 = std::max(b.y0, std::min(b.y1, d.y1));
+  }
   const size_t index = frame->stencil.size();
   const uint32_t bit = 1u << index;
   const PixelBox& dirty = frame->dirtyBox[index];

@@ -11,9 +11,11 @@
 // draw call (one vertex upload, indexed triangles). Quads and triangle lists share batches. Every state change
 // (texture, blend, stencil, render target, clear, readPixels, endFrame) flushes the batch first.
 //
-// Fill: a stencil level given the bounds of its clipped content is written, tested and cleared only inside those
-// bounds (the backend scissors to them), and its stencil bit is cleared only where an earlier level may have left
-// it set (the frame's first clear zeroes the whole window).
+// Fill: every batch is drawn only inside the box of what it can change (its draws' bounds, or the visible part a
+// draw names), and in a partial frame only inside the damaged boxes. A stencil level given the bounds of its
+// clipped content is written, tested and cleared only inside those bounds (the backend scissors to them), and its
+// stencil bit is cleared only where an earlier level may have left it set (the frame's first clear zeroes the
+// whole window, or in a partial frame the damage's bounding box, outside which nothing is drawn).
 
 #include <cstddef>
 #include <cstdint>
@@ -100,12 +102,24 @@ public:
   // Starts a frame on the window: designSize is the visible design area mapped onto viewportPixels (lower-left
   // origin) of the window's framebuffer. The frame is cleared to transparent black.
   void beginFrame(const Size& designSize, const Rect& viewportPixels);
+  // A frame that draws only inside the damaged boxes (pixels of the viewport, lower-left origin, at most
+  // MAX_DAMAGE_BOXES): they are cleared and drawn as a whole frame would draw them, and everything outside keeps
+  // the picture the window's buffer holds. Draws that reach none of the boxes are dropped (and not counted); a
+  // draw that reaches several is kept to their union by the eighth stencil bit. No boxes: a whole frame.
+  static constexpr size_t MAX_DAMAGE_BOXES = 8;
+  void beginFrame(const Size& designSize, const Rect& viewportPixels, const Rect* damage, size_t damageCount);
+  // Whether the open frame draws only inside damaged boxes.
+  bool isPartialFrame() const { return _damageCount > 0; }
   // Flushes and closes the frame; its statistics become getFrameStats().
   void endFrame();
   bool isInFrame() const { return _inFrame; }
 
   // texture null = solid colour. Vertices are world (design) points; colours premultiplied.
   void drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count,
+                 const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
+  // The same, when only `visible` (world points) of the quads can change a pixel (the rest of their texture is
+  // transparent): the draw is kept inside it, and measuring counts only it.
+  void drawQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect& visible,
                  const BlendFunc& blend = BlendFunc::ALPHA_PREMULTIPLIED);
   // A triangle list (count vertices, three per triangle), e.g. a radial fill.
   void drawTriangles(Texture2D* texture, const V2F_C4B_T2F* vertices, size_t count,
@@ -133,6 +147,9 @@ public:
   enum class Measured { Nothing, Bounded, Unbounded };
   void beginMeasure();
   Measured endMeasure(Rect* bounds);
+  // A hash of everything measured since beginMeasure() (textures and their content, blends, vertices): two
+  // measures with the same signature and bounds would draw the same pixels.
+  uint64_t getMeasureSignature() const { return _measureSignature; }
   bool isMeasuring() const { return _measuring; }
 
   // False ignores content bounds and clears every stencil level over the whole surface when it begins, and
@@ -140,6 +157,21 @@ public:
   // backend, which fills no pixels, takes it to spare the measuring. On by default.
   void setStencilBoundsEnabled(bool enabled) { _stencilBounds = enabled; }
   bool isStencilBoundsEnabled() const { return _stencilBounds; }
+
+  // Opaque draws go unblended: a batch whose every draw has an opaque texture (Texture2D::isOpaque) and opaque
+  // vertex colours is drawn with blending off when its blend function would give the source colour anyway (the
+  // premultiplied and straight alpha blends). Batches are formed as before, so the draw calls and their order stay
+  // the same. On by default; benchmarks compare with it off.
+  void setOpaqueUnblendedEnabled(bool enabled) { _opaqueUnblended = enabled; }
+  bool isOpaqueUnblendedEnabled() const { return _opaqueUnblended; }
+
+  // Whether drawing nodes may draw only the polygon around an image's visible texels (Texture2D::getShape) instead
+  // of its whole rectangle. Not while trimming is suppressed: the content of a stencil whose alpha threshold is 1
+  // or more counts every pixel it covers, transparent or not, so it is drawn whole. On by default.
+  void setTrimmingEnabled(bool enabled) { _trimming = enabled; }
+  bool isTrimmingEnabled() const { return _trimming; }
+  void suppressTrimming(bool suppressed) { _trimSuppressed += suppressed ? 1 : -1; }
+  bool isTrimmingAllowed() const { return _trimming && _trimSuppressed <= 0; }
 
   // Drawing goes into the target until popRenderTarget(). The target's pixels show worldRect (design points);
   // by default the rectangle (0, 0) to the target's size. Works inside and outside a frame; the enclosing target
@@ -174,6 +206,12 @@ public:
   Size getSurfaceSize() const;
 
 protected:
+  // Pixels of a surface counted from its viewport's lower-left corner, x0 <= x < x1 and y0 <= y < y1.
+  struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+    bool operator!=(const PixelBox& o) const { return !(*this == o); }
+  };
   struct Batch {
     Texture2D* texture;  // never null: solid draws use a white texture
     BlendFunc blend;
@@ -183,13 +221,16 @@ protected:
     size_t indexCount;
     // Only quads: indices follow quadIndexPattern() from vertex 0, so a backend may draw them from a static copy.
     bool quadsOnly;
+    // The pixels the batch can change (its draws' bounds, or the visible part they named, within the frame's
+    // damaged boxes); the backend draws only inside it.
+    PixelBox box;
+    // In a partial frame, the box spans more than one damaged box: only pixels whose eighth stencil bit is set (the
+    // damaged ones) may be drawn.
+    bool damageTest = false;
   };
-  // Pixels of a surface counted from its viewport's lower-left corner, x0 <= x < x1 and y0 <= y < y1.
-  struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool operator==(const PixelBox& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
-    bool operator!=(const PixelBox& o) const { return !(*this == o); }
-  };
+  static constexpr uint32_t DAMAGE_STENCIL_BIT = 0x80;
+  // The smallest box holding both.
+  static PixelBox unite(const PixelBox& a, const PixelBox& b);
   // The indices of quad i (vertices 4i .. 4i + 3 in the order bl, br, tl, tr): two triangles.
   static void quadIndexPattern(uint16_t* out, size_t quadCount, uint16_t firstVertex = 0);
   static constexpr size_t MAX_BATCH_QUADS = 65532 / 4;
@@ -211,7 +252,9 @@ protected:
   };
 
   // Backend hooks; the base class has already flushed.
-  virtual void onBeginFrame(const Surface& window) = 0;
+  // Clears the window, or in a partial frame only the damaged boxes (relative to the viewport), and with more than
+  // one box sets DAMAGE_STENCIL_BIT in them and clears the stencil elsewhere in their bounding box.
+  virtual void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) = 0;
   virtual void onEndFrame() = 0;
   virtual void submitBatch(const Batch& batch) = 0;
   virtual void applySurface(const Surface& surface) = 0;
@@ -227,7 +270,8 @@ protected:
   void flush();
 
 private:
-  static constexpr size_t MAX_STENCIL_LEVELS = 8;  // one stencil bit each
+  // One stencil bit each; the eighth marks the damaged pixels of a partial frame.
+  static constexpr size_t MAX_STENCIL_LEVELS = 7;
   struct SurfaceFrame {
     Surface surface;
     std::vector<StencilLevel> stencil;
@@ -247,6 +291,14 @@ private:
   void markStencilClean(SurfaceFrame& frame);
   void markStencilUnknown(SurfaceFrame& frame);
   void startBatch(Texture2D* texture, const BlendFunc& blend, size_t vertexCount);
+  void addQuads(Texture2D* texture, const V2F_C4B_T2F_Quad* quads, size_t count, const Rect* visible,
+                const BlendFunc& blend);
+  // Grows the batch's bounds, and those of the target drawn into, by a draw's bounds (world points).
+  void noteDrawBounds(float minX, float minY, float maxX, float maxY);
+  void setDamage(const Surface& window, const Rect* damage, size_t damageCount);
+  void signMeasure(Texture2D* texture, const BlendFunc& blend, const void* vertices, size_t bytes);
+  // Fits a batch on the window into the damaged boxes; false when it reaches none of them.
+  bool fitToDamage(Batch& batch) const;
   SurfaceFrame* currentFrame();
   const SurfaceFrame* currentFrame() const;
   SurfaceFrame& pushFrame(const Surface& surface);
@@ -266,12 +318,25 @@ private:
   Texture2D* _white = nullptr;
   BlendFunc _batchBlend;
   bool _batchQuadsOnly = true;
+  // Every draw of the batch had an opaque texture and opaque vertex colours.
+  bool _batchOpaque = true;
+  // World bounds of what the batch can change.
+  bool _batchAny = false;
+  float _batchMinX = 0, _batchMinY = 0, _batchMaxX = 0, _batchMaxY = 0;
+  bool _opaqueUnblended = true;
+  bool _trimming = true;
+  int _trimSuppressed = 0;
   bool _stencilBounds = true;
   bool _measuring = false;
   bool _measureUnbounded = false;
   int _measurePushed = 0;  // targets pushed while measuring (not applied)
   float _measureMinX = 0, _measureMinY = 0, _measureMaxX = 0, _measureMaxY = 0;
   bool _measureAny = false;
+  uint64_t _measureSignature = 0;
+  // The open frame's damaged boxes and their bounding box (none: a whole frame).
+  PixelBox _damage[MAX_DAMAGE_BOXES];
+  size_t _damageCount = 0;
+  PixelBox _damageBounds;
   Stats _stats;
   Stats _frameStats;
 };

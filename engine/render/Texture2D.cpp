@@ -1,5 +1,6 @@
 #include "engine/render/Texture2D.h"
 
+#include <atomic>
 #include <new>
 
 #include "engine/base/Log.h"
@@ -7,6 +8,19 @@
 #include "engine/render/RenderTarget.h"
 
 namespace engine {
+
+namespace {
+// Textures may be made on any thread (a label's text is prepared ahead of the first frame).
+uint64_t nextSerial() {
+  static std::atomic<uint64_t> counter{0};
+  return ++counter;
+}
+}  // namespace
+
+uint64_t Texture2D::getContentSerial() const {
+  // Kept apart from the image serials by the top bit.
+  return _renderTarget ? (uint64_t(1) << 63) | _renderTarget->getChangeSerial() : _serial;
+}
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
   auto* texture = new (std::nothrow) Texture2D();
@@ -54,6 +68,8 @@ bool Texture2D::initWithImage(Image&& image) {
   }
   _image = std::move(image);
   _image.premultiplyAlpha();
+  _shape = ImageShape::of(_image);
+  _serial = nextSerial();
   _reloadable = false;
   _pixelsWide = _image.getWidth();
   _pixelsHigh = _image.getHeight();
@@ -77,6 +93,7 @@ void Texture2D::initForRenderTarget(RenderTarget* target, int pixelsWide, int pi
   _pixelsWide = pixelsWide;
   _pixelsHigh = pixelsHigh;
   _image.clear();
+  _shape = ImageShape();
   _reloadable = false;
   _handle.reset();
   _handleOwner.reset();

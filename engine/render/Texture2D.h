@@ -9,12 +9,14 @@
 // Renderer::readPixels).
 // Size in pixels equals content size in points (one pixel is one point).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageShape.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -46,9 +48,16 @@ public:
   const Image& getImage() const { return _image; }
   // True when the pixels come from a file and are given up once a renderer holds them.
   bool isReloadable() const { return _reloadable; }
+  // What of the picture can show, found when the pixels were set: whether it is opaque, and the polygon around its
+  // visible texels. A render target's texture has the shape of an unknown picture (neither opaque nor trimmed).
+  const ImageShape& getShape() const { return _shape; }
+  bool isOpaque() const { return _shape.isOpaque(); }
   // True when texture coordinate v = 0 is the bottom row (render targets), false for images (v = 0 is the top).
   bool isFlippedVertically() const { return _flipped; }
   RenderTarget* getRenderTarget() const { return _renderTarget; }
+  // Differs whenever the picture does: a number of its own for every set of pixels given to any texture, and a
+  // render target's change count for its texture. Two draws with the same serial show the same texels.
+  uint64_t getContentSerial() const;
 
   // The file this texture was loaded from (set by TextureCache), or "".
   const std::string& getPath() const { return _path; }
@@ -77,6 +86,7 @@ private:
   int _pixelsWide = 0;
   int _pixelsHigh = 0;
   Image _image;
+  ImageShape _shape;
   std::string _path;
   RenderTarget* _renderTarget = nullptr;
   bool _flipped = false;
@@ -84,6 +94,7 @@ private:
   std::weak_ptr<int> _handleOwner;
   bool _dirty = false;
   bool _reloadable = false;
+  uint64_t _serial = 0;
 };
 
 }  // namespace engine

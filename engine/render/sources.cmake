@@ -4,9 +4,12 @@ list(APPEND ENGINE_SOURCES
   render/NullRenderer.cpp
   render/Image.cpp
   render/ImageFiles.cpp
+  render/ImageShape.cpp
   render/Texture2D.cpp
   render/TextureCache.cpp
   render/RenderTarget.cpp
+  render/gl/CurrentContextEgl.cpp
   render/gl/GLRenderer.cpp
   render/gl/ProgramCache.cpp
+  render/gl/WindowRenderer.cpp
 )

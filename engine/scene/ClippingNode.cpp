@@ -100,7 +100,27 @@ void ClippingNode::beginBoundedStencil(Renderer* renderer, const AffineTransform
 void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) {
   if (!_visible || !renderer) return;
   if (!_stencil || !_stencil->isVisible()) {
+    // A clipping that starts or stops changes the children's pixels wherever they are.
+    if (DamageTracker* damage = DamageTracker::collecting()) {
+      if (_damageRule != 0) damage->damageAll();
+      _damageRule = 0;
+    }
     // Nothing to clip against: the children are drawn as if there were no clipping.
+    Node::visit(renderer, parentTransform, parentFlags);
+    return;
+  }
+  if (DamageTracker* damage = DamageTracker::collecting()) {
+    // Where the stencil changes, the clipped children change: it is measured like the nodes it clips. A change of
+    // the clipping rule changes every pixel of the children, which are not bounded here.
+    const uint64_t rule = (uint64_t(_inverted) << 32) ^ uint64_t(reinterpret_cast<uintptr_t>(_stencil.get())) ^
+                          (uint64_t(_alphaThreshold * 1024.0f) << 40);
+    if (_damageRule != 0 && rule != _damageRule) damage->damageAll();
+    _damageRule = rule;
+    const AffineTransform world = getNodeToParentTransform().concat(parentTransform);
+    const bool whole = _alphaThreshold >= 1;
+    if (whole) renderer->suppressTrimming(true);
+    _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    if (whole) renderer->suppressTrimming(false);
     Node::visit(renderer, parentTransform, parentFlags);
     return;
   }
@@ -115,7 +135,11 @@ void ClippingNode::visit(Renderer* renderer, const AffineTransform& parentTransf
   } else {
     renderer->beginStencil(_alphaThreshold);
   }
+  // At a threshold of 1 or more every pixel the stencil covers counts, transparent or not: it is drawn whole.
+  const bool whole = _alphaThreshold >= 1;
+  if (whole) renderer->suppressTrimming(true);
   _stencil->visit(renderer, world, parentFlags | FLAGS_TRANSFORM_DIRTY);
+  if (whole) renderer->suppressTrimming(false);
   renderer->useStencil(_inverted);
   Node::visit(renderer, parentTransform, parentFlags);
   renderer->endStencil();

@@ -34,6 +34,7 @@ public:
   void cleanup() override;
 
   void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags) override;
+  Node* getDamageCompanion() const override { return _stencil.get(); }
 
 protected:
   ClippingNode() = default;
@@ -44,6 +45,8 @@ private:
                            uint32_t parentFlags);
 
   RefPtr<Node> _stencil;
+  // The clipping rule (stencil, inversion, threshold) of the last damage walk; 0 when nothing was clipped.
+  uint64_t _damageRule = 0;
   float _alphaThreshold = 1;
   bool _inverted = false;
 };

@@ -69,6 +69,7 @@ Director::Director()
       _eventDispatcher(std::make_unique<EventDispatcher>()),
       _renderer(std::make_unique<NullRenderer>()) {
   updateLayout();
+  _damageBoxes.reserve(size_t(DamageTracker::HISTORY) * Renderer::MAX_DAMAGE_BOXES);
 }
 
 Director::~Director() = default;
@@ -228,9 +229,40 @@ void Director::drawScene() {
     setNextScene();
     // The outgoing scene's textures go at the end of this frame, once its autoreleased objects are gone too.
     TextureCache::getInstance()->sceneSwitched();
+    _sceneChanged = true;
   }
+  drawFrame();
+}
+
+void Director::setPartialRedrawEnabled(bool enabled) {
+  if (enabled == _partialRedraw) return;
+  _partialRedraw = enabled;
+  _damage.reset();
+}
+
+void Director::drawFrame() {
   if (!_renderer) return;
-  _renderer->beginFrame(_layout.winSize, _layout.viewport);
+  // While a transition plays both scenes move: every frame is whole, and so is the first after it.
+  const bool transition = dynamic_cast<TransitionScene*>(_runningScene) != nullptr;
+  const bool sceneChanged = _sceneChanged || transition;
+  _sceneChanged = transition;
+  bool partial = false;
+  _damageBoxes.clear();
+  if (_partialRedraw && _view && _view->canRedrawInPart()) {
+    _damage.collect(_runningScene, _renderer.get(), _layout, sceneChanged);
+    const int age = _view ? _view->getBufferAge() : 0;
+    partial = _damage.damageFor(age, &_damageBoxes);
+    if (!partial) _damageBoxes.clear();
+  }
+  if (_view) _view->setFrameDamage(_damageBoxes);
+  if (partial) {
+    // No box at all (nothing changed) still makes a partial frame: one empty box.
+    static const Rect nothing;
+    const Rect* boxes = _damageBoxes.empty() ? &nothing : _damageBoxes.data();
+    _renderer->beginFrame(_layout.winSize, _layout.viewport, boxes, _damageBoxes.empty() ? 1 : _damageBoxes.size());
+  } else {
+    _renderer->beginFrame(_layout.winSize, _layout.viewport);
+  }
   if (_runningScene) _runningScene->visit(_renderer.get(), AffineTransform::identity(), 0);
   _renderer->endFrame();
   if (_view) _view->swapBuffers();
@@ -249,6 +281,8 @@ void Director::runStoppedLoopScreen(float dt) {
   if (_stoppedLoopScreen && !_animating) _stoppedLoopScreen->step(dt);
   if (_stoppedLoopScreen && !_animating && _renderer) {
     if (Node* content = _stoppedLoopScreen->getContent()) {
+      // The window no longer shows the game's last frame: the game's next frame is drawn whole.
+      _damage.reset();
       _renderer->beginFrame(_layout.winSize, _layout.viewport);
       content->visit(_renderer.get(), AffineTransform::identity(), 0);
       _renderer->endFrame();
@@ -258,7 +292,11 @@ void Director::runStoppedLoopScreen(float dt) {
   AutoreleasePool::getInstance()->clear();
 }
 
-void Director::mainLoop(float dt) {
+void Director::mainLoop(float dt) { runFrame(dt, true); }
+
+void Director::stepWithoutDrawing(float dt) { runFrame(dt, false); }
+
+void Director::runFrame(float dt, bool draw) {
   if (_ended) return;
   if (!_animating) {
     if (_stoppedLoopScreen) runStoppedLoopScreen(dt);
@@ -272,7 +310,13 @@ void Director::mainLoop(float dt) {
   _scheduler->update(dt);
   _actionManager->update(dt);
   deliverInput();
-  drawScene();
+  if (draw) {
+    drawScene();
+  } else if (_nextScene) {
+    setNextScene();
+    TextureCache::getInstance()->sceneSwitched();
+    _sceneChanged = true;
+  }
   AutoreleasePool::getInstance()->clear();
   TextureCache::getInstance()->endFrame();
   ++_totalFrames;

@@ -13,6 +13,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/event/EventKeyboard.h"
+#include "engine/scene/DamageTracker.h"
 #include "engine/scene/GLView.h"
 
 namespace engine {
@@ -53,6 +54,9 @@ public:
   static bool hasInstance();
 
   void mainLoop(float dt);
+  // The same frame without drawing it (a pending scene change still takes over): benchmarks then draw the scene
+  // themselves, several ways.
+  void stepWithoutDrawing(float dt);
   // Does the CPU work of drawing the next frame's scene ahead (Node::prepareToDraw on every visible node: the
   // labels' text is rasterised), without running or entering anything. The loops call it while the GL surface is
   // still opening, so the first frame does not wait for it.
@@ -77,6 +81,15 @@ public:
   TextureCache* getTextureCache() const;
 
   GLView* getOpenGLView() const { return _view; }
+
+  // Partial redraw: before each frame the damage tracker finds what changed, and when the view says how old its
+  // buffer's picture is, only that is drawn again (DamageTracker.h). On by default; off draws every frame whole.
+  void setPartialRedrawEnabled(bool enabled);
+  bool isPartialRedrawEnabled() const { return _partialRedraw; }
+  DamageTracker* getDamageTracker() { return &_damage; }
+  // Draws the running scene as a frame of the game would (the damage found, then the frame), without running
+  // anything.
+  void drawFrame();
   // Retains the view and takes its frame size and design resolution.
   void setOpenGLView(GLView* view);
 
@@ -133,8 +146,11 @@ private:
     bool pressed = false;
   };
 
+  void runFrame(float dt, bool draw);
   void deliverInput();
   void drawScene();
+  // Whether a transition or a new scene makes this frame whole.
+  bool _sceneChanged = true;
   void runStoppedLoopScreen(float dt);
   void updateLayout();
 
@@ -143,6 +159,9 @@ private:
   std::unique_ptr<EventDispatcher> _eventDispatcher;
   std::unique_ptr<Renderer> _renderer;
   GLView* _view = nullptr;  // retained
+  DamageTracker _damage;
+  bool _partialRedraw = true;
+  std::vector<Rect> _damageBoxes;
 
   Scene* _runningScene = nullptr;  // retained
   Scene* _nextScene = nullptr;     // retained

@@ -60,16 +60,7 @@ std::string resolveFontPath(const std::string& file) {
   return FileUtils::getInstance()->fullPathForFilename(file);
 }
 
-std::string resolveDefaultFont() {
-  std::string path = resolveFontPath(Font::defaultFontFile());
-  if (path.empty()) {
-    // The build tree's assets folder, for tools and tests run without an assets root.
-    std::string builtIn = std::string(TRESSMOOR_DEFAULT_ASSETS_DIR) + "/" + Font::defaultFontFile();
-    std::ifstream probe(builtIn, std::ios::binary);
-    if (probe) path = builtIn;
-  }
-  return path;
-}
+std::string resolveDefaultFont() { return resolveFontPath(Font::defaultFontFile()); }
 
 std::string cacheKey(const std::string& path, float size) { return path + "@" + std::to_string(size); }
 

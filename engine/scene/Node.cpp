@@ -38,6 +38,7 @@ Node::~Node() {
   // Listeners and paused-target entries do not own the node: drop them so nothing points at it.
   if (Director::hasInstance()) {
     Director* director = Director::getInstance();
+    if (_damageRecord.drawn || _damageRecord.slot >= 0) director->getDamageTracker()->nodeDestroyed(this);
     if (director->getEventDispatcher()) director->getEventDispatcher()->removeEventListenersForTarget(this);
     if (director->getScheduler()) director->getScheduler()->unscheduleAllForTarget(this);
   }
@@ -277,6 +278,8 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, bool cleanup) {
   RefPtr<Node> guard(child);
+  // What it drew is gone from the screen; wherever it is added next, it is new there.
+  if (child->_running && Director::hasInstance()) Director::getInstance()->getDamageTracker()->forgetSubtree(child);
   if (child->_running) {
     child->onExitTransitionDidStart();
     child->onExit();
@@ -495,7 +498,11 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentTransform, uin
   for (; i < _children.size() && _children[i]->_localZOrder < 0; ++i) {
     _children[i]->visit(renderer, world, flags);
   }
-  draw(renderer, world, flags);
+  if (DamageTracker* damage = DamageTracker::collecting()) {
+    damage->measure(this, renderer, world, flags);
+  } else {
+    draw(renderer, world, flags);
+  }
   for (; i < _children.size(); ++i) _children[i]->visit(renderer, world, flags);
 }
 

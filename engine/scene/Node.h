@@ -26,6 +26,7 @@
 
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
+#include "engine/scene/DamageTracker.h"
 #include "engine/schedule/Scheduler.h"
 
 namespace engine {
@@ -197,6 +198,8 @@ public:
   virtual void visit(Renderer* renderer, const AffineTransform& parentTransform, uint32_t parentFlags);
   // Draws this node alone; `transform` is its node-to-world transform. The base draws nothing.
   virtual void draw(Renderer* renderer, const AffineTransform& transform, uint32_t flags);
+  // A node drawn along with this one that is not one of its children (a clipping node's stencil), or nullptr.
+  virtual Node* getDamageCompanion() const { return nullptr; }
   // Does ahead the CPU work this node's next draw would do (a label rasterises its text), so that it is not
   // done while drawing. Needs no renderer. The base has none.
   virtual void prepareToDraw() {}
@@ -271,7 +274,9 @@ protected:
   bool _transitionFinished = false;
 
 private:
+  friend class DamageTracker;
   static unsigned long s_globalOrderOfArrival;
+  DamageTracker::Record _damageRecord;
 };
 
 }  // namespace engine

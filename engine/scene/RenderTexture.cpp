@@ -4,6 +4,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/DamageTracker.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 
@@ -121,6 +122,25 @@ void RenderTexture::draw(Renderer* renderer, const AffineTransform& transform, u
   if (!renderer || !_target || _drawing) return;
   const float w = _contentSize.width;
   const float h = _contentSize.height;
+  if (DamageTracker* damage = DamageTracker::collecting()) {
+    // What was drawn into the target since the last frame is damage where it shows. The measured draw is the whole
+    // target in the node's colour, untextured, so its signature follows the node and not the picture.
+    Rect changed;
+    if (_target->takeChangedPixels(&changed)) {
+      const float sx = w / float(_target->getPixelsWide());
+      const float sy = h / float(_target->getPixelsHigh());
+      damage->addDamage(transform.applyToRect(
+          Rect(changed.getMinX() * sx, changed.getMinY() * sy, changed.size.width * sx, changed.size.height * sy)));
+    }
+    const Color4B color = premultipliedColor(_displayedColor, _displayedOpacity);
+    V2F_C4B_T2F_Quad whole;
+    whole.bl = {transform.apply(Vec2(0, 0)), color, {0, 0}};
+    whole.br = {transform.apply(Vec2(w, 0)), color, {1, 0}};
+    whole.tl = {transform.apply(Vec2(0, h)), color, {0, 1}};
+    whole.tr = {transform.apply(Vec2(w, h)), color, {1, 1}};
+    renderer->drawQuads(nullptr, &whole, 1, _blend);
+    return;
+  }
   if (renderer->isMeasuring() && (_blend.dst == BlendFunc::ONE || _blend.dst == BlendFunc::ONE_MINUS_SRC_ALPHA)) {
     // Transparent texels leave the surface as it is under this blend (and never count in a stencil with an
     // alpha threshold below 1): what can show is only the part of the target that was drawn into.

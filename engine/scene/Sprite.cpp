@@ -1,5 +1,6 @@
 #include "engine/scene/Sprite.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/action/Animation.h"
@@ -124,12 +125,59 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& transform, uint32_t
     _vertexColorFrom = displayed;
     _vertexOpacityFrom = opacity;
   }
+  // Only the box around the image's visible texels can change a pixel; the renderer keeps the draw inside it.
+  bool trimmed = false;
+  Rect visible;
+  if (renderer->isTrimmingAllowed() && showsWholeTexture()) {
+    const ImageShape& shape = _texture->getShape();
+    // Nothing of the image can show: drawing it would change no pixel.
+    if (shape.isInvisible()) return;
+    trimmed = shape.isTrimmed();
+    if (trimmed) visible = visibleBounds(transform, shape);
+  }
   V2F_C4B_T2F_Quad quad;
   quad.bl = {transform.apply(Vec2(0, 0)), _vertexColor, _cornerBL};
   quad.br = {transform.apply(Vec2(size.width, 0)), _vertexColor, _cornerBR};
   quad.tl = {transform.apply(Vec2(0, size.height)), _vertexColor, _cornerTL};
   quad.tr = {transform.apply(Vec2(size.width, size.height)), _vertexColor, _cornerTR};
-  renderer->drawQuads(_texture.get(), &quad, 1, _blend);
+  if (trimmed) {
+    renderer->drawQuads(_texture.get(), &quad, 1, visible, _blend);
+  } else {
+    renderer->drawQuads(_texture.get(), &quad, 1, _blend);
+  }
+}
+
+bool Sprite::showsWholeTexture() const {
+  return _textureRect.origin.x == 0 && _textureRect.origin.y == 0 &&
+         _textureRect.size.width == float(_texture->getPixelsWide()) &&
+         _textureRect.size.height == float(_texture->getPixelsHigh());
+}
+
+Rect Sprite::visibleBounds(const AffineTransform& transform, const ImageShape& shape) const {
+  // The polygon is in texel coordinates of the whole texture (origin top-left); each vertex becomes a point of the
+  // content box, flips included, and then a world point.
+  const Size& size = getContentSize();
+  const float tw = float(_texture->getPixelsWide());
+  const float th = float(_texture->getPixelsHigh());
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  for (size_t i = 0; i < shape.getVertexCount(); ++i) {
+    const Vec2& texel = shape.getVertex(i);
+    float fx = texel.x / tw;
+    float fy = 1 - texel.y / th;
+    if (_flippedX) fx = 1 - fx;
+    if (_flippedY) fy = 1 - fy;
+    const Vec2 p = transform.apply(Vec2(fx * size.width, fy * size.height));
+    if (i == 0) {
+      minX = maxX = p.x;
+      minY = maxY = p.y;
+      continue;
+    }
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  return Rect(minX, minY, maxX - minX, maxY - minY);
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class ImageShape;
 class Texture2D;
 
 class Sprite : public Node {
@@ -79,6 +80,9 @@ private:
     bool operator==(const TexCoordKey&) const = default;
   };
   TexCoordKey texCoordKey() const;
+  bool showsWholeTexture() const;
+  // World bounds of the polygon around the texture's visible texels: outside them the sprite changes no pixel.
+  Rect visibleBounds(const AffineTransform& transform, const ImageShape& shape) const;
 
   TexCoordKey _cornerKey;
   bool _cornersValid = false;

@@ -19,6 +19,7 @@ list(APPEND ENGINE_SOURCES
 
 list(APPEND ENGINE_SOURCES
   scene/Director.cpp
+  scene/DamageTracker.cpp
   scene/GLView.cpp
   scene/Node.cpp
   scene/Scene.cpp

@@ -12,10 +12,8 @@
 
 #include "engine/base/Log.h"
 #include "engine/storage/AssetSource.h"
+#include "engine/storage/UserFolders.h"
 
-#ifndef TRESSMOOR_DEFAULT_ASSETS_DIR
-#define TRESSMOOR_DEFAULT_ASSETS_DIR "assets"
-#endif
 #ifndef TRESSMOOR_INSTALLED_ASSETS_FROM_BIN
 #define TRESSMOOR_INSTALLED_ASSETS_FROM_BIN "../share/tressmoor"
 #endif
@@ -70,22 +68,6 @@ bool staysInside(const std::string& name) {
   return true;
 }
 
-std::string defaultWritablePath() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tressmoor/";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return withSlash(home) + ".local/share/tressmoor/";
-  return "/tmp/tressmoor/";
-}
-
-std::string defaultCachePath() {
-  const char* xdg = std::getenv("XDG_CACHE_HOME");
-  if (xdg && xdg[0] == '/') return withSlash(xdg) + "tressmoor/";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return withSlash(home) + ".cache/tressmoor/";
-  return "";
-}
-
 bool writeAll(int fd, const void* data, size_t size) {
   const char* p = static_cast<const char*>(data);
   while (size > 0) {
@@ -115,16 +97,18 @@ void removeStaleTemporaries(const std::string& folder, const std::string& name) 
   ::closedir(dir);
 }
 
-// "assets/" next to the executable when that folder exists; else the installed data folder relative to the
-// executable; else the source tree's.
+// "assets/" next to the executable when that folder exists (a build folder links the source tree's there); else
+// the installed data folder relative to the executable. Both are found from the executable, so the program holds
+// no path of the machine that built it. With neither, "assets/" next to it: every asset then reads as missing, and
+// the first read says so in one line (a launcher that sets its own folder or asset source never sees it).
 std::string defaultAssetsRoot() {
-  std::string besideExe = FileUtils::executableFolder();
-  // An installed game keeps its assets in the data folder beside bin/; the content folder tells it apart from
-  // another program's share/tressmoor.
+  const std::string besideExe = FileUtils::executableFolder();
+  // An installed game keeps its assets in the data folder beside its own folder; the content folder tells it apart
+  // from another program's share/tressmoor.
   const std::string installed = besideExe + TRESSMOOR_INSTALLED_ASSETS_FROM_BIN + "/";
   if (!besideExe.empty() && isDirectory(besideExe + "assets")) return besideExe + "assets/";
   if (!besideExe.empty() && isDirectory(installed + "content")) return installed;
-  return withSlash(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  return besideExe + "assets/";
 }
 
 }  // namespace
@@ -141,8 +125,9 @@ void FileUtils::destroyInstance() {
 
 FileUtils::FileUtils() {
   _assetsRoot = defaultAssetsRoot();
-  _writablePath = defaultWritablePath();
-  _cachePath = defaultCachePath();
+  const user_folders::Environment environment = user_folders::Environment::current();
+  _writablePath = user_folders::dataFolder(environment);
+  _cachePath = user_folders::cacheFolder(environment);
 }
 
 FileUtils::~FileUtils() = default;
@@ -175,6 +160,7 @@ std::string FileUtils::sourceName(const std::string& path) const {
 void FileUtils::setWritablePath(const std::string& folder) {
   _writablePath = withSlash(folder);
   _writableCreated = false;
+  _privateTried = !_writablePath.empty();
 }
 
 void FileUtils::setCachePath(const std::string& folder) { _cachePath = withSlash(folder); }
@@ -194,7 +180,23 @@ bool FileUtils::createDirectories(const std::string& folder) {
 }
 
 std::string FileUtils::getWritablePath() const {
-  if (!_writableCreated) {
+  if (_writablePath.empty() && !_privateTried) {
+    // No home folder: a folder of this run's own rather than a shared one.
+    _privateTried = true;
+    _writablePath = user_folders::privateFolder();
+    if (_writablePath.empty()) {
+      log::error(
+          "FileUtils: no home folder ($HOME unset and none in the password database) and no private folder "
+          "can be made (%s); nothing is saved this run (--data-dir DIR chooses a folder)",
+          std::strerror(errno));
+    } else {
+      log::warn(
+          "FileUtils: no home folder ($HOME unset and none in the password database); saving in the private "
+          "folder %s for this run only (--data-dir DIR chooses a folder that lasts)",
+          _writablePath.c_str());
+    }
+  }
+  if (!_writableCreated && !_writablePath.empty()) {
     if (createDirectories(_writablePath)) {
       _writableCreated = true;
     } else {
@@ -248,7 +250,9 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
     out->assign(bytes.begin(), bytes.end());
     return true;
   }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking: a FIFO is opened without waiting for a writer, and refused below like anything else that is not
+  // a regular file.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     log::warnOnce("unreadable:" + path, "FileUtils: cannot read %s: %s", path.c_str(), std::strerror(errno));
     return false;
@@ -280,9 +284,16 @@ bool FileUtils::readFile(const std::string& path, Buffer* out) const {
 
 std::string FileUtils::resolveForReading(const std::string& filename) const {
   std::string path = resolve(filename);
-  // A refused name has been reported already; a missing asset is reported once.
+  // A refused name has been reported already; a missing asset is reported once, and a missing assets folder once
+  // for all its assets.
   if (path.empty() && !filename.empty() && staysInside(filename)) {
-    log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(), _assetsRoot.c_str());
+    if (!_source && !isDirectory(_assetsRoot)) {
+      log::warnOnce("no assets folder:" + _assetsRoot, "FileUtils: no assets folder at %s (give one with --assets)",
+                    _assetsRoot.c_str());
+    } else {
+      log::warnOnce("missing:" + filename, "FileUtils: no asset \"%s\" under %s", filename.c_str(),
+                    _assetsRoot.c_str());
+    }
   }
   return path;
 }

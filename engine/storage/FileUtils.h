@@ -26,8 +26,9 @@ public:
   static FileUtils* getInstance();
   static void destroyInstance();
 
-  // Default: "assets/" next to the executable when that folder exists; else the installed data folder relative to
-  // the executable (bin/../share/tressmoor/ once installed); else TRESSMOOR_DEFAULT_ASSETS_DIR (the source tree).
+  // Default: "assets/" next to the executable when that folder exists (a build folder links the source tree's
+  // there); else the installed data folder relative to the executable (games/../share/tressmoor/ once installed);
+  // else "assets/" next to the executable, with a log line.
   // Setting a folder drops an asset source.
   void setAssetsRoot(const std::string& folder);
   const std::string& getAssetsRoot() const { return _assetsRoot; }
@@ -37,14 +38,16 @@ public:
   void setAssetSource(std::unique_ptr<AssetSource> source, const std::string& root = "/android_asset/");
   AssetSource* getAssetSource() const { return _source.get(); }
 
-  // Default: $XDG_DATA_HOME/tressmoor/ or ~/.local/share/tressmoor/. Created on demand; always ends with '/'.
+  // Default: $XDG_DATA_HOME/tressmoor/ or ~/.local/share/tressmoor/ (UserFolders.h); without any home folder, a
+  // private folder made for this run (one line says so). Created on demand; ends with '/'. "" only when not even
+  // a private folder can be made: nothing is saved then.
   std::string getWritablePath() const;
   void setWritablePath(const std::string& folder);
 
   // Where the machine's derived files go (compiled shader programs): they belong to the device and its driver,
   // not to the game's saved state, so the writable folder does not move it. Default: $XDG_CACHE_HOME/tressmoor/
-  // or ~/.cache/tressmoor/; "" = no cache. Ends with '/'; not created here (its users create it when they write).
-  // Set it before the renderer is made: the GL thread reads it.
+  // or ~/.cache/tressmoor/; "" = no cache (also the default without any home folder). Ends with '/'; not created here
+  // (its users create it when they write). Set it before the renderer is made: the GL thread reads it.
   const std::string& getCachePath() const { return _cachePath; }
   void setCachePath(const std::string& folder);
 
@@ -91,6 +94,7 @@ private:
   std::unique_ptr<AssetSource> _source;
   mutable std::string _writablePath;
   mutable bool _writableCreated = false;
+  mutable bool _privateTried = false;  // the private folder of a run without a home was made, or tried
   std::string _cachePath;
 };
 

@@ -3,67 +3,72 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <set>
 #include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/SqliteFileName.h"
+#include "engine/storage/StoreFiles.h"
 #include "engine/storage/StoreTable.h"
 
 namespace engine {
 
 using store_table::columnText;
 using store_table::eachRow;
+using store_table::fileUri;
 using store_table::inspectTable;
 using store_table::integrityCheck;
-using store_table::lower;
-using store_table::NO_TABLE;
+using store_table::prepareForWriting;
 
 namespace {
 
 KeyValueStore* instance = nullptr;
 std::string s_folder;
+std::function<void()> s_persist;
 
 const char* const FILE_NAME = "settings.sqlite";
 const char* const MEMORY = ":memory:";
 
-bool fileExists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-// Whole-string number parsing: "12abc" is not a number.
-bool parseInt64(const std::string& s, int64_t* out) {
-  if (s.empty()) return false;
+// What a stored text holds as a number. Only the whole text counts ("12abc" is not a number); a decimal integer
+// that fits int64 is an integer, any other number ("2.5", "1e19", "9e999", twenty nines) a real.
+enum class TextNumber { None, Integer, Real };
+TextNumber parseNumber(const std::string& s, int64_t* integer, double* real) {
+  if (s.empty()) return TextNumber::None;
+  const char* const last = s.c_str() + s.size();
+  char* end = nullptr;
   errno = 0;
-  char* end = nullptr;
-  long long v = std::strtoll(s.c_str(), &end, 10);
-  if (errno != 0 || end != s.c_str() + s.size()) return false;
-  *out = v;
-  return true;
+  const long long v = std::strtoll(s.c_str(), &end, 10);
+  if (end == last && errno == 0) {
+    *integer = v;
+    return TextNumber::Integer;
+  }
+  const double d = std::strtod(s.c_str(), &end);
+  if (end != last || std::isnan(d)) return TextNumber::None;
+  *real = d;
+  return TextNumber::Real;
 }
 
-bool parseDouble(const std::string& s, double* out) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(s.c_str(), &end);
-  if (end != s.c_str() + s.size()) return false;
-  *out = v;
-  return true;
+// The one rule for a number outside the range of the type read: it is held to the nearest end of that range.
+// NaN has no nearest end; the callers give their default for it.
+int64_t realToInt64(double d) {
+  constexpr double TWO_TO_63 = 9223372036854775808.0;
+  if (d >= TWO_TO_63) return INT64_MAX;
+  if (d < -TWO_TO_63) return INT64_MIN;
+  return static_cast<int64_t>(d);
 }
 
-int clampToInt(int64_t v) {
-  if (v > INT_MAX) return INT_MAX;
-  if (v < INT_MIN) return INT_MIN;
-  return static_cast<int>(v);
-}
+double finiteReal(double d) { return std::clamp(d, -DBL_MAX, DBL_MAX); }
+
+int clampToInt(int64_t v) { return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX)); }
 
 // Resets a statement and its bindings when the scope ends, so no read keeps a transaction open.
 class Use {
@@ -91,37 +96,14 @@ void bindText(sqlite3_stmt* st, int index, const std::string& s) {
 
 bool isDamage(int rc) { return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT; }
 
-// Puts the file in WAL mode. A folder where the journal cannot be made (read-only, full) leaves the journal mode as
-// it was instead of failing, which counts as a file that cannot be opened for writing.
-int setJournal(sqlite3* db) {
-  std::string mode;
-  int rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = lower(columnText(st, 0)); });
-  if (rc != SQLITE_OK) return rc;
-  return mode == "wal" ? SQLITE_OK : SQLITE_CANTOPEN;
-}
-
-// A path as an SQLite file: URI (for the read-only and immutable flags).
-std::string fileUri(const std::string& path, const char* query) {
-  std::string uri = "file:";
-  for (char c : path) {
-    if (c == '%' || c == '?' || c == '#') {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
-      uri += escaped;
-    } else {
-      uri += c;
-    }
-  }
-  return uri + "?" + query;
-}
-
 }  // namespace
 
 KeyValueStore* KeyValueStore::getInstance() {
   if (!instance) {
     std::string folder = s_folder.empty() ? FileUtils::getInstance()->getWritablePath() : s_folder;
     if (!folder.empty() && folder.back() != '/') folder += '/';
-    instance = new KeyValueStore(folder + FILE_NAME);
+    // No writable folder at all (FileUtils has said so): the values live in memory for the run.
+    instance = new KeyValueStore(folder.empty() ? MEMORY : folder + FILE_NAME);
   }
   return instance;
 }
@@ -158,6 +140,7 @@ void KeyValueStore::closeDatabase() {
   _st = Statements{};
   if (_db) sqlite3_close_v2(_db);
   _db = nullptr;
+  _name.reset();
 }
 
 bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damaged) {
@@ -177,46 +160,11 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   // A file that only allows reading is opened read-only without an error.
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
   sqlite3_busy_timeout(db, 2000);
-  // The file is checked before anything is written to it, so a damaged one is moved aside as it was found. A
-  // garbage file is only noticed when the first page is read, so each step is checked; a file with a sound header
-  // can still hold broken pages, and a sound file can hold a table of another shape, which would refuse or alter
-  // every write.
-  bool sound = false;
-  rc = integrityCheck(db, &sound);
-  // Checking a file of a few settings needs little memory; a page whose header claims a huge size makes the check
-  // run out of it. That is a broken file, not a folder that refuses writes.
-  if (rc == SQLITE_NOMEM) {
-    _damage = "broken pages (checking them ran out of memory)";
-    *damaged = true;
-    return fail(SQLITE_CORRUPT);
+  rc = prepareForWriting(db, &_damage);
+  if (rc != SQLITE_OK) {
+    *damaged = !_damage.empty();
+    return fail(rc);
   }
-  if (rc != SQLITE_OK) return fail(rc);
-  if (!sound) {
-    _damage = "broken pages";
-    *damaged = true;
-    return fail(SQLITE_CORRUPT);
-  }
-  for (int pass = 0; pass < 2; ++pass) {
-    bool ours = false;
-    rc = inspectTable(db, &ours, &_damage);
-    if (rc != SQLITE_OK) return fail(rc);
-    if (ours) break;
-    // A file without the table (new, or emptied) gets it; any other difference is damage.
-    if (pass == 1 || _damage != NO_TABLE) {
-      *damaged = true;
-      return fail(SQLITE_CORRUPT);
-    }
-    _damage.clear();
-    rc = setJournal(db);
-    if (rc != SQLITE_OK) return fail(rc);
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr,
-                      nullptr);
-    if (rc != SQLITE_OK) return fail(rc);
-  }
-  rc = setJournal(db);
-  if (rc != SQLITE_OK) return fail(rc);
-  rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-  if (rc != SQLITE_OK) return fail(rc);
   const std::pair<sqlite3_stmt**, const char*> statements[] = {
       {&_st.select, "SELECT value FROM kv WHERE key = ?1"},
       {&_st.upsert, "INSERT OR REPLACE INTO kv(key, value) VALUES(?1, ?2)"},
@@ -229,7 +177,7 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   for (const auto& [st, sql] : statements) {
     rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, st, nullptr);
     if (rc != SQLITE_OK) {
-      log::error("KeyValueStore: cannot prepare \"%s\" on %s: %s", sql, path.c_str(), sqlite3_errmsg(db));
+      log::error("KeyValueStore: cannot prepare \"%s\" on %s: %s", sql, _file.c_str(), sqlite3_errmsg(db));
       _db = db;
       closeDatabase();
       *code = rc;
@@ -241,26 +189,47 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
 }
 
 bool KeyValueStore::openFile(int* code, bool* damaged) {
-  if (openWritable(_file, code, damaged)) return true;
-  if (!*damaged || !fileExists(_file)) return false;
-  moveAside(_file);
-  if (_movedAside.empty()) return false;
+  *damaged = false;
+  _blocked = setAsideNonRegular();
+  // The name SQLite knows the file by lives as long as the connection.
+  _name = std::make_unique<SqliteFileName>(_file);
+  if (_blocked.empty() && _name->get().empty()) _blocked = _name->why();
+  auto fail = [&] {
+    _name.reset();
+    return false;
+  };
+  if (!_blocked.empty()) {
+    *code = SQLITE_CANTOPEN;
+    return fail();
+  }
+  if (openWritable(_name->get(), code, damaged)) return true;
+  if (!*damaged || !store_files::exists(_file)) return fail();
+  std::string error;
+  if (!moveAside(_file, &error)) {
+    log::error("KeyValueStore: cannot move the damaged store %s aside: %s", _file.c_str(), error.c_str());
+    return fail();
+  }
   log::error("KeyValueStore: %s is damaged (%s); moved it to %s and started a fresh store", _file.c_str(),
              _damage.empty() ? sqlite3_errstr(*code) : _damage.c_str(), _movedAside.c_str());
-  return openWritable(_file, code, damaged);
+  return openWritable(_name->get(), code, damaged) || fail();
 }
 
 bool KeyValueStore::loadReadOnly(const std::string& path) {
-  if (!fileExists(path)) return false;
+  if (!store_files::exists(path) || store_files::isNonRegular(path)) return false;
   // "mode=ro" reads the journal as well; "immutable" does without the journal's shared index (which a read-only
-  // folder may not let SQLite create), so it is only used when there is no journal holding newer commits.
+  // folder may not let SQLite create), so it is only used when there is no journal holding newer commits. A side
+  // file that is not a regular file holds no commit and must not be opened: only "immutable" opens none.
   struct stat wal {};
-  const bool journal = ::stat((path + "-wal").c_str(), &wal) == 0 && wal.st_size > 0;
+  const bool journal = ::stat((path + "-wal").c_str(), &wal) == 0 && S_ISREG(wal.st_mode) && wal.st_size > 0;
+  const bool sideFilesUsable = store_files::nonRegularSideFile(path).empty();
+  const SqliteFileName name(path);
+  if (name.get().empty()) return false;
   for (const char* query : {"mode=ro", "immutable=1"}) {
+    if (!sideFilesUsable && std::strcmp(query, "mode=ro") == 0) continue;
     if (journal && std::strcmp(query, "immutable=1") == 0) break;
     sqlite3* db = nullptr;
     std::map<std::string, Value> values;
-    bool ok = sqlite3_open_v2(fileUri(path, query).c_str(), &db,
+    bool ok = sqlite3_open_v2(fileUri(name.get(), query).c_str(), &db,
                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
     bool sound = false, ours = false;
     std::string why;
@@ -293,24 +262,34 @@ bool KeyValueStore::loadReadOnly(const std::string& path) {
   return false;
 }
 
-void KeyValueStore::moveAside(const std::string& path) {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
-  std::string target = path + ".corrupt-" + stamp;
-  for (int n = 2; fileExists(target); ++n) target = path + ".corrupt-" + stamp + "-" + std::to_string(n);
-  if (std::rename(path.c_str(), target.c_str()) != 0) {
-    log::error("KeyValueStore: cannot move the damaged store %s aside: %s", path.c_str(), std::strerror(errno));
-    return;
-  }
+bool KeyValueStore::moveAside(const std::string& path, std::string* error) {
+  const std::string target = store_files::moveAside(path, error);
+  if (target.empty()) return false;
   // The journal files belong to the damaged file; a fresh store must not replay them.
-  for (const char* suffix : {"-wal", "-shm"}) {
+  for (const char* suffix : store_files::SIDE_SUFFIXES) {
     std::string side = path + suffix;
-    if (fileExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
+    if (store_files::exists(side)) std::rename(side.c_str(), (target + suffix).c_str());
   }
   _movedAside = target;
+  return true;
+}
+
+std::string KeyValueStore::setAsideNonRegular() {
+  std::string error;
+  if (store_files::isNonRegular(_file)) {
+    if (!moveAside(_file, &error)) return _file + " is not a regular file and cannot be moved aside: " + error;
+    log::error("KeyValueStore: %s is not a regular file; moved it to %s and started a fresh store", _file.c_str(),
+               _movedAside.c_str());
+  }
+  for (const char* suffix : store_files::SIDE_SUFFIXES) {
+    const std::string side = _file + suffix;
+    if (!store_files::isNonRegular(side)) continue;
+    const std::string target = store_files::moveAside(side, &error);
+    if (target.empty()) return side + " is not a regular file and cannot be moved aside: " + error;
+    log::error("KeyValueStore: %s is not a regular file; moved it to %s (the store's saved values are kept)",
+               side.c_str(), target.c_str());
+  }
+  return "";
 }
 
 void KeyValueStore::open(const std::string& path) {
@@ -319,22 +298,28 @@ void KeyValueStore::open(const std::string& path) {
   _movedAside.clear();
   _pending.clear();
   _unsavedReported = false;
+  _persistAgain = false;
+  _blocked.clear();
+  // No folder to keep a file in: the values live in memory for the run (FileUtils has said why).
+  if (path == MEMORY) return;
   int code = SQLITE_OK;
   bool damaged = false;
   if (openFile(&code, &damaged)) return;
   // The values of a damaged file are not trusted; those of a sound one that cannot be written are kept readable.
   if (!damaged) loadReadOnly(path);
   _path = MEMORY;
-  reportUnsaved(sqlite3_errstr(code));
+  reportUnsaved(unsavedReason(code));
 }
 
-void KeyValueStore::reportUnsaved(const char* why) {
+std::string KeyValueStore::unsavedReason(int code) const { return _blocked.empty() ? sqlite3_errstr(code) : _blocked; }
+
+void KeyValueStore::reportUnsaved(const std::string& why) {
   if (_unsavedReported) return;
   _unsavedReported = true;
   log::error(
       "KeyValueStore: cannot write %s (%s); progress cannot be saved for now: the saved values and every "
       "change are kept in memory and saved at the next flush that can write",
-      _file.c_str(), why);
+      _file.c_str(), why.c_str());
 }
 
 bool KeyValueStore::commitPending(int* code) {
@@ -393,16 +378,24 @@ KeyValueStore::Kind KeyValueStore::lookup(const std::string& key, int64_t* i, do
   }
 }
 
+// Every typed read follows one rule: a number beyond the range of the type asked for is held to the nearest end
+// of that range, whatever form it is stored in; what is no number (NaN, text that does not read whole) gives `def`.
+
 bool KeyValueStore::getBool(const std::string& key, bool def) {
   int64_t i = 0;
   double d = 0;
   std::string s;
   switch (lookup(key, &i, &d, &s)) {
     case Kind::Integer: return i != 0;
-    case Kind::Real: return d != 0;
+    case Kind::Real: return std::isnan(d) ? def : d != 0;
     case Kind::Text:
-      if (s == "true" || s == "1") return true;
-      if (s == "false" || s == "0") return false;
+      if (s == "true") return true;
+      if (s == "false") return false;
+      switch (parseNumber(s, &i, &d)) {
+        case TextNumber::Integer: return i != 0;
+        case TextNumber::Real: return d != 0;
+        case TextNumber::None: return def;
+      }
       return def;
     case Kind::Missing: break;
   }
@@ -415,10 +408,14 @@ int64_t KeyValueStore::getInt64(const std::string& key, int64_t def) {
   std::string s;
   switch (lookup(key, &i, &d, &s)) {
     case Kind::Integer: return i;
-    case Kind::Real:
-      if (!std::isfinite(d) || d >= 9.2e18 || d <= -9.2e18) return def;
-      return static_cast<int64_t>(d);
-    case Kind::Text: return parseInt64(s, &i) ? i : def;
+    case Kind::Real: return std::isnan(d) ? def : realToInt64(d);
+    case Kind::Text:
+      switch (parseNumber(s, &i, &d)) {
+        case TextNumber::Integer: return i;
+        case TextNumber::Real: return realToInt64(d);
+        case TextNumber::None: return def;
+      }
+      return def;
     case Kind::Missing: break;
   }
   return def;
@@ -433,15 +430,23 @@ double KeyValueStore::getDouble(const std::string& key, double def) {
   std::string s;
   switch (lookup(key, &i, &d, &s)) {
     case Kind::Integer: return static_cast<double>(i);
-    case Kind::Real: return d;
-    case Kind::Text: return parseDouble(s, &d) ? d : def;
+    case Kind::Real: return std::isnan(d) ? def : finiteReal(d);
+    case Kind::Text:
+      switch (parseNumber(s, &i, &d)) {
+        case TextNumber::Integer: return static_cast<double>(i);
+        case TextNumber::Real: return finiteReal(d);
+        case TextNumber::None: return def;
+      }
+      return def;
     case Kind::Missing: break;
   }
   return def;
 }
 
 float KeyValueStore::getFloat(const std::string& key, float def) {
-  return static_cast<float>(getDouble(key, static_cast<double>(def)));
+  // Held to float's range first: converting a double beyond it is undefined.
+  const double d = getDouble(key, static_cast<double>(def));
+  return static_cast<float>(std::clamp(d, -static_cast<double>(FLT_MAX), static_cast<double>(FLT_MAX)));
 }
 
 std::string KeyValueStore::getString(const std::string& key, const std::string& def) {
@@ -494,19 +499,48 @@ bool KeyValueStore::contains(const std::string& key) {
 
 void KeyValueStore::remove(const std::string& key) { put(key, Value{}); }
 
+void KeyValueStore::setPersistence(std::function<void()> persist) { s_persist = std::move(persist); }
+
+void KeyValueStore::persisted() {
+  _persistAgain = false;
+  if (_unsavedReported && _path != MEMORY) {
+    _unsavedReported = false;
+    log::info("KeyValueStore: %s can be saved again; the values kept are saved", _file.c_str());
+  }
+}
+
+void KeyValueStore::persistFailed(const std::string& why) {
+  _persistAgain = true;
+  reportUnsaved(why.c_str());
+}
+
 void KeyValueStore::flush() {
-  if (_pending.empty()) return;
+  if (_file == MEMORY) return;
+  if (_pending.empty()) {
+    if (_persistAgain && s_persist && _path != MEMORY) s_persist();
+    return;
+  }
   int code = SQLITE_OK;
   if (!_db) {
     bool damaged = false;
     if (!openFile(&code, &damaged)) {
-      reportUnsaved(sqlite3_errstr(code));
+      reportUnsaved(unsavedReason(code));
       return;
     }
     _path = _file;
   }
   if (!commitPending(&code)) {
     reportUnsaved(sqlite3_errstr(code));
+    return;
+  }
+  // Saved only once the copy is made: persisted() says so then. The journal is folded into the file first, so the
+  // copy is the store's own file and an empty journal, however many commits came before.
+  if (s_persist) {
+    if (sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) != SQLITE_OK) {
+      log::warnOnce("store-checkpoint", "KeyValueStore: cannot fold the journal into %s (%s); the copy takes both",
+                    _file.c_str(), sqlite3_errmsg(_db));
+    }
+    s_persist();
     return;
   }
   if (_unsavedReported) {

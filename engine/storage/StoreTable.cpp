@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 namespace engine::store_table {
@@ -108,6 +109,74 @@ int integrityCheck(sqlite3* db, bool* ok) {
   int rc = eachRow(db, "PRAGMA integrity_check", [&](sqlite3_stmt* st) { lines.push_back(columnText(st, 0)); });
   *ok = rc == SQLITE_OK && lines.size() == 1 && lines[0] == "ok";
   return rc;
+}
+
+namespace {
+
+// Puts the file in WAL mode. A folder where the journal cannot be made (read-only, full) leaves the journal mode as
+// it was instead of failing, which counts as a file that cannot be opened for writing.
+int setJournal(sqlite3* db) {
+  std::string mode;
+  int rc = eachRow(db, "PRAGMA journal_mode=WAL", [&](sqlite3_stmt* st) { mode = lower(columnText(st, 0)); });
+  if (rc != SQLITE_OK) return rc;
+  return mode == "wal" ? SQLITE_OK : SQLITE_CANTOPEN;
+}
+
+}  // namespace
+
+int prepareForWriting(sqlite3* db, std::string* damage) {
+  damage->clear();
+  // The file is checked before anything is written to it, so a damaged one is moved aside as it was found. A
+  // garbage file is only noticed when the first page is read, so each step is checked; a file with a sound header
+  // can still hold broken pages, and a sound file can hold a table of another shape, which would refuse or alter
+  // every write.
+  bool sound = false;
+  int rc = integrityCheck(db, &sound);
+  // Checking a file of a few settings needs little memory; a page whose header claims a huge size makes the check
+  // run out of it. That is a broken file, not a folder that refuses writes.
+  if (rc == SQLITE_NOMEM) {
+    *damage = "broken pages (checking them ran out of memory)";
+    return SQLITE_CORRUPT;
+  }
+  if (rc != SQLITE_OK) return rc;
+  if (!sound) {
+    *damage = "broken pages";
+    return SQLITE_CORRUPT;
+  }
+  for (int pass = 0; pass < 2; ++pass) {
+    bool ours = false;
+    std::string why;
+    rc = inspectTable(db, &ours, &why);
+    if (rc != SQLITE_OK) return rc;
+    if (ours) break;
+    // A file without the table (new, or emptied) gets it; any other difference is damage.
+    if (pass == 1 || why != NO_TABLE) {
+      *damage = why;
+      return SQLITE_CORRUPT;
+    }
+    rc = setJournal(db);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr,
+                      nullptr);
+    if (rc != SQLITE_OK) return rc;
+  }
+  rc = setJournal(db);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+}
+
+std::string fileUri(const std::string& path, const char* query) {
+  std::string uri = "file:";
+  for (char c : path) {
+    if (c == '%' || c == '?' || c == '#') {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      uri += escaped;
+    } else {
+      uri += c;
+    }
+  }
+  return uri + "?" + query;
 }
 
 }  // namespace engine::store_table

@@ -1,6 +1,6 @@
 #pragma once
-// Inspection of the settings store's SQLite file: rows of a statement, the integrity check, and whether its table
-// is the one the store reads and writes.
+// Inspection of the settings store's SQLite file: rows of a statement, the integrity check, whether its table is
+// the one the store reads and writes, and readying a sound one for writing.
 
 #include <functional>
 #include <string>
@@ -24,5 +24,12 @@ int eachRow(sqlite3* db, const char* sql, const std::function<void(sqlite3_stmt*
 int integrityCheck(sqlite3* db, bool* ok);
 // SQLITE_OK when the table could be inspected; `ours` says whether it is the store's, `why` what differs.
 int inspectTable(sqlite3* db, bool* ours, std::string* why);
+// Makes a file opened for writing ready for the store: checks its pages and its table before anything is written
+// (so a damaged file is moved aside as it was found), gives a new or emptied file the table, and puts it in WAL
+// mode with full syncs. SQLITE_OK when ready; else the code, and when the file itself is damaged SQLITE_CORRUPT
+// with `damage` saying what is wrong ("" otherwise).
+int prepareForWriting(sqlite3* db, std::string* damage);
+// A path as an SQLite file: URI with `query` (for the read-only and immutable flags).
+std::string fileUri(const std::string& path, const char* query);
 
 }  // namespace engine::store_table

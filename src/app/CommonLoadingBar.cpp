@@ -10,8 +10,10 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Layout.h"
+#include "game/ResourceHelper.h"
 
-CommonLoadingBar::CommonLoadingBar() : BasePopup(PopupType::LOADING_BAR) {}
+CommonLoadingBar::CommonLoadingBar()
+    : BasePopup(PopupType::LOADING_BAR), message(ResourceHelper::getLocalizedText("CONNECT", "연결 중")) {}
 
 CommonLoadingBar* CommonLoadingBar::create() {
   auto* bar = new (std::nothrow) CommonLoadingBar();
@@ -37,7 +39,7 @@ void CommonLoadingBar::initBackgroundView() {
 void CommonLoadingBar::initContentView() {
   BasePopup::initContentView();
   const engine::Size win = engine::Director::getInstance()->getWinSize();
-  label = engine::Label::createWithTTF(message, constants::FONT_COMMODORE, FONT_SIZE);
+  label = engine::Label::createWithTTF(message, ResourceHelper::getLocalizedFont(constants::FONT_COMMODORE), FONT_SIZE);
   if (label) {
     label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     label->setPosition(win.width * 0.5f, win.height * 0.5f);

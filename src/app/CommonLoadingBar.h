@@ -1,6 +1,7 @@
 #pragma once
-// A full-screen wait overlay: a dim backdrop and "CONNECT" followed by zero to three dots in turn. It blocks
-// touches from the moment it is shown, and can hold back its own appearance so that a short wait shows nothing.
+// A full-screen wait overlay: a dim backdrop and "CONNECT" ("연결 중" for a Korean player) followed by zero to three
+// dots in turn. It blocks touches from the moment it is shown, and can hold back its own appearance so that a short
+// wait shows nothing.
 
 #include <string>
 
@@ -55,6 +56,6 @@ private:
   bool showing = false;
   float uiDelay = 0;
   int dotCount = 0;
-  std::string message = "CONNECT";
+  std::string message;             // "CONNECT" in the player's language
   engine::Label* label = nullptr;  // child of the content view
 };

@@ -57,6 +57,8 @@ inline constexpr const char* ANIMATION_RUN = "run";
 inline constexpr const char* FONT_COMMODORE = "fonts/Commodore.ttf";
 inline constexpr const char* FONT_SABO_FILLED = "fonts/Sabo-Filled.otf";
 inline constexpr const char* FONT_ROBOTO_BLACK = "fonts/Roboto-Black.ttf";
+// The rounded face with Hangul and Latin: the game's own words for a Korean player (the Latin faces have no Hangul)
+inline constexpr const char* FONT_ROUNDED_HANGUL = "fonts/Rounded-Hangul.ttf";
 
 // Sounds
 inline constexpr const char* SOUND_BGM_01 = "sounds/bgm_01.mp3";

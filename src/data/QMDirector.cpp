@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/Constants.h"
+#include "data/StoredNumber.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/Log.h"
@@ -25,11 +25,6 @@ namespace {
 
 QMDirector* instance = nullptr;
 constexpr const char* kDateFormat = "%Y-%m-%d";
-
-int64_t storedSeconds(const char* key) {
-  // Not a number reads as 0.
-  return QMStringUtils::toNumber<long>(engine::KeyValueStore::getInstance()->getString(key, ""));
-}
 
 engine::Size frameSize() {
   auto* director = engine::Director::getInstance();
@@ -82,12 +77,11 @@ void QMDirector::end() {
 
 void QMDirector::countRun() {
   auto* store = engine::KeyValueStore::getInstance();
-  const int count = store->getInt(KEY_RUN_COUNT, 0);
-  // A damaged store may hold the largest int; the count stays there instead of wrapping negative.
-  store->setInt(KEY_RUN_COUNT, count < std::numeric_limits<int>::max() ? count + 1 : count);
+  const int count = stored_number::addOne(KEY_RUN_COUNT);
   const double now = QMSystemUtils::getCurrentTimeSeconds();
   const std::string text = QMStringUtils::toString<long>(static_cast<long>(now));
-  if (count == 0) store->setString(KEY_FIRST_RUN_TIME, text);
+  // A damaged count reads as 0 too: the first launch's time is kept unless none was saved.
+  if (count == 0 && stored_number::seconds(KEY_FIRST_RUN_TIME) == 0) store->setString(KEY_FIRST_RUN_TIME, text);
   store->setString(KEY_LAST_RUN_TIME, text);
   const std::string today = QMSystemUtils::timeToString(now, kDateFormat);
   const std::string stored = store->getString(KEY_TODAY_DATE, "");
@@ -131,15 +125,15 @@ void QMDirector::onEvent(const std::string& eventName) {
   }
 }
 
-int QMDirector::getRunCount() { return engine::KeyValueStore::getInstance()->getInt(KEY_RUN_COUNT, 0); }
+int QMDirector::getRunCount() { return stored_number::count(KEY_RUN_COUNT); }
 
 bool QMDirector::isFirstRun() { return getRunCount() == 1; }
 
 bool QMDirector::isTodayFirstRun() { return getInstance()->todayFirstRun; }
 
-int64_t QMDirector::getFirstRunTime() { return storedSeconds(KEY_FIRST_RUN_TIME); }
+int64_t QMDirector::getFirstRunTime() { return stored_number::seconds(KEY_FIRST_RUN_TIME); }
 
-int64_t QMDirector::getLastRunTime() { return storedSeconds(KEY_LAST_RUN_TIME); }
+int64_t QMDirector::getLastRunTime() { return stored_number::seconds(KEY_LAST_RUN_TIME); }
 
 std::string QMDirector::getTodayDate() { return engine::KeyValueStore::getInstance()->getString(KEY_TODAY_DATE, ""); }
 

@@ -1,11 +1,13 @@
 #include "data/RankingManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "data/StoredNumber.h"
 #include "engine/base/Log.h"
 #include "engine/storage/KeyValueStore.h"
 #include "library/QMJSON.h"
@@ -14,10 +16,12 @@ namespace {
 
 RankingManager* instance = nullptr;
 
+// A number beyond int is held to its nearest end, as the store's own reads hold them; anything else reads as 0.
 int intMember(const rapidjson::Value& object, const char* name) {
   auto it = object.FindMember(name);
-  if (it == object.MemberEnd() || !it->value.IsInt()) return 0;
-  return it->value.GetInt();
+  if (it == object.MemberEnd() || !it->value.IsNumber()) return 0;
+  if (it->value.IsInt()) return it->value.GetInt();
+  return static_cast<int>(std::clamp(it->value.GetDouble(), double(INT_MIN), double(INT_MAX)));
 }
 
 std::string stringMember(const rapidjson::Value& object, const char* name) {
@@ -99,11 +103,11 @@ void RankingManager::sort(std::vector<RankingRecord>& list) {
   for (size_t i = 0; i < list.size(); ++i) list[i].ranking = static_cast<int32_t>(i + 1);
 }
 
-int RankingManager::getBestScore() { return engine::KeyValueStore::getInstance()->getInt(KEY_BEST_SCORE, 0); }
+int RankingManager::getBestScore() { return stored_number::count(KEY_BEST_SCORE); }
 
 bool RankingManager::setBestScore(int score) {
   auto* store = engine::KeyValueStore::getInstance();
-  if (store->getInt(KEY_BEST_SCORE, 0) >= score) return false;
+  if (getBestScore() >= score) return false;
   store->setInt(KEY_BEST_SCORE, score);
   store->flush();
   return true;

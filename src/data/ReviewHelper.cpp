@@ -1,6 +1,7 @@
 #include "data/ReviewHelper.h"
 
 #include "data/QMDirector.h"
+#include "data/StoredNumber.h"
 #include "engine/storage/KeyValueStore.h"
 #include "library/QMStringUtils.h"
 #include "library/QMSystemUtils.h"
@@ -51,9 +52,7 @@ bool ReviewHelper::isReviewAlertEnabled() {
   return allowed;
 }
 
-int64_t ReviewHelper::getLastReviewAlertTime() {
-  return QMStringUtils::toNumber<long>(engine::KeyValueStore::getInstance()->getString(KEY_REVIEW_ALERT_TIME, ""));
-}
+int64_t ReviewHelper::getLastReviewAlertTime() { return stored_number::seconds(KEY_REVIEW_ALERT_TIME); }
 
 void ReviewHelper::showReviewPopup(const std::function<void()>& callback) {
   auto* store = engine::KeyValueStore::getInstance();

@@ -10,6 +10,7 @@
 #include "data/GameConfiguration.h"
 #include "data/QMDirector.h"
 #include "data/ReviewHelper.h"
+#include "data/StoredNumber.h"
 #include "engine/base/Log.h"
 #include "engine/event/EventDispatcher.h"
 #include "engine/platform/Application.h"
@@ -29,9 +30,9 @@ void writeCoin(int coin) {
   engine::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(constants::EVENT_UPDATE_USER_COIN);
 }
 
-// A balance worked out in 64 bits, held to the range the store keeps: a huge earn (or a spend of a negative
-// amount) saturates instead of wrapping round to a negative balance.
-int clampBalance(int64_t balance) { return static_cast<int>(std::clamp<int64_t>(balance, INT_MIN, INT_MAX)); }
+// A balance worked out in 64 bits, held to 0 … INT_MAX: a huge earn (or a spend of a negative amount) saturates
+// instead of wrapping round, and an earn of a negative amount stops at an empty purse.
+int clampBalance(int64_t balance) { return static_cast<int>(std::clamp<int64_t>(balance, 0, INT_MAX)); }
 
 // The review popup's "go": never offer the prompt again and open the store page.
 void goToStore() {
@@ -87,9 +88,7 @@ void User::resetClearStage() {
   store->flush();
 }
 
-int User::getCoin() {
-  return engine::KeyValueStore::getInstance()->getInt(KEY_COIN, GameConfiguration::getInstance()->getFirstCoin());
-}
+int User::getCoin() { return stored_number::count(KEY_COIN, GameConfiguration::getInstance()->getFirstCoin()); }
 
 void User::setCoin(int coin) { writeCoin(coin); }
 

@@ -8,5 +8,6 @@ list(APPEND GAME_SOURCES
   data/QMSecurity.cpp
   data/RankingManager.cpp
   data/ReviewHelper.cpp
+  data/StoredNumber.cpp
   data/User.cpp
 )

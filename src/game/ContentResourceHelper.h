@@ -13,7 +13,8 @@ public:
 
   // Nothing to preload: backgrounds are loaded when a stage shows them.
   void preload() {}
-  // Full paths of "content/tress_game_bg_%02d.png" for 01, 02 … up to the first missing one.
+  // Full paths of "content/tress_game_bg_%02d.png" for 01, 02 … up to the first missing one, at most 99 (one line
+  // for the process says so when more are there).
   std::vector<std::string> getStageBackgrounds() const;
   // One of them, uniformly; "" when there is none.
   std::string getRandomStageBackground() const;

@@ -76,12 +76,20 @@ void Database::parseCustomerJson() {
   }
 }
 
+namespace {
+
+std::string stageFilePath(int n) {
+  char name[32];
+  std::snprintf(name, sizeof(name), "stage_%03d.json", n);
+  return std::string(constants::DIR_CONTENT_DATA) + name;
+}
+
+}  // namespace
+
 void Database::parseStageJson() {
   stages.clear();
   for (int n = 1; n <= MAX_STAGES; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof(name), "stage_%03d.json", n);
-    const std::string path = std::string(constants::DIR_CONTENT_DATA) + name;
+    const std::string path = stageFilePath(n);
     if (!engine::FileUtils::getInstance()->isFileExist(path)) break;
     std::string error;
     rapidjson::Document document = QMJSON::parse(QMStringUtils::readTextFile(path), &error);
@@ -106,6 +114,11 @@ void Database::parseStageJson() {
     }
     stage.missionPointSize = stage.stage <= LAST_WIDE_HIT_STAGE ? WIDE_MISSION_POINT_SIZE : NARROW_MISSION_POINT_SIZE;
     stages.push_back(stage);
+  }
+  if (stages.size() == size_t(MAX_STAGES) &&
+      engine::FileUtils::getInstance()->isFileExist(stageFilePath(MAX_STAGES + 1))) {
+    engine::log::warn("content: %s and the stage files after it are not read: at most %d stages are loaded",
+                      stageFilePath(MAX_STAGES + 1).c_str(), MAX_STAGES);
   }
   std::stable_sort(stages.begin(), stages.end(),
                    [](const StageData& a, const StageData& b) { return a.stage < b.stage; });

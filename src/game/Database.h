@@ -13,7 +13,8 @@ public:
   static void destroyInstance();
 
   // Reads "content/data/customer.json", then the stage files "content/data/stage_%03d.json" (001, 002 … up to the
-  // first missing one), sorts the stages and gives each a drawn background, customer and body colour.
+  // first missing one, at most 9,999; one line says so when more are there), sorts the stages and gives each a
+  // drawn background, customer and body colour.
   void init();
   void parseCustomerJson();
   void parseStageJson();

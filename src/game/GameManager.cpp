@@ -6,6 +6,7 @@
 #include "app/Constants.h"
 #include "data/GameConfiguration.h"
 #include "data/RankingManager.h"
+#include "data/StoredNumber.h"
 #include "data/User.h"
 #include "engine/storage/KeyValueStore.h"
 #include "game/Database.h"
@@ -66,7 +67,7 @@ void GameManager::setScore(int value) {
 
 void GameManager::addScore(int value) { setScore(score + value); }
 
-int GameManager::getPlayCount() { return engine::KeyValueStore::getInstance()->getInt(KEY_PLAY_COUNT, 0); }
+int GameManager::getPlayCount() { return stored_number::count(KEY_PLAY_COUNT); }
 
 bool GameManager::isPlaying() const {
   return hasState(GameState::PLAYING) && (state & (GameState::PAUSED | GameState::OVER | GameState::RESULT)) == 0;
@@ -83,9 +84,8 @@ void GameManager::onGameStart() {
   quelmar::Log::d("GameManager::onGameStart start");
   self->eventDispatcher->dispatchOnGameReset();
   onStageChanged();
-  auto* store = engine::KeyValueStore::getInstance();
-  store->setInt(KEY_PLAY_COUNT, store->getInt(KEY_PLAY_COUNT, 0) + 1);
-  store->flush();
+  stored_number::addOne(KEY_PLAY_COUNT);
+  engine::KeyValueStore::getInstance()->flush();
   self->state = GameState::PLAYING;
   self->eventDispatcher->dispatchOnGameStart();
   quelmar::Log::d("GameManager::onGameStart end");

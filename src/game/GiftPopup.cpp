@@ -8,6 +8,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/ResourceHelper.h"
 #include "library/QMButton.h"
 #include "popups/PopupCatchers.h"
 
@@ -52,7 +53,7 @@ void GiftPopup::buildPanel() {
   addContentChild(panel, 0, -1);
   const engine::Size size = panel->getContentSize();
 
-  if (auto* title = engine::Sprite::create(folder + "VLX_popup_title_boost.png")) {
+  if (auto* title = engine::Sprite::create(ResourceHelper::getTranslatedImage(folder + "VLX_popup_title_boost.png"))) {
     title->setPosition(size.width * 0.5f, size.height - 65);
     panel->addChild(title);
   }
@@ -65,7 +66,7 @@ void GiftPopup::buildPanel() {
     amount->setTag(TAG_AMOUNT);
     panel->addChild(amount);
   }
-  if (auto* boost = QMButton::create(folder + "btn_boost.png", engine::Size())) {
+  if (auto* boost = QMButton::create(ResourceHelper::getTranslatedImage(folder + "btn_boost.png"), engine::Size())) {
     boost->setZoomScale(0);
     boost->setAnchorPoint(Vec2(0.5f, 0.5f));
     boost->setPosition(size.width * 0.5f, 95);

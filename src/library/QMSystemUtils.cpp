@@ -2,6 +2,10 @@
 
 #include <sys/time.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "engine/scene/Director.h"
 
 namespace {
@@ -16,7 +20,17 @@ std::function<double()>& testClock() {
 void QMSystemUtils::exitApp() { engine::Director::getInstance()->end(); }
 
 std::string QMSystemUtils::timeToString(double seconds, const std::string& format) {
-  std::time_t t = static_cast<std::time_t>(seconds);
+  // Held to the years 1 to 9999, which every time zone can show as a date, so a stored time at the edge of its
+  // type (or beyond a time_t) becomes the calendar's first or last day instead of wrapping round; NaN is the epoch.
+  constexpr double ZONE_MARGIN = 14 * 3600.0;
+  constexpr double FIRST_SECOND = -62135596800.0 + ZONE_MARGIN;  // 0001-01-01 00:00:00 UTC, and a zone
+  constexpr double LAST_SECOND = 253402300799.0 - ZONE_MARGIN;   // 9999-12-31 23:59:59 UTC, less a zone
+  // A time_t of 32 bits (the web build's) ends in 2038: the calendar ends there, rather than the cast overflowing.
+  constexpr double TYPE_FIRST = double(std::numeric_limits<std::time_t>::min()) + ZONE_MARGIN;
+  constexpr double TYPE_LAST = double(std::numeric_limits<std::time_t>::max()) - ZONE_MARGIN;
+  if (std::isnan(seconds)) seconds = 0;
+  std::time_t t = static_cast<std::time_t>(
+      std::clamp(seconds, std::max(FIRST_SECOND, TYPE_FIRST), std::min(LAST_SECOND, TYPE_LAST)));
   std::tm local{};
   localtime_r(&t, &local);
   return timeToString(local, format);

@@ -9,7 +9,8 @@ class QMSystemUtils {
 public:
   // Ends the engine's main loop, which ends the application.
   static void exitApp();
-  // Local time of `seconds` since the epoch, formatted with strftime; at most 79 characters ("" when longer).
+  // Local time of `seconds` since the epoch (held to the years 1 to 9999; NaN is the epoch), formatted with
+  // strftime; at most 79 characters ("" when longer).
   static std::string timeToString(double seconds, const std::string& format);
   static std::string timeToString(const std::tm& time, const std::string& format);
   // Local broken-down time of now.

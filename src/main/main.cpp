@@ -2,8 +2,9 @@
 // generator, the audio backend and the platform (SDL window, or the scripted headless driver), then runs the
 // game's application object.
 //
-// Exit status: 0 normally, 1 when a scenario expectation fails, the window cannot open or --autoplay leaves a
-// stage uncleared, 2 for a bad command line or a malformed script.
+// Exit status: 0 normally (and when the game already runs on the data folder: that launch ends at once), 1 when a
+// scenario expectation fails, the window cannot open or --autoplay leaves a stage uncleared, 2 for a bad command line
+// or a malformed script.
 
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/GLViewHeadless.h"
 #include "engine/platform/headless/HeadlessDriver.h"
@@ -42,7 +44,18 @@ std::string absoluteFolder(const std::string& folder) {
   return path.empty() ? folder : path.string();
 }
 
-void choosePlatform(const engine::LaunchOptions& options) {
+// The window's icon: the hicolor theme's 128 px picture of the game, found from the executable as its assets are:
+// icons/ next to it (a build folder links the tree's there), else the theme the package installs beside it.
+std::string windowIconFile() {
+  const std::string exe = engine::FileUtils::executableFolder();
+  const std::string picture = "hicolor/128x128/apps/" TRESSMOOR_APP_ID ".png";
+  const std::string besideExe = exe + "icons/" + picture;
+  std::error_code ignored;
+  if (std::filesystem::is_regular_file(besideExe, ignored)) return besideExe;
+  return exe + TRESSMOOR_INSTALLED_ICONS_FROM_BIN "/" + picture;
+}
+
+void choosePlatform(const engine::LaunchOptions& options, engine::InstanceLock* instance) {
   float width = 0, height = 0;
   engine::frameSizeForDevice(options.device, &width, &height);
   if (options.headless) {
@@ -61,9 +74,13 @@ void choosePlatform(const engine::LaunchOptions& options) {
   }
   // The first frame has no sound: the sound device opens (on the backend's own thread) once it is shown, and
   // takes over what was preloaded until then. Without a display there is no first frame and no device.
-  engine::Application::setPlatform(std::make_unique<engine::DesktopPlatform>([] {
-    if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
-  }));
+  // Once the window is shown, a later launch on the same data folder brings it to the front.
+  engine::Application::setPlatform(std::make_unique<engine::DesktopPlatform>(
+      [instance] {
+        if (auto backend = engine::SdlAudioBackend::create()) engine::AudioEngine::setBackend(std::move(backend));
+        if (instance) instance->listenForShowRequests();
+      },
+      [instance] { return instance && instance->takeShowRequest(); }, windowIconFile()));
 }
 
 }  // namespace
@@ -96,7 +113,21 @@ int main(int argc, char** argv) {
   if (!options.dataDir.empty()) files->setWritablePath(options.dataDir);
   if (!options.cacheDir.empty()) files->setCachePath(options.cacheDir);
 
-  choosePlatform(options);
+  // One game at a time on a data folder (InstanceLock.h): a second launch brings the first one's window to the
+  // front where it has one, says so, and ends without touching the saved game.
+  std::unique_ptr<engine::InstanceLock> instance;
+  if (const std::string folder = files->getWritablePath(); !folder.empty()) {
+    instance = std::make_unique<engine::InstanceLock>(folder);
+  }
+  if (instance && instance->getState() == engine::InstanceLock::State::HeldElsewhere) {
+    const bool shown = instance->askHolderToShow();
+    std::fprintf(stderr, "tressmoor: already running on the data folder %s; %s\n", instance->getFolder().c_str(),
+                 shown ? "its window is brought to the front" : "this launch ends");
+    engine::FileUtils::destroyInstance();
+    return 0;
+  }
+
+  choosePlatform(options, instance.get());
   installDeveloperTools();
   int status = 0;
   {

@@ -1,3 +1,29 @@
+if(EMSCRIPTEN)
+  # The web build: the game on the page's canvas (web/tressmoor.js and .wasm) and the scenario page's program with
+  # the developer tooling (web-test/tressmoor-test.js and .wasm), never part of the release. Both are loaded by a
+  # page of their own (engine/platform/web/README.md); the release is optimised for size and speed, the scenario
+  # program is built with Asyncify, so its driver can hand the thread back to the browser between frames.
+  # The heap queries (engine/platform/web/WebHeap.cpp) are exported by name, so the link takes them from the
+  # engine's library although nothing calls them.
+  set(TRESSMOOR_WEB_LINK_OPTIONS -sENVIRONMENT=web -sEXPORTED_RUNTIME_METHODS=FS,ccall,callMain
+    -sEXPORTED_FUNCTIONS=_main,_tressmoor_heap_size,_tressmoor_heap_used -sINITIAL_MEMORY=33554432)
+  add_executable(tressmoor_web ${CMAKE_CURRENT_SOURCE_DIR}/main/WebMain.cpp)
+  target_link_libraries(tressmoor_web PRIVATE tressmoor_game tressmoor_engine)
+  target_compile_options(tressmoor_web PRIVATE ${TRESSMOOR_WARNINGS})
+  target_link_options(tressmoor_web PRIVATE ${TRESSMOOR_WEB_LINK_OPTIONS})
+  set_target_properties(tressmoor_web PROPERTIES OUTPUT_NAME tressmoor SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web)
+
+  add_executable(tressmoor_web_test ${CMAKE_CURRENT_SOURCE_DIR}/main/WebTestMain.cpp)
+  target_link_libraries(tressmoor_web_test PRIVATE tressmoor_devtools tressmoor_game tressmoor_engine)
+  target_compile_options(tressmoor_web_test PRIVATE ${TRESSMOOR_WARNINGS})
+  target_link_options(tressmoor_web_test PRIVATE ${TRESSMOOR_WEB_LINK_OPTIONS} -sASYNCIFY
+    -sASYNCIFY_STACK_SIZE=1048576 -sINVOKE_RUN=0)
+  set_target_properties(tressmoor_web_test PROPERTIES OUTPUT_NAME tressmoor-test SUFFIX .js
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/web-test)
+  return()
+endif()
+
 # The desktop executable: build/tressmoor, beside the build folder's other products.
 add_executable(tressmoor ${CMAKE_CURRENT_SOURCE_DIR}/main/main.cpp)
 target_link_libraries(tressmoor PRIVATE tressmoor_devtools tressmoor_game tressmoor_engine_sdl tressmoor_engine)

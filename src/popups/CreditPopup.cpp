@@ -12,6 +12,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
+#include "game/ResourceHelper.h"
 #include "library/QMAudioEngine.h"
 #include "library/QMNodeUtils.h"
 #include "library/QMStringUtils.h"
@@ -30,8 +31,9 @@ constexpr float ROCK_DEGREES = 5.0f;
 constexpr float ROCK_SECONDS = 0.4f;
 
 engine::Label* outlinedLabel(const std::string& text, float size, const engine::Color4B& colour, const Vec2& at) {
-  auto* label = engine::Label::createWithTTF(text, constants::FONT_COMMODORE, size, engine::Size(),
-                                             engine::TextHAlignment::CENTER, engine::TextVAlignment::CENTER);
+  auto* label = engine::Label::createWithTTF(text, ResourceHelper::getLocalizedFont(constants::FONT_COMMODORE), size,
+                                             engine::Size(), engine::TextHAlignment::CENTER,
+                                             engine::TextVAlignment::CENTER);
   if (!label) return nullptr;
   label->setTextColor(colour);
   label->enableOutline(OUTLINE, OUTLINE_WIDTH);
@@ -51,18 +53,25 @@ void shuffle(std::vector<T>& items) {
 }  // namespace
 
 const std::vector<CreditPopup::Member>& CreditPopup::members() {
-  static const std::vector<Member> table{
+  static const std::vector<Member> english{
       {"member_01.png", "Ada Quill", "PROGRAMMING"},
       {"member_02.png", "Juno Park", "DESIGN"},
       {"member_03.png", "Rafi Moreau", "ART"},
   };
-  return table;
+  // The names as a Korean reader says them.
+  static const std::vector<Member> korean{
+      {"member_01.png", "에이다 퀼", "프로그래밍"},
+      {"member_02.png", "주노 박", "디자인"},
+      {"member_03.png", "라피 모로", "아트"},
+  };
+  return ResourceHelper::isKorean() ? korean : english;
 }
 
 const std::vector<std::string>& CreditPopup::specialThanks() {
   // Short enough that the joined line fits the phone width at its size.
-  static const std::vector<std::string> names{"Lena", "Tomas", "Yuki"};
-  return names;
+  static const std::vector<std::string> english{"Lena", "Tomas", "Yuki"};
+  static const std::vector<std::string> korean{"레나", "토마스", "유키"};
+  return ResourceHelper::isKorean() ? korean : english;
 }
 
 CreditPopup* CreditPopup::create() {
@@ -98,7 +107,10 @@ void CreditPopup::initCredit() {
     logo->setPosition(cx, win.height - 114);
     addChild(logo, 0);
   }
-  if (auto* title = outlinedLabel("SPECIAL THANKS TO:", THANKS_FONT_SIZE, YELLOW, Vec2(cx, 245))) addChild(title, 0);
+  if (auto* title = outlinedLabel(ResourceHelper::getLocalizedText("SPECIAL THANKS TO:", "도움을 주신 분들"),
+                                  THANKS_FONT_SIZE, YELLOW, Vec2(cx, 245))) {
+    addChild(title, 0);
+  }
 
   std::vector<std::string> names = specialThanks();
   shuffle(names);

@@ -28,6 +28,7 @@ public:
   void onEnterActionFinished() override;
   void initCredit();
 
+  // The members and the special-thanks names in the player's language (ResourceHelper picks).
   static const std::vector<Member>& members();
   static const std::vector<std::string>& specialThanks();
   // The member names in the order shown, top to bottom, and the special-thanks line as shown.

@@ -6,6 +6,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
+#include "game/ResourceHelper.h"
 #include "library/QMAudioEngine.h"
 #include "library/QMButton.h"
 #include "library/QMToggleButton.h"
@@ -61,7 +62,7 @@ void PausePopup::initContentView() {
     panel->setPosition(cx, cy);
     addContentChild(panel, 0, -1);
   }
-  if (auto* title = engine::Sprite::create(game + "VLX_popup_title_pause.png")) {
+  if (auto* title = engine::Sprite::create(ResourceHelper::getTranslatedImage(game + "VLX_popup_title_pause.png"))) {
     title->setPosition(cx, cy + 175);
     addContentChild(title, 0, -1);
   }

@@ -9,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/ResourceHelper.h"
 #include "library/QMButton.h"
 
 using engine::Vec2;
@@ -63,12 +64,14 @@ void ReviewPopup::initContentView() {
   const engine::Size size = panel->getContentSize();
   const Vec2 middle(size.width * 0.5f, size.height * 0.5f);
 
-  if (auto* title = engine::Sprite::create(folder + "VLX_popup_title_rate_us.png")) {
+  if (auto* title =
+          engine::Sprite::create(ResourceHelper::getTranslatedImage(folder + "VLX_popup_title_rate_us.png"))) {
     title->setPosition(middle + Vec2(0, 166));
     panel->addChild(title);
   }
-  if (auto* message = engine::Label::createWithTTF(MESSAGE, constants::FONT_COMMODORE, MESSAGE_FONT_SIZE,
-                                                   engine::Size(), engine::TextHAlignment::CENTER,
+  if (auto* message = engine::Label::createWithTTF(ResourceHelper::getLocalizedText(MESSAGE, MESSAGE_KO),
+                                                   ResourceHelper::getLocalizedFont(constants::FONT_COMMODORE),
+                                                   MESSAGE_FONT_SIZE, engine::Size(), engine::TextHAlignment::CENTER,
                                                    engine::TextVAlignment::CENTER)) {
     message->setTextColor(engine::Color4B(255, 255, 255, 255));
     message->enableShadow(engine::Color4B(0, 0, 0, 153), engine::Size(0, -4), 0);
@@ -77,7 +80,7 @@ void ReviewPopup::initContentView() {
     message->setTag(TAG_MESSAGE);
     panel->addChild(message);
   }
-  if (auto* go = QMButton::create(folder + "btn_go.png", engine::Size())) {
+  if (auto* go = QMButton::create(ResourceHelper::getTranslatedImage(folder + "btn_go.png"), engine::Size())) {
     go->setAnchorPoint(Vec2(0.5f, 0.5f));
     go->setPosition(middle + Vec2(0, -144));
     go->setTag(TAG_GO);

@@ -18,7 +18,9 @@ public:
   static constexpr float ACTION_SECONDS = 0.25f;
   static constexpr int TAG_GO = 1;
   static constexpr int TAG_MESSAGE = 2;
+  // The message for an English player and for a Korean one (ResourceHelper picks).
   static constexpr const char* MESSAGE = "YOUR REVIEW\nWILL BE A\nPAGE IN HISTORY";
+  static constexpr const char* MESSAGE_KO = "여러분의 리뷰가\n저희 역사의\n한 페이지가 됩니다";
 
   static ReviewPopup* create();
   // Opens the prompt on the running scene at z-order 1010; "go" calls onGo, then the prompt leaves with its exit

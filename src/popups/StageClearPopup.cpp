@@ -7,6 +7,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
+#include "game/ResourceHelper.h"
 #include "library/QMAudioEngine.h"
 #include "library/QMButton.h"
 #include "library/QMStringUtils.h"
@@ -48,7 +49,7 @@ void StageClearPopup::initBg() {
   const std::string folder = constants::DIR_IMAGES_GAME;
 
   const QMUIInfo captionInfo(TAG_CAPTION, Vec2(0.5f, 0.5f), Vec2(win.width * 0.5f, win.height * 0.5f + 16),
-                             folder + "clear_text_clear.png");
+                             ResourceHelper::getTranslatedImage(folder + "clear_text_clear.png"));
   if (auto* caption = engine::Sprite::create(captionInfo.file)) {
     captionInfo.apply(caption);
     addChild(caption, 0);

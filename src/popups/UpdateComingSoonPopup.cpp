@@ -11,6 +11,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/ui/Widget.h"
+#include "game/ResourceHelper.h"
 #include "library/QMAudioEngine.h"
 #include "library/QMButton.h"
 #include "library/QMNodeUtils.h"
@@ -62,7 +63,8 @@ void UpdateComingSoonPopup::initContentView() {
     QMDirector::postDelayed(
         this, [catcher] { catcher->setVisible(true); }, CATCHER_DELAY_SECONDS, false);
   }
-  if (auto* picture = engine::Sprite::create(std::string(constants::DIR_IMAGES_UPDATE) + "tress_update_bg.png")) {
+  if (auto* picture = engine::Sprite::create(
+          ResourceHelper::getTranslatedImage(std::string(constants::DIR_IMAGES_UPDATE) + "tress_update_bg.png"))) {
     picture->setPosition(cx, cy + 58);
     addContentChild(picture, 0, -1);
   }

@@ -2,6 +2,8 @@
 
 #include "ShellFixture.h"
 
+#include <climits>
+
 using shell_test::ShellTest;
 
 namespace {
@@ -83,6 +85,16 @@ TEST_F(RankingTest, StoredTableIsLoadedSortedAndNotWrittenBack) {
   EXPECT_EQ(records[1], (RankingRecord{2, 20, "MID"}));
   EXPECT_EQ(records[2], (RankingRecord{3, 5, "LOW"}));
   EXPECT_EQ(store()->getString(RankingManager::KEY_RANKING), stored);
+}
+
+// Stored scores beyond int are held to its ends, as the store's own reads hold numbers; other values read as 0.
+TEST_F(RankingTest, StoredScoresBeyondIntAreHeldToItsEnds) {
+  store()->setString(RankingManager::KEY_RANKING,
+                     R"([{"score":1e19,"name":"HUGE"},{"score":3000000000,"name":"BIG"},{"score":12.75,"name":"FRAC"},)"
+                     R"({"score":-1e19,"name":"LOW"},{"score":"77","name":"TEXT"}])");
+  ranking()->init();
+  EXPECT_EQ(scores(), (std::vector<int>{INT_MAX, INT_MAX, 12, 0, INT_MIN}));
+  EXPECT_EQ(ranking()->getRecords()[0].name, "HUGE");
 }
 
 TEST_F(RankingTest, DamagedStoredTextLeavesTheTableEmpty) {

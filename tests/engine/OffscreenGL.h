@@ -68,6 +68,19 @@ inline ::testing::AssertionResult colorNear(const Color4B& actual, const Color4B
                                        << ") within " << tolerance;
 }
 
+// Pixels in which two pictures differ in any channel; size_t(-1) when their sizes differ.
+inline size_t differingPixels(const Image& a, const Image& b) {
+  if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return size_t(-1);
+  size_t count = 0;
+  for (int y = 0; y < a.getHeight(); ++y) {
+    for (int x = 0; x < a.getWidth(); ++x) {
+      const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
+      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ++count;
+    }
+  }
+  return count;
+}
+
 // An axis-aligned quad in world points with one colour and texture coordinates covering the whole texture.
 inline V2F_C4B_T2F_Quad makeQuad(float x, float y, float w, float h, const Color4B& color) {
   V2F_C4B_T2F_Quad q;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
 #include "GameFixture.h"
+#include "LogCapture.h"
 #include "engine/base/Log.h"
-#include "game/ResourceHelper.h"
 
 using game_test::GameTest;
 
@@ -97,19 +101,53 @@ TEST_F(DatabaseTest, CustomersColoursAndAssignments) {
   for (const auto& stage : stages) EXPECT_FALSE(stage.background.empty());
 }
 
-TEST(ResourceHelperTest, LocalizedImageNames) {
+// The content database reads at most 9,999 stage files and 99 stage backgrounds; content cut off by either cap
+// is said in one line that names the first file left out, and content within the caps says nothing.
+TEST_F(DatabaseTest, ContentCutOffByACapIsOneLine) {
+  namespace fs = std::filesystem;
+  const fs::path root(folder.path());
+  fs::create_directories(root / "content/data");
+  fs::copy_file(game_test::fixture("basic/content/data/customer.json"), root / "content/data/customer.json");
+  const fs::path background = game_test::fixture("basic/content/tress_game_bg_01.png");
+  auto stageFile = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "stage_%03d.json", n);
+    return root / "content/data" / name;
+  };
+  auto backgroundFile = [&](int n) {
+    char name[32];
+    std::snprintf(name, sizeof(name), "tress_game_bg_%02d.png", n);
+    return root / "content" / name;
+  };
+  for (int n = 1; n <= 10000; ++n) std::ofstream(stageFile(n)) << R"({"stage": )" << n << R"(, "time": 20})";
+  for (int n = 1; n <= 100; ++n) fs::create_symlink(background, backgroundFile(n));
+  files()->setAssetsRoot(folder.path());
+
   struct Case {
     const char* name;
-    const char* language;
-    const char* expected;
+    int stageFiles;
+    int backgroundFiles;
+    int stageLines;
+    int backgroundLines;
   };
   const Case cases[] = {
-      {"title.png", "ko", "title_ko.png"},
-      {"title.png", "fr", "title_en.png"},
-      {"a.png/b.png", "ko", "a_ko.png/b_ko.png"},
-      {"title.jpg", "ko", "title.jpg"},
+      {"both over their caps", 10000, 100, 1, 1},
+      {"both at their caps", 9999, 99, 0, 0},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(ResourceHelper::getLocalizedImage(c.name, c.language), c.expected) << c.name << " " << c.language;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.stageFiles < 10000) fs::remove(stageFile(10000));
+    if (c.backgroundFiles < 100) fs::remove(backgroundFile(100));
+    testing_support::LogCapture log;
+    Database::getInstance()->init();
+    // Asked again, as every stage's background draw does: still one line.
+    EXPECT_EQ(ContentResourceHelper::getInstance()->getStageBackgrounds().size(), 99u);
+    EXPECT_EQ(ContentResourceHelper::getInstance()->getStageBackgrounds().size(), 99u);
+    EXPECT_EQ(Database::getInstance()->getStages().size(), 9999u);
+    EXPECT_EQ(Database::getInstance()->getLastStage().stage, 9999);
+    EXPECT_EQ(log.count("stage_10000.json"), c.stageLines);
+    EXPECT_EQ(log.count("tress_game_bg_100.png"), c.backgroundLines);
+    EXPECT_EQ(int(log.lines.size()), c.stageLines + c.backgroundLines);
+    Database::destroyInstance();
   }
 }

@@ -5,12 +5,14 @@ tressmoor_add_test(game_logic_test game
   game/LineTracerTest.cpp
   game/BalloonPlacementTest.cpp
 )
-# Content, the manager, whole stages on the play screen and the customer's cut.
+# Content, the manager, whole stages on the play screen, the customer's cut, and what the player's language
+# picks.
 tressmoor_add_test(game_play_test game
   game/DatabaseTest.cpp
   game/GameManagerTest.cpp
   game/GameFlowTest.cpp
   game/CustomerTest.cpp
+  game/ResourceHelperTest.cpp
 )
 # The cut mask drawn by real OpenGL ES 2 on an offscreen surface.
 tressmoor_add_test(game_mask_test game

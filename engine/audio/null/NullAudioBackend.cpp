@@ -31,12 +31,18 @@ void NullAudioBackend::unload(const std::string& fullPath) { _durations.erase(fu
 
 bool NullAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume) {
   auto cached = _durations.find(fullPath);
-  if (cached == _durations.end()) return false;
-  auto existing = _instances.find(id);
-  if (existing == _instances.end() && _instances.size() >= CHANNELS) {
-    log::warn("Audio: no free channel for %s (%zu sounds play)", fullPath.c_str(), _instances.size());
+  if (cached == _durations.end()) {
+    log::warnOnce("audio-unloaded:" + fullPath, "Audio: %s was not loaded; not played", fullPath.c_str());
     return false;
   }
+  auto existing = _instances.find(id);
+  if (existing == _instances.end() && _instances.size() >= CHANNELS) {
+    if (!_channelsFull)
+      log::warn("Audio: no free channel for %s (%zu sounds play)", fullPath.c_str(), _instances.size());
+    _channelsFull = true;
+    return false;
+  }
+  _channelsFull = false;
   Instance instance;
   instance.duration = cached->second;
   instance.loop = loop;

@@ -51,6 +51,7 @@ private:
   std::map<std::string, float> _durations;  // loaded files
   InstanceMap _instances;
   std::vector<InstanceMap::node_type> _spare;
+  bool _channelsFull = false;  // a play found every channel taken and said so; cleared when one starts
 };
 
 }  // namespace engine

@@ -256,16 +256,22 @@ void SdlAudioBackend::unload(const std::string& fullPath) {
 
 bool SdlAudioBackend::play(int id, const std::string& fullPath, bool loop, float volume) {
   auto it = _chunks.find(fullPath);
-  if (it == _chunks.end()) return false;
+  if (it == _chunks.end()) {
+    log::warnOnce("sdl-audio-unloaded:" + fullPath, "Audio: %s was not loaded; not played", fullPath.c_str());
+    return false;
+  }
   finishDecode(fullPath, it->second);
+  // Not decoded: the device did not open or the file does not decode, each said once when it happened.
   if (!it->second.chunk) return false;
   // Free the channels of sounds that ended, so a new sound never shares a channel with a stale id.
   collectFinished(&_pendingFinished);
   int channel = mix()->PlayChannel(-1, it->second.chunk, loop ? -1 : 0);
   if (channel < 0) {
-    log::warn("Audio: no free channel for %s (%s)", fullPath.c_str(), sdl().GetError());
+    if (!_channelsFull) log::warn("Audio: no free channel for %s (%s)", fullPath.c_str(), sdl().GetError());
+    _channelsFull = true;
     return false;
   }
+  _channelsFull = false;
   // A sound that ended between the collection and the start gave its channel away: it is finished.
   for (auto p = _playing.begin(); p != _playing.end();) {
     if (p->second.channel == channel) {

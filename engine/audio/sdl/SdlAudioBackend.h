@@ -91,6 +91,7 @@ private:
   PlayingMap _playing;
   std::vector<PlayingMap::node_type> _spare;
   std::vector<int> _pendingFinished;  // found while starting a sound, reported at the next update
+  bool _channelsFull = false;         // a play found no free channel and said so; cleared when one starts
 
   // Shared with the backend's thread, under _mutex. The output format is written by the thread before the
   // device is reported open and only read after.

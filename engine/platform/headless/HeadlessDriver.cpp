@@ -35,6 +35,11 @@ std::vector<HeadlessDriver::DumpProvider>& providers() {
   return list;
 }
 
+std::function<void()>& frameObserver() {
+  static std::function<void()> observer;
+  return observer;
+}
+
 std::map<std::string, AddedCommand>& addedCommands() {
   static std::map<std::string, AddedCommand> map;
   return map;
@@ -91,6 +96,8 @@ void HeadlessDriver::addCommand(const std::string& name, const std::string& usag
   if (!handler) return;
   addedCommands()[name] = AddedCommand{usage, std::move(handler)};
 }
+
+void HeadlessDriver::setFrameObserver(std::function<void()> observer) { frameObserver() = std::move(observer); }
 
 void HeadlessDriver::clearExtensions() {
   providers().clear();
@@ -298,6 +305,7 @@ void HeadlessDriver::advanceFrames(int n) {
     ++_frame;
     // While the animation is stopped the Director processes nothing; the script clock still runs.
     director->mainLoop(static_cast<float>(FRAME_SECONDS));
+    if (frameObserver()) frameObserver()();
   }
 }
 

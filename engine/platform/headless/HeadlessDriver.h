@@ -46,6 +46,10 @@ public:
   static void addCommand(const std::string& name, const std::string& usage, CommandHandler handler);
   // Forgets every provider and added command (tests).
   static void clearExtensions();
+  // Called after every frame the driver runs (all of them go through advanceFrames): a browser's page hands the
+  // thread back to the browser from time to time, so that a long script neither freezes the page nor shows it
+  // nothing. Empty: nothing is called. The registration lasts for the process.
+  static void setFrameObserver(std::function<void()> observer);
   // Where a node is seen, for providers: {"x", "y"} of its anchor point in the window, "rotation" (degrees,
   // clockwise, with its parents'), and "visible" (it and every parent are); null for no node.
   static rapidjson::Value nodeFields(const Node* node, rapidjson::Document::AllocatorType& allocator);

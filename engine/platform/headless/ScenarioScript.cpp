@@ -4,12 +4,12 @@
 #include <rapidjson/writer.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
 
 #include "engine/base/Json.h"
+#include "engine/base/NumberText.h"
 
 namespace engine {
 
@@ -98,9 +98,7 @@ std::string formatNumber(double value) {
   if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 1e15) {
     return std::to_string(static_cast<long long>(value));
   }
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return shortestNumberText(value);
 }
 
 }  // namespace

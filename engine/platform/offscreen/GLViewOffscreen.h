@@ -32,6 +32,10 @@ public:
 
   bool isOpen() const override { return _open; }
   void swapBuffers() override;
+  // EGL's surfaceless platform offers no buffer age, but a pbuffer has one buffer and a swap leaves it as drawn
+  // (swapping a pbuffer has no effect): once a frame has been swapped, the buffer holds the last one.
+  int getBufferAge() override { return _context && _framesSwapped > 0 ? 1 : 0; }
+  bool canRedrawInPart() const override { return true; }
   void pollEvents() override {}
   void setViewName(const std::string& name) override { _viewName = name; }
   void end() override { _open = false; }
@@ -47,11 +51,7 @@ private:
   std::unique_ptr<Opening> _opening;  // until finishOpening()
   std::unique_ptr<OffscreenContext> _context;
   bool _open = false;
+  long _framesSwapped = 0;
 };
-
-// Writes the running scene at design resolution as a PNG; false with a message in *error on failure.
-bool writeScreenshot(const std::string& path, std::string* error);
-// Adds `screenshot FILE` to the headless driver's commands.
-void registerScreenshotCommand();
 
 }  // namespace engine

@@ -41,7 +41,8 @@ float deviceAspect() {
 
 }  // namespace
 
-int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
+int runDesktop(Application& app, const std::function<void()>& afterFirstFrame,
+               const std::function<bool()>& showRequested, const std::string& iconFile) {
   if (!haveDisplay()) {
     std::fprintf(stderr,
                  "tressmoor: no display found (DISPLAY and WAYLAND_DISPLAY are unset); "
@@ -68,9 +69,10 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
 
   int windowWidth = 0, windowHeight = 0;
   GLViewSdl::fitWindowToDisplay(deviceAspect(), &windowWidth, &windowHeight);
-  GLView::setFactory([windowWidth, windowHeight, preload](const std::string& name) -> GLView* {
+  GLView::setFactory([windowWidth, windowHeight, preload, iconFile](const std::string& name) -> GLView* {
     if (preload) preload->wait();
     GLViewSdl* view = GLViewSdl::create(name, windowWidth, windowHeight);
+    if (view && !iconFile.empty()) view->setIcon(iconFile);
     // The window's display holds the driver now.
     if (preload) preload->release();
     return view;
@@ -95,7 +97,7 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   // The window's GL context was made while the application launched; the first frame's text is rasterised
   // meanwhile.
   director->prepareFirstFrame();
-  if (auto* window = dynamic_cast<GLViewSdl*>(view.get()); window && !window->finishOpening()) {
+  if (auto* opening = dynamic_cast<GLViewSdl*>(view.get()); opening && !opening->finishOpening()) {
     log::error("Desktop: the window has no OpenGL ES 2 context; nothing to run");
     sdl().QuitSubSystem(SDL_INIT_VIDEO);
     return 1;
@@ -104,7 +106,12 @@ int runDesktop(Application& app, const std::function<void()>& afterFirstFrame) {
   const double frequency = double(sdl().GetPerformanceFrequency());
   uint64_t last = sdl().GetPerformanceCounter();
   bool firstFrameShown = false;
+  auto* window = dynamic_cast<GLViewSdl*>(view.get());
   while (!director->isEnded() && view->isOpen()) {
+    if (showRequested && showRequested() && window) {
+      window->bringToFront();
+      log::info("Desktop: another launch of the game asked for this window; brought it to the front");
+    }
     view->pollEvents();
     if (director->isEnded() || !view->isOpen()) break;
     if (!director->isAnimating() && !director->getStoppedLoopScreen()) {

@@ -9,7 +9,8 @@
 #include "engine/event/EventKeyboard.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/sdl/SdlLibrary.h"
-#include "engine/render/gl/GLRenderer.h"
+#include "engine/render/Image.h"
+#include "engine/render/gl/WindowRenderer.h"
 #include "engine/scene/Director.h"
 #include "engine/storage/FileUtils.h"
 
@@ -17,31 +18,6 @@ namespace engine {
 
 namespace {
 SDL_Window* sdlWindow(void* w) { return static_cast<SDL_Window*>(w); }
-
-// The window's renderer. The layout knows only the size of the content rectangle, so every viewport of the
-// window's own framebuffer is moved to where that rectangle sits; render targets are left alone.
-class WindowRenderer : public GLRenderer {
-public:
-  WindowRenderer(std::shared_ptr<Vec2> contentOrigin, const std::string& programCacheFolder)
-      : GLRenderer(programCacheFolder), _contentOrigin(std::move(contentOrigin)) {}
-
-protected:
-  void onBeginFrame(const Surface& window) override { GLRenderer::onBeginFrame(placed(window)); }
-  void applySurface(const Surface& surface) override { GLRenderer::applySurface(placed(surface)); }
-  bool readSurface(const Surface& surface, const Rect& pixels, Image& out) override {
-    return GLRenderer::readSurface(placed(surface), pixels, out);
-  }
-
-private:
-  Surface placed(const Surface& surface) const {
-    if (surface.target || surface.viewport.size.width <= 0) return surface;
-    Surface moved = surface;
-    moved.viewport.origin =
-        Vec2(surface.viewport.origin.x + _contentOrigin->x, surface.viewport.origin.y + _contentOrigin->y);
-    return moved;
-  }
-  std::shared_ptr<Vec2> _contentOrigin;
-};
 }  // namespace
 
 GLViewSdl* GLViewSdl::create(const std::string& name, int windowWidth, int windowHeight) {
@@ -144,6 +120,7 @@ bool GLViewSdl::finishOpening() {
   if (!_context) return false;
   if (!_renderer) return true;  // handed over already
   sdl().GL_MakeCurrent(sdlWindow(_window), static_cast<SDL_GLContext>(_context));
+  _age.attach();
   if (!_renderer->isValid()) log::error("Window: the OpenGL ES 2 renderer could not start; nothing will be drawn");
   Director::getInstance()->setRenderer(std::move(_renderer));
   return true;
@@ -162,56 +139,26 @@ GLViewSdl::~GLViewSdl() {
   if (_window) sdl().DestroyWindow(sdlWindow(_window));
 }
 
-Rect GLViewSdl::contentRect(const Size& drawable, const Size& design) {
-  const Rect whole(Vec2(0, 0), drawable);
-  if (drawable.width <= 0 || drawable.height <= 0 || design.width <= 0 || design.height <= 0) return whole;
-  // Rounded down: at most the design's aspect, so none of its height is lost.
-  const float width = std::floor(drawable.height * design.width / design.height);
-  if (width >= drawable.width) return whole;
-  const float content = std::max(1.0f, width);
-  return Rect(std::floor((drawable.width - content) / 2), 0, content, drawable.height);
-}
-
-Rect GLViewSdl::contentRectOfAspect(const Size& drawable, float aspect) {
-  const Rect whole(Vec2(0, 0), drawable);
-  if (drawable.width <= 0 || drawable.height <= 0 || aspect <= 0) return whole;
-  if (drawable.width > drawable.height * aspect) {
-    const float width = std::max(1.0f, std::floor(drawable.height * aspect));
-    return Rect(std::floor((drawable.width - width) / 2), 0, width, drawable.height);
-  }
-  const float height = std::max(1.0f, std::floor(drawable.width / aspect));
-  return Rect(0, std::floor((drawable.height - height) / 2), drawable.width, height);
-}
-
-Rect GLViewSdl::frameRect(const Size& drawable, const Size& design, ResolutionPolicy policy, float lockedAspect) {
-  // Exact fit stretches the design area over the whole window, whatever its shape: the visible size is the design
-  // size at any frame, so nothing laid out moves.
-  if (policy == ResolutionPolicy::EXACT_FIT) return Rect(Vec2(0, 0), drawable);
-  return lockedAspect > 0 ? contentRectOfAspect(drawable, lockedAspect) : contentRect(drawable, design);
-}
-
 void GLViewSdl::updateFrameSize() {
-  const bool designChanged = _designSize.width != _laidOutDesign.width || _designSize.height != _laidOutDesign.height ||
-                             _policy != _laidOutPolicy;
-  _laidOutDesign = _designSize;
-  _laidOutPolicy = _policy;
   int w = 0, h = 0;
   sdl().GL_GetDrawableSize(sdlWindow(_window), &w, &h);
-  if (w <= 0 || h <= 0) return;
-  const Size drawable{static_cast<float>(w), static_cast<float>(h)};
-  if (designChanged) _lockedAspect = 0;
-  const Rect content = frameRect(drawable, _designSize, _policy, _lockedAspect);
-  if (_lockedAspect <= 0 && _designSize.width > 0 && _designSize.height > 0) {
-    _lockedAspect = content.size.width / content.size.height;
-  }
-  *_contentOrigin = content.origin;
-  setFrameSize(content.size.width, content.size.height);
+  *_contentOrigin = layOutInDrawable(Size{static_cast<float>(w), static_cast<float>(h)});
+  // A new drawable size brings new buffers, of unknown content.
+  if (w > 0 && h > 0) _age.forget();
 }
 
 void GLViewSdl::swapBuffers() {
   if (!_window) return;
-  sdl().GL_SwapWindow(sdlWindow(_window));
+  if (!_age.swapWithDamage()) sdl().GL_SwapWindow(sdlWindow(_window));
+  _age.swapped();
   _pacer.frameSubmitted();
+}
+
+void GLViewSdl::setFrameDamage(const std::vector<Rect>& boxes) {
+  // Frame pixels to the drawable's: the frame sits at the content origin.
+  _damage.clear();
+  for (const Rect& r : boxes) _damage.push_back(Rect(r.origin + *_contentOrigin, r.size));
+  _age.setDamage(_damage);
 }
 
 void GLViewSdl::setViewName(const std::string& name) {
@@ -220,6 +167,23 @@ void GLViewSdl::setViewName(const std::string& name) {
 }
 
 void GLViewSdl::end() { _open = false; }
+
+bool GLViewSdl::setIcon(const std::string& pngFile) {
+  if (!_window) return false;
+  Image image;
+  if (!image.initWithFile(pngFile)) return false;
+  image.unpremultiplyAlpha();
+  SDL_Surface* surface = sdl().CreateRGBSurfaceWithFormatFrom(image.getData(), image.getWidth(), image.getHeight(), 32,
+                                                              image.getWidth() * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log::warn("Window: no icon from \"%s\" (%s)", pngFile.c_str(), sdl().GetError());
+    return false;
+  }
+  // SDL copies the pixels into the window system's own icon.
+  sdl().SetWindowIcon(sdlWindow(_window), surface);
+  sdl().FreeSurface(surface);
+  return true;
+}
 
 void GLViewSdl::toggleFullscreen() {
   if (!_window) return;
@@ -249,17 +213,6 @@ Vec2 GLViewSdl::windowToDesign(float windowX, float windowY) const {
                              getScaleX(), getScaleY(), getVisibleOrigin());
 }
 
-Vec2 GLViewSdl::windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
-                                    const Rect& viewport, float scaleX, float scaleY, const Vec2& visibleOrigin) {
-  const float ww = windowSize.width > 0 ? windowSize.width : 1;
-  const float wh = windowSize.height > 0 ? windowSize.height : 1;
-  const float px = windowPoint.x * drawableSize.width / ww;
-  const float py = drawableSize.height - windowPoint.y * drawableSize.height / wh;
-  const float sx = scaleX > 0 ? scaleX : 1;
-  const float sy = scaleY > 0 ? scaleY : 1;
-  return Vec2(visibleOrigin.x + (px - viewport.origin.x) / sx, visibleOrigin.y + (py - viewport.origin.y) / sy);
-}
-
 void GLViewSdl::enterBackground() {
   if (_background) return;
   _background = true;
@@ -267,34 +220,24 @@ void GLViewSdl::enterBackground() {
 }
 
 void GLViewSdl::enterForeground() {
+  // Away from the screen the window's buffers may have been let go.
+  _age.forget();
   if (!_background) return;
   _background = false;
   if (Application* app = Application::getInstance()) app->notifyWillEnterForeground();
 }
 
-int GLViewSdl::fingerIdFor(int64_t sdlFinger, bool allocate) {
-  auto found = _fingers.find(sdlFinger);
-  if (found != _fingers.end()) return found->second;
-  if (!allocate) return -1;
-  // The lowest id not held by another finger or the pressed mouse.
-  for (int id = 0;; ++id) {
-    if (id == 0 && _mouseDown) continue;
-    bool taken = false;
-    for (const auto& [key, value] : _fingers) taken = taken || value == id;
-    if (!taken) {
-      _fingers[sdlFinger] = id;
-      return id;
-    }
-  }
+void GLViewSdl::bringToFront() {
+  if (!_window) return;
+  SDL_Window* window = sdlWindow(_window);
+  if (sdl().GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) sdl().RestoreWindow(window);
+  sdl().RaiseWindow(window);
 }
 
 void GLViewSdl::pollEvents() {
   Director* director = Director::getInstance();
   // The application sets its design resolution after the window opened: the content rectangle follows it.
-  if (_designSize.width != _laidOutDesign.width || _designSize.height != _laidOutDesign.height ||
-      _policy != _laidOutPolicy) {
-    updateFrameSize();
-  }
+  if (designChangedSinceLayout()) updateFrameSize();
   SDL_Event event;
   while (sdl().PollEvent(&event)) {
     switch (event.type) {
@@ -353,15 +296,15 @@ void GLViewSdl::pollEvents() {
         const Vec2 point = windowToDesign(event.tfinger.x * float(ww), event.tfinger.y * float(wh));
         const int64_t key = int64_t(event.tfinger.fingerId);
         if (event.type == SDL_FINGERDOWN) {
-          director->queueTouch(Director::TouchPhase::Began, fingerIdFor(key, true), point);
+          director->queueTouch(Director::TouchPhase::Began, _fingers.idFor(key, true, _mouseDown), point);
         } else {
-          const int id = fingerIdFor(key, false);
+          const int id = _fingers.idFor(key, false, _mouseDown);
           if (id < 0) break;
           if (event.type == SDL_FINGERMOTION) {
             director->queueTouch(Director::TouchPhase::Moved, id, point);
           } else {
             director->queueTouch(Director::TouchPhase::Ended, id, point);
-            _fingers.erase(key);
+            _fingers.release(key);
           }
         }
         break;

@@ -9,12 +9,14 @@
 // Director.
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/platform/FingerIds.h"
 #include "engine/platform/offscreen/FramePacer.h"
+#include "engine/platform/sdl/WindowBufferAge.h"
 #include "engine/scene/GLView.h"
 
 namespace engine {
@@ -37,32 +39,28 @@ public:
   // usable display height allows.
   static void fitWindowToDisplay(float aspect, int* width, int* height);
 
+  // Shows a PNG picture as the window's icon (window list, task bar, the window manager's switcher). False, with
+  // the image reader's log line, when the file is missing or no PNG: the window then keeps the system's icon.
+  bool setIcon(const std::string& pngFile);
+
   bool isOpen() const override { return _open; }
   void swapBuffers() override;
+  // The back buffer's age, from EGL (WindowBufferAge.h); a resize or a return from the background forgets it.
+  bool canRedrawInPart() const override { return _age.isKnown(); }
+  int getBufferAge() override { return _age.age(); }
+  void setFrameDamage(const std::vector<Rect>& boxes) override;
   void pollEvents() override;
   void setViewName(const std::string& name) override;
   void end() override;
 
   void toggleFullscreen();
+  // Restores the window when it is minimised and raises it above the others (where the window manager allows).
+  void bringToFront();
   bool isInBackground() const { return _background; }
 
   // Window coordinates (screen units, origin top-left) to design points (origin lower-left).
   Vec2 windowToDesign(float windowX, float windowY) const;
 
-  // The conversion itself: screen units to drawable pixels (they differ on high-density displays), y flipped,
-  // then through the viewport (pixels, lower-left origin) and its scale (pixels per point) to design points.
-  static Vec2 windowPointToDesign(const Vec2& windowPoint, const Size& windowSize, const Size& drawableSize,
-                                  const Rect& viewport, float scaleX, float scaleY, const Vec2& visibleOrigin);
-  // The part of a drawable of `drawable` pixels the design area is drawn into (pixels, lower-left origin): the whole
-  // drawable, or, when it is wider than `design`'s aspect, the largest rectangle of that aspect, centred.
-  static Rect contentRect(const Size& drawable, const Size& design);
-  // The largest rectangle of exactly `aspect` (width / height) centred in the drawable: bars at the sides or at the
-  // top and bottom. Once scenes are laid out for a frame shape, later resizes keep that shape, because the running
-  // scenes placed their nodes for the visible size it gives.
-  static Rect contentRectOfAspect(const Size& drawable, float aspect);
-  // The frame for a drawable: the whole drawable under exact fit (stretched); otherwise the content rectangle of the
-  // design, or, once a shape is locked (`lockedAspect` > 0), the largest rectangle of that shape.
-  static Rect frameRect(const Size& drawable, const Size& design, ResolutionPolicy policy, float lockedAspect);
   // Where the content rectangle sits in the window's drawable (pixels, lower-left origin).
   Vec2 getContentOrigin() const { return *_contentOrigin; }
 
@@ -80,7 +78,6 @@ private:
   void updateFrameSize();
   void enterBackground();
   void enterForeground();
-  int fingerIdFor(int64_t sdlFinger, bool allocate);
 
   void* _window = nullptr;                // SDL_Window
   void* _context = nullptr;               // SDL_GLContext, made by openContext()
@@ -88,15 +85,14 @@ private:
   std::string _programCacheFolder;        // for the renderer openContext() makes
   std::unique_ptr<GLRenderer> _renderer;  // made by openContext(), handed to the Director by finishOpening()
   FramePacer _pacer;
+  WindowBufferAge _age;
+  std::vector<Rect> _damage;  // the frame's damage in drawable pixels
   bool _open = false;
   bool _background = false;
   bool _mouseDown = false;
-  std::map<int64_t, int> _fingers;  // SDL finger id → our finger id
+  FingerIds _fingers;  // keyed by SDL's finger ids
   // Shared with the window's renderer, which draws the frame at this place in the window.
   std::shared_ptr<Vec2> _contentOrigin = std::make_shared<Vec2>();
-  Size _laidOutDesign;  // the design size and policy the frame was last laid out for
-  ResolutionPolicy _laidOutPolicy = ResolutionPolicy::EXACT_FIT;
-  float _lockedAspect = 0;  // the frame shape kept across resizes once a design size is laid out; 0 = none yet
   int _windowedWidth = 0, _windowedHeight = 0;  // the window's size before it went full screen
 };
 

@@ -1,6 +1,5 @@
 #include "engine/render/gl/GLRenderer.h"
 
-#include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
@@ -13,6 +12,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/gl/CurrentContext.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -56,10 +56,6 @@ void main() {
 }
 )";
 
-// Deleting GL objects needs the context that made them; after the window or surface is gone the driver has
-// freed them already.
-bool contextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT; }
-
 constexpr GLuint ATTRIB_POSITION = 0;
 constexpr GLuint ATTRIB_COLOR = 1;
 constexpr GLuint ATTRIB_TEXCOORD = 2;
@@ -76,7 +72,7 @@ class GLTextureHandle : public RenderHandle {
 public:
   GLTextureHandle(GLuint texture, const std::shared_ptr<int>& owner) : id(texture), _owner(owner) {}
   ~GLTextureHandle() override {
-    if (id && !_owner.expired() && contextCurrent()) glDeleteTextures(1, &id);
+    if (id && !_owner.expired() && isGLContextCurrent()) glDeleteTextures(1, &id);
   }
   GLuint id;
 
@@ -89,7 +85,7 @@ public:
   GLTargetHandle(GLuint fbo, GLuint stencil, GLuint depth, const std::shared_ptr<int>& owner)
       : framebuffer(fbo), stencilBuffer(stencil), depthBuffer(depth), _owner(owner) {}
   ~GLTargetHandle() override {
-    if (_owner.expired() || !contextCurrent()) return;
+    if (_owner.expired() || !isGLContextCurrent()) return;
     if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
     if (stencilBuffer) glDeleteRenderbuffers(1, &stencilBuffer);
     if (depthBuffer && depthBuffer != stencilBuffer) glDeleteRenderbuffers(1, &depthBuffer);
@@ -198,11 +194,12 @@ GLRenderer::GLRenderer(const std::string& cacheFolder) {
   }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  glGetIntegerv(GL_MAX_VIEWPORT_DIMS, _maxViewport);
   _valid = true;
 }
 
 GLRenderer::~GLRenderer() {
-  if (_valid && contextCurrent()) {
+  if (_valid && isGLContextCurrent()) {
     glDeleteBuffers(1, &_vertexBuffer);
     glDeleteBuffers(1, &_indexBuffer);
     glDeleteBuffers(1, &_quadIndexBuffer);
@@ -261,6 +258,7 @@ void GLRenderer::resetState() {
                         reinterpret_cast<const void*>(offsetof(V2F_C4B_T2F, texCoords)));
   glActiveTexture(GL_TEXTURE0);
   glEnable(GL_BLEND);
+  _blendOn = 1;
   glClearStencil(0);
   _current = nullptr;
   _normal.projectionSerial = _alphaTest.projectionSerial = 0;
@@ -273,6 +271,9 @@ void GLRenderer::resetState() {
     _clearColor[i] = -1;
   }
   _scissorOn = _colorWrite = _stencilTest = -1;
+  _stencilFunc[0] = _stencilFunc[1] = _stencilFunc[2] = UNKNOWN;
+  _stencilFailOp = UNKNOWN;
+  _levelPhase = LevelPhase::None;
 }
 
 void GLRenderer::bindFramebuffer(uint32_t framebuffer) {
@@ -318,6 +319,26 @@ void GLRenderer::applySurfaceScissor() {
   const int box[4] = {GLint(_viewport.origin.x), GLint(_viewport.origin.y), GLsizei(_viewport.size.width),
                       GLsizei(_viewport.size.height)};
   setScissor(_windowSurface, box);
+  setDrawScissor(_windowSurface, box);
+}
+
+void GLRenderer::setDrawScissor(bool enabled, const int box[4]) {
+  _drawScissorOn = enabled;
+  std::copy(box, box + 4, _drawScissor);
+}
+
+void GLRenderer::scissorBatch(const Batch& batch) {
+  // The batch's own box, within what the surface or the stencil level limits drawing to.
+  const GLint vx = GLint(_viewport.origin.x), vy = GLint(_viewport.origin.y);
+  int x0 = vx + batch.box.x0, y0 = vy + batch.box.y0, x1 = vx + batch.box.x1, y1 = vy + batch.box.y1;
+  if (_drawScissorOn) {
+    x0 = std::max(x0, _drawScissor[0]);
+    y0 = std::max(y0, _drawScissor[1]);
+    x1 = std::min(x1, _drawScissor[0] + _drawScissor[2]);
+    y1 = std::min(y1, _drawScissor[1] + _drawScissor[3]);
+  }
+  const int box[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  setScissor(true, box);
 }
 
 void GLRenderer::setColorWrite(bool enabled) {
@@ -470,18 +491,41 @@ void GLRenderer::bindSurface(const Surface& surface) {
   }
 }
 
-void GLRenderer::onBeginFrame(const Surface& window) {
+void GLRenderer::onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) {
   if (!_valid) return;
   // Another user of the context may have changed anything since the last frame.
   resetState();
-  // One clear of the whole window (letterbox bars included) to transparent black.
   bindFramebuffer(GLuint(_windowFramebuffer));
-  setScissor(false, nullptr);
   setColorWrite(true);
   setStencilWriteMask(0xff);
   setClearColor(Color4F(0, 0, 0, 0));
-  glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  if (damageCount == 0) {
+    // One clear of the whole window (letterbox bars included) to transparent black.
+    setScissor(false, nullptr);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  } else {
+    // Only the damaged boxes are cleared, and the stencil of their bounding box, where nothing outside them may
+    // be drawn: there the damage bit marks the boxes themselves.
+    const GLint x = GLint(window.viewport.origin.x), y = GLint(window.viewport.origin.y);
+    auto scissorTo = [&](const PixelBox& b) {
+      const int box[4] = {x + b.x0, y + b.y0, b.x1 - b.x0, b.y1 - b.y0};
+      setScissor(true, box);
+    };
+    if (damageCount > 1) {
+      PixelBox bounds = damage[0];
+      for (size_t i = 1; i < damageCount; ++i) bounds = unite(bounds, damage[i]);
+      scissorTo(bounds);
+      glClear(GL_STENCIL_BUFFER_BIT);
+      glClearStencil(GLint(DAMAGE_STENCIL_BIT));
+    }
+    for (size_t i = 0; i < damageCount; ++i) {
+      scissorTo(damage[i]);
+      glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+    glClearStencil(0);
+  }
   setStencilTest(false);
+  _levelPhase = LevelPhase::None;
   _alphaTesting = false;
   bindSurface(window);
 }
@@ -515,6 +559,7 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
   if (levels.empty()) {
     // Right after the surface was let go (see applySurface) there is nothing to turn off.
     if (!_stateKnown) return;
+    _levelPhase = LevelPhase::None;
     setStencilTest(false);
     setColorWrite(true);
     setStencilWriteMask(0xff);
@@ -530,6 +575,7 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
   const GLint x = GLint(_viewport.origin.x), y = GLint(_viewport.origin.y);
   const int box[4] = {x + top.box.x0, y + top.box.y0, top.box.x1 - top.box.x0, top.box.y1 - top.box.y0};
   setScissor(true, box);
+  setDrawScissor(true, box);
   setStencilTest(true);
   if (top.phase == StencilPhase::Write) {
     if (clearTopBit) {
@@ -539,11 +585,13 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
     const int writeBox[4] = {x + top.writeBox.x0, y + top.writeBox.y0, top.writeBox.x1 - top.writeBox.x0,
                              top.writeBox.y1 - top.writeBox.y0};
     setScissor(true, writeBox);
+    setDrawScissor(true, writeBox);
     // Every fragment of the stencil's content fails the test and sets this level's bit; colour is untouched.
     setColorWrite(false);
     setStencilWriteMask(bit);
-    glStencilFunc(GL_NEVER, GLint(bit), bit);
-    glStencilOp(GL_REPLACE, GL_KEEP, GL_KEEP);
+    setStencilFunc(GL_NEVER, bit, bit);
+    setStencilOp(GL_REPLACE);
+    _levelPhase = LevelPhase::Write;
     _alphaTesting = top.alphaThreshold < 1;
     _alphaThreshold = top.alphaThreshold;
   } else {
@@ -555,9 +603,42 @@ void GLRenderer::applyStencil(const std::vector<StencilLevel>& levels, bool clea
     const GLuint mask = (1u << depth) - 1;
     setColorWrite(true);
     setStencilWriteMask(0);
-    glStencilFunc(GL_EQUAL, GLint(ref), mask);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    setStencilOp(GL_KEEP);
+    _levelPhase = LevelPhase::Test;
+    _levelRef = ref;
+    _levelMask = mask;
+    setStencilFunc(GL_EQUAL, ref, mask);
     _alphaTesting = false;
+  }
+}
+
+void GLRenderer::setStencilFunc(uint32_t func, uint32_t ref, uint32_t mask) {
+  if (_stencilFunc[0] == func && _stencilFunc[1] == ref && _stencilFunc[2] == mask) return;
+  glStencilFunc(GLenum(func), GLint(ref), GLuint(mask));
+  _stencilFunc[0] = func;
+  _stencilFunc[1] = ref;
+  _stencilFunc[2] = mask;
+}
+
+void GLRenderer::setStencilOp(uint32_t failOp) {
+  if (_stencilFailOp == failOp) return;
+  glStencilOp(GLenum(failOp), GL_KEEP, GL_KEEP);
+  _stencilFailOp = failOp;
+}
+
+void GLRenderer::applyDamageTest(bool damageTest) {
+  const GLuint bit = damageTest ? DAMAGE_STENCIL_BIT : 0;
+  switch (_levelPhase) {
+    case LevelPhase::None:
+      setStencilTest(damageTest);
+      if (damageTest) {
+        setStencilOp(GL_KEEP);
+        setStencilFunc(GL_EQUAL, bit, bit);
+      }
+      break;
+    case LevelPhase::Test: setStencilFunc(GL_EQUAL, _levelRef | bit, _levelMask | bit); break;
+    // The content of a stencil may set its bit outside the damage too: nothing there is drawn or tested.
+    case LevelPhase::Write: break;
   }
 }
 
@@ -583,6 +664,8 @@ void GLRenderer::submitBatch(const Batch& batch) {
   ensureState();
   auto* handle = static_cast<GLTextureHandle*>(batch.texture ? batch.texture->getHandle(this) : nullptr);
   bindTexture(handle ? handle->id : 0);
+  scissorBatch(batch);
+  applyDamageTest(batch.damageTest);
 
   if (_alphaTesting && !_alphaTest.id && !_alphaTestFailed) {
     _alphaTestFailed = !buildProgram(_alphaTest, true);
@@ -590,7 +673,17 @@ void GLRenderer::submitBatch(const Batch& batch) {
   }
   useProgram(_alphaTesting && _alphaTest.id ? _alphaTest : _normal);
 
-  if (batch.blend != _blend) {
+  // Unblended draws skip reading the surface, which is most of what blending costs a software rasteriser.
+  const bool blending = batch.blend != BlendFunc::DISABLE;
+  if (_blendOn != int(blending)) {
+    if (blending) {
+      glEnable(GL_BLEND);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    _blendOn = int(blending);
+  }
+  if (blending && batch.blend != _blend) {
     glBlendFunc(batch.blend.src, batch.blend.dst);
     _blend = batch.blend;
   }

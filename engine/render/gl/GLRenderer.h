@@ -30,13 +30,16 @@ public:
   // False when the shaders could not be built (no usable context); the renderer then draws nothing.
   bool isValid() const { return _valid; }
   const ProgramCache& getProgramCache() const { return _programCache; }
+  // The largest viewport the driver draws (GL_MAX_VIEWPORT_DIMS), in pixels; 0 × 0 when the renderer is not valid.
+  int getMaxViewportWidth() const { return _maxViewport[0]; }
+  int getMaxViewportHeight() const { return _maxViewport[1]; }
 
   std::unique_ptr<RenderHandle> createTextureHandle(const Image& image) override;
   void updateTextureHandle(RenderHandle* handle, const Image& image) override;
   std::unique_ptr<RenderHandle> createRenderTargetHandle(RenderTarget* target) override;
 
 protected:
-  void onBeginFrame(const Surface& window) override;
+  void onBeginFrame(const Surface& window, const PixelBox* damage, size_t damageCount) override;
   void onEndFrame() override;
   void submitBatch(const Batch& batch) override;
   void applySurface(const Surface& surface) override;
@@ -69,6 +72,15 @@ private:
   // Off on a render target, the viewport on the window (clears stay out of the letterbox bars).
   void applySurfaceScissor();
   void setScissor(bool enabled, const int box[4]);
+  // What draws are limited to (the surface, or the stencil level's box); each batch is scissored to its own box
+  // inside it.
+  void setDrawScissor(bool enabled, const int box[4]);
+  void scissorBatch(const Batch& batch);
+  void setStencilFunc(uint32_t func, uint32_t ref, uint32_t mask);
+  // The operation for fragments failing the stencil test (those passing keep the stencil).
+  void setStencilOp(uint32_t failOp);
+  // Adds the damage bit to the stencil test for a batch that spans several damaged boxes.
+  void applyDamageTest(bool damageTest);
   void setColorWrite(bool enabled);
   void setStencilWriteMask(uint32_t mask);
   void setStencilTest(bool enabled);
@@ -86,6 +98,7 @@ private:
   uint32_t _indexBuffer = 0;      // indices of batches with triangle lists, uploaded per batch
   uint32_t _quadIndexBuffer = 0;  // the quad pattern for a whole batch, uploaded once
   int32_t _windowFramebuffer = 0;
+  int32_t _maxViewport[2] = {0, 0};
   float _projection[4] = {1, 1, 0, 0};  // scale x, scale y, offset x, offset y
   uint32_t _projectionSerial = 1;       // changes whenever _projection does
   Rect _viewport;
@@ -94,15 +107,24 @@ private:
   // What was last sent (UNKNOWN / -1: send before use).
   bool _stateKnown = false;
   BlendFunc _blend{UNKNOWN, UNKNOWN};
+  int _blendOn = -1;
   uint32_t _framebuffer = UNKNOWN;
   uint32_t _texture = UNKNOWN;
   uint32_t _elementBuffer = UNKNOWN;
   int _viewportBox[4] = {-1, -1, -1, -1};
   int _scissorBox[4] = {-1, -1, -1, -1};
   int _scissorOn = -1;
+  bool _drawScissorOn = false;
+  int _drawScissor[4] = {0, 0, 0, 0};
   int _colorWrite = -1;
   uint32_t _stencilWriteMask = UNKNOWN;
   int _stencilTest = -1;
+  uint32_t _stencilFunc[3] = {UNKNOWN, UNKNOWN, UNKNOWN};
+  uint32_t _stencilFailOp = UNKNOWN;
+  // What the top stencil level does: nothing (no level), writing its bit, or testing every level's.
+  enum class LevelPhase { None, Write, Test };
+  LevelPhase _levelPhase = LevelPhase::None;
+  uint32_t _levelRef = 0, _levelMask = 0;
   float _clearColor[4] = {-1, -1, -1, -1};
 };
 

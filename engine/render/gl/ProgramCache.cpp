@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,7 +65,9 @@ enum class Read { Ok, Missing, Refused };
 // The whole file when it is a regular file no larger than a header and the largest payload; `why` says what was
 // wrong otherwise.
 Read readFile(const std::string& path, std::vector<uint8_t>* out, std::string* why) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO at the file's name is opened without waiting for a writer and then refused as
+  // not a regular file; reads of a regular file never block anyway.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // No file, or no cache folder yet (or a file where the folder should be: the save says so).
     if (errno == ENOENT || errno == ENOTDIR) return Read::Missing;
@@ -116,9 +119,48 @@ std::string checkHeader(const std::vector<uint8_t>& file, const std::vector<uint
   return "";
 }
 
-// Deletes a refused file (an empty folder in its place too), so the fresh binary can take its name.
+// Removes the folder `name` inside the folder open as `parent`, with everything in it, to a bounded depth. A
+// symbolic link is removed, never followed, and nothing on another file system is touched. False when anything is
+// left.
+bool removeTree(int parent, const char* name, int depth) {
+  if (depth > 16) return false;
+  const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat outer {
+  }, inner{};
+  if (::fstat(parent, &outer) != 0 || ::fstat(fd, &inner) != 0 || inner.st_dev != outer.st_dev) {
+    ::close(fd);
+    return false;
+  }
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return false;
+  }
+  bool removed = true;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* child = entry->d_name;
+    if (std::strcmp(child, ".") == 0 || std::strcmp(child, "..") == 0) continue;
+    if (::unlinkat(fd, child, 0) == 0) continue;
+    // Folders refuse unlinking (EISDIR on Linux, EPERM elsewhere) and are emptied first.
+    if ((errno != EISDIR && errno != EPERM) || !removeTree(fd, child, depth + 1)) removed = false;
+  }
+  ::closedir(dir);
+  return removed && ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
+}
+
+// Deletes a refused file, or a folder in its place with what it holds, so the fresh binary takes its name and the
+// next launch loads it. A folder that cannot be removed whole is renamed out of the way.
 void discard(const std::string& path) {
-  if (::unlink(path.c_str()) != 0 && (errno == EISDIR || errno == EPERM)) ::rmdir(path.c_str());
+  if (::unlink(path.c_str()) == 0 || (errno != EISDIR && errno != EPERM)) return;
+  const size_t slash = path.rfind('/');
+  const std::string folder = path.substr(0, slash + 1), name = path.substr(slash + 1);
+  const int parent = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return;
+  if (!removeTree(parent, name.c_str(), 0)) {
+    ::renameat(parent, name.c_str(), parent, ("." + name + ".in-the-way-" + std::to_string(::getpid())).c_str());
+  }
+  ::close(parent);
 }
 
 }  // namespace

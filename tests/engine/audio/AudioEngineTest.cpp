@@ -7,7 +7,9 @@
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
+#include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "engine/audio/AudioFileInfo.h"
 #include "engine/audio/AudioTestSupport.h"
@@ -260,3 +262,22 @@ TEST_F(AudioEngineTest, TheDirectorsFramesDriveIt) {
 }
 
 }  // namespace
+
+// A sound that cannot start is said once per cause, not once per play: all channels taken is one line until a
+// channel is free again, and another line if they fill up again later.
+TEST_F(AudioEngineTest, RunningOutOfChannelsIsOneLineUntilAChannelIsFree) {
+  testing_support::LogCapture log;
+  std::vector<int> ids;
+  for (size_t i = 0; i < engine::NullAudioBackend::CHANNELS; ++i) ids.push_back(AudioEngine::play2d(tone, true));
+  EXPECT_EQ(log.lines.size(), 0u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(AudioEngine::play2d(tone), AudioEngine::INVALID_AUDIO_ID);
+  EXPECT_EQ(log.count("no free channel"), 1);
+  EXPECT_EQ(log.lines.size(), 1u) << "one line for the full channels, nothing for each play it refused";
+
+  AudioEngine::stop(ids.back());
+  ids.back() = AudioEngine::play2d(tone, true);
+  EXPECT_NE(ids.back(), AudioEngine::INVALID_AUDIO_ID);
+  for (int i = 0; i < 50; ++i) AudioEngine::play2d(tone);
+  EXPECT_EQ(log.count("no free channel"), 2) << "full again after a free channel is a new episode";
+  EXPECT_EQ(log.lines.size(), 2u);
+}

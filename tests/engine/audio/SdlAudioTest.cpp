@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "LogCapture.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/sdl/SdlAudioBackend.h"
 #include "engine/storage/FileUtils.h"
@@ -69,6 +70,34 @@ TEST(SdlAudio, AnMp3DecodesPlaysAndFinishes) {
   EXPECT_EQ(AudioEngine::play2d("audio/README.md"), AudioEngine::INVALID_AUDIO_ID) << "not a sound";
   AudioEngine::end();
   engine::FileUtils::destroyInstance();
+}
+
+}  // namespace
+
+namespace {
+
+// Without a sound device the session says once that sounds are silent; the plays that follow say nothing more.
+TEST(SdlAudio, WithoutASoundDeviceOneLineSaysSoundsAreSilent) {
+  ::setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+  engine::FileUtils::getInstance()->setAssetsRoot(TRESSMOOR_TEST_FIXTURES);
+  testing_support::LogCapture log;
+  auto backend = engine::SdlAudioBackend::create();
+  ASSERT_TRUE(backend);
+  EXPECT_FALSE(backend->waitUntilOpen());
+  AudioEngine::setBackend(std::move(backend));
+  for (int i = 0; i < 40; ++i) {
+    for (const char* path : {"audio/tone-0.5s-vbr.mp3", "audio/tone-0.5s-cbr.mp3", "audio/tone-0.5s-untagged.mp3"}) {
+      EXPECT_EQ(AudioEngine::play2d(path, i % 2 == 0), AudioEngine::INVALID_AUDIO_ID);
+    }
+    AudioEngine::update(0.01f);
+  }
+  EXPECT_EQ(log.count("sounds are silent"), 1);
+  EXPECT_EQ(log.lines.size(), 1u) << "the first line of " << log.lines.size() << ": "
+                                  << (log.lines.empty() ? "" : log.lines[0])
+                                  << "; the last: " << (log.lines.empty() ? "" : log.lines.back());
+  AudioEngine::end();
+  engine::FileUtils::destroyInstance();
+  ::unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

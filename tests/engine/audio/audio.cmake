@@ -8,3 +8,10 @@ tressmoor_add_test(audio_engine_test audio
 tressmoor_add_test(audio_reuse_test audio
   engine/audio/AudioReuseTest.cpp
 )
+
+# The web build's Web Audio backend, on a Web Audio of node's (the fake stands in for the browser).
+if(EMSCRIPTEN)
+  tressmoor_add_test(web_audio_test audio engine/audio/WebAudioBackendTest.cpp)
+  target_link_options(web_audio_test PRIVATE "SHELL:--pre-js ${CMAKE_CURRENT_LIST_DIR}/FakeWebAudio.js")
+  set_property(TARGET web_audio_test APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/FakeWebAudio.js)
+endif()

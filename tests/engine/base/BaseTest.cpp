@@ -165,3 +165,14 @@ TEST(Log, OneLinePerMessageAndWarnOnce) {
 }
 
 }  // namespace
+
+// A line naming a long path (the system allows 4,096 bytes) keeps what it says after the path.
+TEST(Log, LongMessagesAreKeptWhole) {
+  std::vector<std::string> lines;
+  log::setSink([&](log::Level, const std::string& line) { lines.push_back(line); });
+  const std::string path = "/" + std::string(4090, 'd');
+  log::error("cannot write %s (%s); progress cannot be saved", path.c_str(), "disk full");
+  log::setSink({});
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "[tressmoor] E cannot write " + path + " (disk full); progress cannot be saved");
+}

@@ -1,5 +1,7 @@
-# Reference counting, the autorelease pool, values, types and the bounded JSON reader.
+# Reference counting, the autorelease pool, values, types, the bounded JSON reader and the shortest text of a number.
 tressmoor_add_test(engine_base_test engine
   engine/base/BaseTest.cpp
   engine/base/JsonTest.cpp
+  engine/base/NumberTextTest.cpp
+  engine/base/NumberTextNativeTest.cpp
 )

@@ -69,7 +69,7 @@ TEST_F(OffscreenViewTest, ScreenshotIsTheFrameAtDesignResolution) {
   const std::string shot = (folder / "shot.png").string();
   std::ostringstream out, err;
   HeadlessDriver driver(&app, out, err);
-  const int status = driver.run("frames 2\nscreenshot " + shot + "\n", "shot.txt");
+  const int status = driver.run("frames 1\nscreenshot " + shot + "\n", "shot.txt");
   ASSERT_EQ(status, HeadlessDriver::EXIT_OK) << err.str();
 
   Image image;
@@ -78,7 +78,7 @@ TEST_F(OffscreenViewTest, ScreenshotIsTheFrameAtDesignResolution) {
   EXPECT_EQ(image.getHeight(), 128);
   EXPECT_EQ(image.getPixel(36, 100), Color4B(255, 0, 0, 255));  // lower half (row 0 is the top)
   EXPECT_EQ(image.getPixel(36, 20).a, 0);
-  // The frame itself was drawn as well: the draw calls of the last frame are counted.
+  // The frame itself was drawn as well (the first frame of a surface is drawn whole): its draw calls are counted.
   EXPECT_GE(Director::getInstance()->getRenderer()->getFrameStats().drawCalls, 1u);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
@@ -23,7 +24,9 @@ using testing::beginTestFrame;
 using testing::makeQuad;
 using testing::offscreenGL;
 using testing::readFrame;
+using testing_support::FifoWatchdog;
 using testing_support::LogCapture;
+using testing_support::makeFifo;
 using testing_support::TempFolder;
 
 class ProgramCacheTest : public testing_support::TestBase {
@@ -181,6 +184,27 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
          std::filesystem::create_directory(path);
        },
        "not a regular file", true},
+      // Replaced once, not refused and compiled again at every launch.
+      {"a folder with files in its place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directories(path + "/inner/deeper");
+         writeBytes(path + "/file", {1});
+         writeBytes(path + "/inner/deeper/file", {2});
+         // What a link inside points to is not the cache's to remove.
+         const std::string kept = std::filesystem::path(path).parent_path().parent_path().string() + "/kept";
+         std::filesystem::create_directories(kept);
+         writeBytes(kept + "/file", {3});
+         std::filesystem::create_symlink(kept, path + "/inner/link");
+       },
+       "not a regular file", true},
+      // Opening a FIFO for reading waits for a writer: every launch would hang.
+      {"a FIFO in its place",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_TRUE(makeFifo(path));
+       },
+       "not a regular file", true},
       {"a folder that cannot be written (a file where it should be)",
        [](const std::string& path) {
          const std::string folder = std::filesystem::path(path).parent_path().string();
@@ -200,7 +224,9 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
     for (const auto& path : saved) c.damage(path);
 
     LogCapture log;
+    FifoWatchdog watchdog(saved);
     Image fallback = draw(cache);
+    EXPECT_TRUE(watchdog.finishedInTime()) << "the cache blocked on its file";
     EXPECT_EQ(hits, 0);
     EXPECT_TRUE(samePixels(fallback, reference));
     // One line per program: the refused file, or the failed save.
@@ -210,6 +236,9 @@ TEST_F(ProgramCacheTest, ADamagedOrUnusableFileFallsBackToCompiling) {
     Image again = draw(cache);
     EXPECT_TRUE(samePixels(again, reference));
     EXPECT_EQ(hits, c.leavesGoodFile ? 2 : 0) << "the fallback saved a good file";
+    if (std::filesystem::exists(folder.file("kept"))) {
+      EXPECT_TRUE(std::filesystem::exists(folder.file("kept/file"))) << "what a link pointed to is left alone";
+    }
   }
 }
 

@@ -2,5 +2,6 @@
 tressmoor_add_test(render_backend_test render
   engine/render/RendererTest.cpp
   engine/render/ImageTest.cpp
+  engine/render/ImageShapeTest.cpp
   engine/render/ProgramCacheTest.cpp
 )

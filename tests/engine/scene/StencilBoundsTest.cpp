@@ -181,18 +181,6 @@ Image drawIntoTarget(Renderer& r, Node* root, bool bounds) {
   return image;
 }
 
-size_t differingPixels(const Image& a, const Image& b) {
-  if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight()) return size_t(-1);
-  size_t count = 0;
-  for (int y = 0; y < a.getHeight(); ++y) {
-    for (int x = 0; x < a.getWidth(); ++x) {
-      const Color4B p = a.getPixel(x, y), q = b.getPixel(x, y);
-      if (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ++count;
-    }
-  }
-  return count;
-}
-
 TEST_F(StencilBounds, SamePixelsAsClippingTheWholeSurface) {
   auto* gl = offscreenGL();
   ASSERT_NE(gl, nullptr);
@@ -221,11 +209,11 @@ TEST_F(StencilBounds, SamePixelsAsClippingTheWholeSurface) {
       const bool target = s.viewport.size.width <= 0;
       const Image plain = target ? drawIntoTarget(r, root.get(), false) : drawFrame(r, root.get(), s.viewport, false);
       const Image bounded = target ? drawIntoTarget(r, root.get(), true) : drawFrame(r, root.get(), s.viewport, true);
-      EXPECT_EQ(differingPixels(plain, bounded), 0u);
+      EXPECT_EQ(testing::differingPixels(plain, bounded), 0u);
       for (Node* stencil : stencils) stencil->setVisible(false);
       const Image unclipped = target ? drawIntoTarget(r, root.get(), true) : drawFrame(r, root.get(), s.viewport, true);
       for (Node* stencil : stencils) stencil->setVisible(true);
-      EXPECT_GT(differingPixels(plain, unclipped), 100u) << "the scene must clip something";
+      EXPECT_GT(testing::differingPixels(plain, unclipped), 100u) << "the scene must clip something";
     }
     AutoreleasePool::getInstance()->clear();
   }

@@ -2,6 +2,7 @@
 tressmoor_add_test(engine_scene_test engine
   engine/scene/NodeTest.cpp
   engine/scene/DirectorTest.cpp
+  engine/scene/DamageTrackerTest.cpp
 )
 
 # The node-to-parent transform a node keeps between frames, and what throws it away.
@@ -20,6 +21,7 @@ tressmoor_add_test(render_nodes_test render
 tressmoor_add_test(render_scene_test render
   engine/scene/ClippingNodeTest.cpp
   engine/scene/StencilBoundsTest.cpp
+  engine/scene/PartialRedrawTest.cpp
 )
 
 # Particle descriptions that cannot be read: one report per path, empty finished systems after it.
@@ -30,4 +32,9 @@ tressmoor_add_test(render_particle_file_test render
 # The corner texture coordinates and vertex colour a sprite keeps between draws, and what refreshes them.
 tressmoor_add_test(render_sprite_cache_test render
   engine/scene/SpriteQuadCacheTest.cpp
+)
+
+# Sprites of mostly transparent images drawn as the polygon around what can show, and opaque batches unblended.
+tressmoor_add_test(render_sprite_shape_test render
+  engine/scene/SpriteShapeTest.cpp
 )

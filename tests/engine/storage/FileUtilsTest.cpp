@@ -1,12 +1,15 @@
 #include "engine/storage/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 
@@ -84,6 +87,24 @@ TEST_F(FileUtilsTest, AbsolutePathsReadTheFileSystem) {
   EXPECT_EQ(files()->getStringFromFile(outside.file("secret.txt")), "outside");
   EXPECT_FALSE(files()->isFileExist(outside.file("nope.txt")));
   EXPECT_EQ(files()->getStringFromFile(outside.file("nope.txt")), "");
+}
+
+// Only regular files are read: a folder or a device gives nothing, and a FIFO, whose opening would wait for a
+// writer, is refused without waiting. One line a path.
+TEST_F(FileUtilsTest, OnlyRegularFilesAreRead) {
+  const std::string fifo = outside.file("game_config.json");
+  ASSERT_TRUE(testing_support::makeFifo(fifo));
+  std::filesystem::create_directory(outside.file("folder"));
+  for (const std::string& path : {fifo, outside.file("folder"), std::string("/dev/zero")}) {
+    SCOPED_TRACE(path);
+    LogCapture log;
+    testing_support::FifoWatchdog watchdog({fifo});
+    EXPECT_EQ(files()->getStringFromFile(path), "");
+    EXPECT_TRUE(files()->getDataFromFile(path).empty());
+    EXPECT_TRUE(watchdog.finishedInTime()) << "the read blocked";
+    EXPECT_EQ(log.count("not a regular file"), 1) << (log.lines.empty() ? "no line" : log.lines.front());
+    EXPECT_EQ(log.lines.size(), 1u);
+  }
 }
 
 TEST_F(FileUtilsTest, AtomicWriteReplacesWholeFilesAndLeavesNoTemporaries) {
@@ -198,6 +219,10 @@ TEST(FileUtilsDefaults, CachePathFollowsXdgCacheThenHome) {
   TempFolder home;
   const std::string xdg = home.path() + "xdg";
   const std::string me = home.path() + "me";
+  const passwd* account = ::getpwuid(::getuid());
+  const std::string accountCache = account && std::filesystem::is_directory(account->pw_dir)
+                                       ? (std::filesystem::path(account->pw_dir) / ".cache/tressmoor/").string()
+                                       : "";
   struct Case {
     const char* name;
     const char* xdgCache;  // nullptr = unset
@@ -208,7 +233,8 @@ TEST(FileUtilsDefaults, CachePathFollowsXdgCacheThenHome) {
       {"XDG_CACHE_HOME wins", xdg.c_str(), me.c_str(), xdg + "/tressmoor/"},
       {"a relative XDG_CACHE_HOME is ignored", "relative/cache", me.c_str(), me + "/.cache/tressmoor/"},
       {"HOME without XDG_CACHE_HOME", nullptr, me.c_str(), me + "/.cache/tressmoor/"},
-      {"neither: no cache", nullptr, nullptr, ""},
+      // Not a shared folder: the home folder the password database gives this user.
+      {"neither: the account's home", nullptr, nullptr, accountCache},
   };
   const char* oldXdg = std::getenv("XDG_CACHE_HOME");
   const char* oldHome = std::getenv("HOME");

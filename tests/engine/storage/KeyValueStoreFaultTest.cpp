@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
@@ -200,6 +201,8 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
     // Leaves the store in `data/` as the case needs it, with stage 5 saved (except the fresh install).
     std::function<void(const std::string& folder)> prepare;
     bool saved;
+    // The folder lies 4,000 bytes deep, past the length of path SQLite takes.
+    bool deep = false;
   };
   const auto save = [](const std::string& path) {
     KeyValueStore::setPath(path);
@@ -230,17 +233,41 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
        },
        true},
       {"fresh install, folder read-only", [&](const std::string& folder) { setMode(folder, 0555); }, false},
+      // Something other than a regular file that cannot be moved aside is never opened (a FIFO would block).
+      {"a FIFO at the store's name, folder read-only",
+       [&](const std::string& folder) {
+         ASSERT_TRUE(testing_support::makeFifo(folder + "settings.sqlite"));
+         setMode(folder, 0555);
+       },
+       false},
+      {"a FIFO as the journal of a saved store, folder read-only",
+       [&](const std::string& folder) {
+         save(folder + "settings.sqlite");
+         KeyValueStore::destroyInstance();
+         ASSERT_TRUE(testing_support::makeFifo(folder + "settings.sqlite-wal"));
+         setMode(folder, 0555);
+       },
+       true},
+      {"closed store 4,000 bytes deep, folder read-only",
+       [&](const std::string& folder) {
+         save(folder + "settings.sqlite");
+         KeyValueStore::destroyInstance();
+         setMode(folder, 0555);
+       },
+       true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder top;
     setMode(top.path(), 0755);
-    const std::string folder = top.file("data/");
-    std::filesystem::create_directory(folder);
+    std::string folder = top.file("data/");
+    while (c.deep && folder.size() < 4000) folder += std::string(200, 'd') + "/";
+    std::filesystem::create_directories(folder);
     runUnprivileged(folder, [&] {
       c.prepare(folder);
       const std::string path = folder + "settings.sqlite";
       LogCapture log;
+      testing_support::FifoWatchdog watchdog({path, path + "-wal"});
       KeyValueStore::setPath(path);
       KeyValueStore* store = KeyValueStore::getInstance();
       EXPECT_EQ(store->getPath(), ":memory:");
@@ -275,6 +302,7 @@ TEST(StoreReadOnlyFolder, SavedProgressStaysReadableAndIsSavedOnceWritable) {
       EXPECT_FALSE(store->contains("USER_COIN"));
       EXPECT_TRUE(store->getBool("QUELMAR_EFFECT_MUTE"));
       EXPECT_EQ(store->getInt("PLAY_COUNT"), 9);
+      EXPECT_TRUE(watchdog.finishedInTime()) << "the store blocked on a FIFO";
     });
   }
 }

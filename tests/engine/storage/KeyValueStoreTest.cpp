@@ -9,12 +9,15 @@
 #include <functional>
 #include <regex>
 
+#include "FifoWatchdog.h"
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
 #include "engine/storage/FileUtils.h"
+#include "engine/storage/SqliteFileName.h"
 
 using engine::KeyValueStore;
+using testing_support::FifoWatchdog;
 using testing_support::LogCapture;
 using testing_support::TempFolder;
 
@@ -287,6 +290,122 @@ TEST_F(KeyValueStoreTest, SameTableSpelledAnotherWayIsKept) {
   EXPECT_EQ(store()->getMovedAsidePath(), "");
   EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), 7);
   EXPECT_TRUE(log.lines.empty());
+}
+
+// Something other than a regular file at one of the store's names is never opened: a FIFO would block the open
+// (or the first read) until something writes to it, every launch; a folder would refuse every write. At the
+// store's own name it is moved aside and a fresh store starts; at the name of one of its journals it holds no
+// saved value, so only it is moved aside and the saved values stay. One line either way.
+TEST_F(KeyValueStoreTest, NonRegularFilesAtTheStoresNamesAreMovedAside) {
+  struct Case {
+    const char* name;
+    const char* suffix;  // after "settings.sqlite"
+    bool fifo;           // else a folder with a file inside
+    bool keepsValues;
+  };
+  const Case cases[] = {
+      {"a FIFO as the store", "", true, false},
+      {"a folder as the store", "", false, false},
+      {"a FIFO as the write-ahead journal", "-wal", true, true},
+      {"a FIFO as the journal's shared index", "-shm", true, true},
+      {"a folder as the rollback journal", "-journal", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyValueStore::destroyInstance();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove_all(entry);
+    if (c.keepsValues) {
+      KeyValueStore::setPath(path());
+      store()->setInt("USER_CLEAR_STAGE", 4);
+      store()->flush();
+      KeyValueStore::destroyInstance();
+    }
+    const std::string odd = path() + c.suffix;
+    ASSERT_FALSE(std::filesystem::exists(odd));
+    if (c.fifo) {
+      ASSERT_TRUE(testing_support::makeFifo(odd));
+    } else {
+      std::filesystem::create_directory(odd);
+      writeWhole(odd + "/inside", "x");
+    }
+
+    LogCapture log;
+    FifoWatchdog watchdog({odd});
+    KeyValueStore::setPath(path());
+    EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), c.keepsValues ? 4 : 0);
+    EXPECT_TRUE(watchdog.finishedInTime()) << "the store blocked on the FIFO";
+    EXPECT_EQ(store()->getPath(), path()) << "the store can be written";
+    EXPECT_EQ(log.count("not a regular file"), 1);
+    EXPECT_EQ(log.lines.size(), 1u) << log.lines.back();
+    std::vector<std::string> aside;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.find(".corrupt-") != std::string::npos) aside.push_back(name);
+    }
+    ASSERT_EQ(aside.size(), 1u) << "moved aside, kept as it was";
+    EXPECT_TRUE(std::regex_match(
+        aside[0], std::regex("settings\\.sqlite" + std::string(c.suffix) + "\\.corrupt-\\d{8}-\\d{6}(-\\d+)?")))
+        << aside[0];
+    EXPECT_EQ(std::filesystem::is_fifo(folder.file(aside[0])), c.fifo);
+    EXPECT_EQ(store()->getMovedAsidePath(), c.keepsValues ? "" : folder.file(aside[0]));
+
+    store()->setInt("PLAY_COUNT", 2);
+    store()->flush();
+    reopen();
+    EXPECT_EQ(store()->getInt("PLAY_COUNT"), 2);
+    EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), c.keepsValues ? 4 : 0);
+    EXPECT_EQ(log.lines.size(), 1u) << "nothing more to say at the next open";
+  }
+}
+
+// A folder of `length` bytes (ending with '/') under `top`, made.
+std::string folderOfLength(const std::string& top, size_t length) {
+  std::string folder = top;
+  while (folder.size() < length) {
+    const size_t left = length - folder.size();
+    // Components stay under the system's 255 bytes; none is left a single '/'.
+    const size_t part = left > 201 ? 200 : left - 1;
+    folder += std::string(part, 'f') + "/";
+  }
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// SQLite takes names of about 500 bytes, the system paths of 4,096: a store deeper than SQLite's limit works like
+// any other. Lengths around the point where the store changes how it names the file to SQLite, and far past it.
+TEST_F(KeyValueStoreTest, StoresInFoldersOfAnyLengthTheSystemTakes) {
+  const size_t direct = engine::SqliteFileName::longestDirectPath();
+  const size_t name = std::string("settings.sqlite").size();
+  for (size_t length : {direct - 1, direct, direct + 1, size_t(1000), size_t(4000)}) {
+    SCOPED_TRACE("a path of " + std::to_string(length) + " bytes");
+    TempFolder top;
+    const std::string folder = folderOfLength(top.path(), length - name);
+    const std::string file = folder + "settings.sqlite";
+    ASSERT_EQ(file.size(), length);
+    LogCapture log;
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(store()->getPath(), file);
+    store()->setInt("USER_CLEAR_STAGE", 9);
+    store()->flush();
+    EXPECT_TRUE(std::filesystem::is_regular_file(file + "-wal")) << "the journal sits beside the store";
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(store()->getInt("USER_CLEAR_STAGE"), 9);
+    KeyValueStore::destroyInstance();
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+
+    writeWhole(file, std::string(4096, 'x'));
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(log.count("is damaged"), 1);
+    EXPECT_EQ(store()->getMovedAsidePath().rfind(file + ".corrupt-", 0), 0u) << store()->getMovedAsidePath();
+    store()->setInt("PLAY_COUNT", 1);
+    store()->flush();
+    KeyValueStore::destroyInstance();
+    KeyValueStore::setPath(file);
+    EXPECT_EQ(store()->getInt("PLAY_COUNT"), 1);
+    EXPECT_EQ(store()->getPath(), file);
+    KeyValueStore::destroyInstance();
+  }
 }
 
 TEST_F(KeyValueStoreTest, UnopenableFileKeepsValuesInMemory) {

@@ -9,7 +9,19 @@
 // queueEvent would, and run on the main thread at the start of its next frame (or surface report), in the order
 // they came; on the main thread they run at once. create() and destroy() run on the calling thread while no frame
 // is being drawn.
+//
+// Hostile callers: a frame runs the calls that were queued when it began, so threads posting without pause
+// cannot hold the frames back, and the queue is bounded. Past MAX_QUEUED_CALLS a touch move replaces a queued
+// move of the same fingers, a low-memory call already waiting takes the new one, the lifts of fingers and the
+// background and foreground calls may use RESERVED_CALLS more places, and any other call is dropped (a line says
+// when calls start being dropped and how many were once they stop). The latest background or foreground call
+// that is dropped still takes effect after the next frame's calls, so the game ends up where the activity is.
+// A touch carries at most MAX_TOUCH_POINTERS fingers. Touches and the back key that reach a game in the
+// background are dropped: its frames do not run, so its input would only pile up. A surface larger than GL draws
+// is drawn at the largest size it takes, and frame timestamps may be any long: a frame takes no time when its
+// timestamp is not after the last frame's.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +40,9 @@ namespace engine::java::activity {
 struct GameLifetime {
   // Makes the game's application object; it is launched when the surface first has a size.
   std::function<std::unique_ptr<Application>()> makeApplication;
+  // A packaged file the game cannot start without: create() refuses an asset source that lacks it (an assets
+  // folder that is missing, an application package without assets). "" = no check.
+  std::string requiredAsset;
   // After the application object and the Director are gone: releases what the game keeps for the process.
   std::function<void()> releaseGame;
   // The surface changed size after launch: the game fits its design resolution to the new shape.
@@ -53,7 +68,7 @@ struct Pointer {
   float y = 0;  // surface pixels from the top
 };
 
-// False (logged) when the game is already created or no lifetime was set.
+// False (logged) when the game is already created, no lifetime was set or the assets lack the game's required file.
 bool create(CreateOptions options);
 bool isCreated();
 void surfaceCreated();
@@ -65,8 +80,17 @@ void pause();
 void resume();
 void lowMemory();
 void destroy();
+// Calls from other threads waiting for the main thread now.
+size_t queuedCalls();
 
 // The longest frame time one frame may take: a stall must not become one giant step of the game clock.
 constexpr double MAX_FRAME_SECONDS = 0.25;
+// The largest surface side when GL cannot say what it draws (no valid renderer yet).
+constexpr int MAX_SURFACE_PIXELS = 16384;
+// The bound of the queue of calls from other threads, and the places past it kept for calls that must not be lost.
+constexpr size_t MAX_QUEUED_CALLS = 1024;
+constexpr size_t RESERVED_CALLS = 256;
+// Fingers taken from one touch call; more are ignored (with one line).
+constexpr size_t MAX_TOUCH_POINTERS = 32;
 
 }  // namespace engine::java::activity

@@ -104,6 +104,10 @@ bool JavaAudioBackend::play(int id, const std::string& fullPath, bool loop, floa
       env->CallBooleanMethod(_bridge, _play, jint(id), name, loop ? JNI_TRUE : JNI_FALSE, jfloat(volume)) == JNI_TRUE;
   env->DeleteLocalRef(name);
   if (jni::checkException(env, "AudioBridge.play")) return false;
+  if (!started) {
+    log::warnOnce("bridge-play:" + fullPath, "Activity: the audio bridge did not start %s; not played",
+                  fullPath.c_str());
+  }
   return started;
 }
 

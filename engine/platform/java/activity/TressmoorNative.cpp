@@ -67,7 +67,9 @@ void installDeviceServices(JNIEnv* env, jobject device, activity::CreateOptions*
 
 void passTouches(JNIEnv* env, Director::TouchPhase phase, jintArray ids, jfloatArray xs, jfloatArray ys) {
   if (!ids || !xs || !ys) return;
-  const jsize count = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys)});
+  // One finger past the most that are taken is enough for activity::touches to say that some were left out.
+  const jsize count = std::min({env->GetArrayLength(ids), env->GetArrayLength(xs), env->GetArrayLength(ys),
+                                jsize(activity::MAX_TOUCH_POINTERS + 1)});
   if (count <= 0) return;
   const auto size = static_cast<size_t>(count);
   std::vector<jint> idValues(size);

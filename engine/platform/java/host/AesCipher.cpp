@@ -1,6 +1,7 @@
 #include "engine/platform/java/host/AesCipher.h"
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include <openssl/evp.h>
@@ -44,6 +45,14 @@ bool base64Decode(const std::string& text, std::vector<uint8_t>* bytes) {
   const size_t dataSize = lastData == std::string::npos ? 0 : lastData + 1;
   const size_t padding = text.size() - dataSize;
   if (padding > 2 || text.find_first_not_of(ALPHABET) < dataSize) return false;
+  // The last character before the padding carries bits past the last byte (4 of them before "==", 2 before "="),
+  // which the canonical text leaves zero. Any other value would give a second text for the same bytes: a changed
+  // character would go unnoticed.
+  if (padding > 0) {
+    const auto value = size_t(std::strchr(ALPHABET, text[dataSize - 1]) - ALPHABET);
+    const size_t spareBits = padding == 2 ? 0x0f : 0x03;
+    if ((value & spareBits) != 0) return false;
+  }
   bytes->resize(text.size() / 4 * 3);
   const int decoded = EVP_DecodeBlock(bytes->data(), reinterpret_cast<const uint8_t*>(text.data()), int(text.size()));
   if (decoded < 0 || size_t(decoded) != bytes->size()) {

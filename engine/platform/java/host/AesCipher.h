@@ -16,7 +16,8 @@ std::string encryptAes256(const std::string& plainText, const std::string& key);
 // truncated or not Base64.
 std::string decryptAes256(const std::string& cipherText, const std::string& key);
 
-// Base64 with padding; decoding is strict (no whitespace, correct padding) and returns false on bad input.
+// Base64 with padding; decoding is strict and returns false on bad input: no whitespace, correct padding, and the
+// bits past the last byte zero, so each byte string has one text.
 std::string base64Encode(const std::vector<uint8_t>& bytes);
 bool base64Decode(const std::string& text, std::vector<uint8_t>* bytes);
 

@@ -1,6 +1,7 @@
 #include "engine/platform/java/host/AnalyticsHost.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -21,6 +22,7 @@ namespace engine::java::host {
 namespace {
 
 AnalyticsHost* instance = nullptr;
+size_t s_fileLimit = 0;
 
 std::string toLine(const rapidjson::Document& document) {
   rapidjson::StringBuffer buffer;
@@ -47,7 +49,9 @@ void AnalyticsHost::destroyInstance() {
 }
 
 std::string AnalyticsHost::getFilePath() const {
-  return FileUtils::getInstance()->getWritablePath() + "analytics.jsonl";
+  const std::string folder = FileUtils::getInstance()->getWritablePath();
+  // No writable folder at all (FileUtils has said so): no file, rather than one in the working directory.
+  return folder.empty() ? "" : folder + "analytics.jsonl";
 }
 
 void AnalyticsHost::setCurrentScreen(const std::string& name, const std::string& screenClass) {
@@ -80,11 +84,20 @@ void AnalyticsHost::logEvent(const std::string& name, const std::string& paramet
   append(toLine(line));
 }
 
+void AnalyticsHost::setFileLimit(size_t bytes) { s_fileLimit = bytes; }
+
 void AnalyticsHost::append(const std::string& line) {
   _recent.push_back(line);
   if (_recent.size() > KEPT_LINES) _recent.pop_front();
   const std::string path = getFilePath();
+  // No writable folder at all: FileUtils has said that nothing is saved this run.
+  if (path.empty()) return;
   const std::string record = line + '\n';
+  struct stat st {};
+  if (s_fileLimit > 0 && ::stat(path.c_str(), &st) == 0 && size_t(st.st_size) + record.size() > s_fileLimit &&
+      std::rename(path.c_str(), (path + ".1").c_str()) != 0) {
+    log::warnOnce("analytics-rotate", "host analytics: cannot move %s aside (%s)", path.c_str(), std::strerror(errno));
+  }
   std::string failure;
   if (!appendWhole(path, record, &failure)) {
     if (!_failureLogged) {
@@ -96,9 +109,11 @@ void AnalyticsHost::append(const std::string& line) {
 }
 
 bool AnalyticsHost::appendWhole(const std::string& path, const std::string& record, std::string* failure) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking: a FIFO at the log's name with nobody reading it fails at once (ENXIO) instead of waiting for a
+  // reader for ever; one that is read takes the lines. Writes to a regular file never block anyway.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) {
-    *failure = std::strerror(errno);
+    *failure = errno == ENXIO ? "a FIFO that nobody reads" : std::strerror(errno);
     return false;
   }
   // With O_APPEND the record starts at the end of the file as it is at the write; a write cut short (a full disk,

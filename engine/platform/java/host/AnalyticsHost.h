@@ -6,6 +6,10 @@
 //   {"t":0.8,"screen":"game","class":"GameScene"}
 // "t" is the Director's running time in seconds (deterministic in headless runs). Parameters arrive as JSON
 // object text; empty text gives {}, text that is not a JSON object gives {} and one log line.
+//
+// A platform whose files are kept in memory (the browser) bounds the file (setFileLimit): a line that would take
+// it past the limit first moves it to "analytics.jsonl.1" (replacing the one before), so the newest events are
+// kept and the two files never hold more than twice the limit.
 
 #include <deque>
 #include <string>
@@ -20,11 +24,15 @@ public:
   static AnalyticsHost* getInstance();
   static void destroyInstance();
 
+  // 0 (the default): no bound.
+  static void setFileLimit(size_t bytes);
+
   void setCurrentScreen(const std::string& name, const std::string& screenClass);
   void logEvent(const std::string& name, const std::string& parameters);
 
   // The last lines written (newest last), for tests and the headless dump.
   const std::deque<std::string>& getRecentLines() const { return _recent; }
+  // "" when there is no writable folder at all.
   std::string getFilePath() const;
 
 private:

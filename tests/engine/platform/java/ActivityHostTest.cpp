@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <memory>
 #include <thread>
+#include <vector>
 
+#include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
 #include "app/ActivityLifetime.h"
@@ -15,6 +22,7 @@
 #include "engine/platform/java/activity/ActivityHost.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/AssetSource.h"
 #include "engine/storage/FileUtils.h"
 
 namespace activity = engine::java::activity;
@@ -184,4 +192,150 @@ TEST_F(ActivityHostTest, TheCacheFolderIsUnderTheDataFolderUnlessGiven) {
     activity::destroy();
   }
   engine::FileUtils::getInstance()->setCachePath(before);
+}
+
+// Timestamps at the ends of a long's range: a frame never takes negative time or more than the cap, and the
+// difference of two timestamps never overflows.
+TEST_F(ActivityHostTest, FrameTimesAtTheEndsOfTheTimestampsRange) {
+  start(540, 960);
+  engine::Director* director = engine::Director::getInstance();
+  struct Case {
+    const char* name;
+    int64_t before, after;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"the largest, then the smallest", INT64_MAX, INT64_MIN, 0},
+      {"the smallest, then the largest", INT64_MIN, INT64_MAX, activity::MAX_FRAME_SECONDS},
+      {"a frame after the smallest", INT64_MIN, INT64_MIN + FRAME_NANOS, 1.0 / 60},
+      {"a frame up to the largest", INT64_MAX - FRAME_NANOS, INT64_MAX, 1.0 / 60},
+      {"from below zero to above it", -FRAME_NANOS / 2, FRAME_NANOS / 2, 1.0 / 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    activity::drawFrame(c.before);
+    activity::drawFrame(c.after);
+    EXPECT_NEAR(director->getDeltaTime(), c.seconds, 1e-6);
+  }
+}
+
+// A surface larger than GL can draw is drawn at the largest size GL takes, with one line; sizes of no surface
+// are ignored.
+TEST_F(ActivityHostTest, SurfaceSizesAreHeldToWhatGLDraws) {
+  start(540, 960);
+  frames(1);
+  engine::Director* director = engine::Director::getInstance();
+  testing_support::LogCapture log;
+  activity::surfaceChanged(INT_MAX, INT_MAX);
+  frames(1);
+  const engine::Size held = director->getFrameSize();
+  EXPECT_GT(held.width, 960.0f);
+  EXPECT_LE(held.width, float(activity::MAX_SURFACE_PIXELS));
+  EXPECT_LE(held.height, float(activity::MAX_SURFACE_PIXELS));
+  EXPECT_EQ(log.count("larger than"), 1);
+  for (const auto& [width, height] : {std::pair{0, 960}, std::pair{540, -1}, std::pair{INT_MIN, INT_MIN}}) {
+    activity::surfaceChanged(width, height);
+    EXPECT_EQ(director->getFrameSize().width, held.width);
+  }
+  activity::surfaceChanged(540, 960);
+  frames(1);
+  EXPECT_EQ(director->getFrameSize().width, 540.0f);
+  EXPECT_EQ(director->getFrameSize().height, 960.0f);
+}
+
+// Other threads posting without pause neither stop the frames nor grow the queue without bound: the frames go
+// on while they post, and once they stop the next frame takes what is left.
+TEST_F(ActivityHostTest, FramesGoOnWhileOtherThreadsFloodTheQueue) {
+  start(540, 960);
+  frames(2);
+  // Each poster stops after this many calls (or two seconds), so a queue that blocks the frames still ends.
+  constexpr long CALLS_PER_POSTER = 150'000;
+  constexpr int POSTERS = 8;
+  std::atomic<int> postersLeft{POSTERS};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < POSTERS; ++t) {
+    posters.emplace_back([t, &postersLeft] {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      for (long i = 0; i < CALLS_PER_POSTER && std::chrono::steady_clock::now() < until; ++i) {
+        // Mostly moves of a hand of ten fingers per poster, with their presses and lifts, the back key, low
+        // memory, and the background and back.
+        std::vector<activity::Pointer> hand(10);
+        for (int f = 0; f < 10; ++f) hand[size_t(f)] = {t * 10 + f, float((i + f) % 540), 100};
+        switch (i % 50) {
+          case 0: activity::touches(engine::Director::TouchPhase::Began, std::move(hand)); break;
+          case 49: activity::touches(engine::Director::TouchPhase::Ended, std::move(hand)); break;
+          case 10: activity::backPressed(); break;
+          case 20: activity::lowMemory(); break;
+          case 30: activity::pause(); break;
+          case 31: activity::resume(); break;
+          default: activity::touches(engine::Director::TouchPhase::Moved, std::move(hand)); break;
+        }
+      }
+      --postersLeft;
+    });
+  }
+  int drawnWhilePosting = 0;
+  while (postersLeft > 0) {
+    frames(1);
+    if (postersLeft > 0) ++drawnWhilePosting;
+  }
+  for (auto& poster : posters) poster.join();
+  EXPECT_GE(drawnWhilePosting, 5) << "frames stalled while other threads posted";
+  EXPECT_LE(activity::queuedCalls(), activity::MAX_QUEUED_CALLS + activity::RESERVED_CALLS);
+  frames(1);
+  EXPECT_EQ(activity::queuedCalls(), 0u) << "what was left did not run at the next frame";
+  // The posters' last lifecycle call may have left the game in the background, where input waits; back in front,
+  // one frame delivers it.
+  activity::resume();
+  frames(1);
+  EXPECT_EQ(engine::Director::getInstance()->getQueuedInputCount(), 0u);
+}
+
+// However many calls are dropped, the game ends up in the background or in front as the activity's latest call
+// says: a background or foreground call that finds the queue full still takes effect at the next frame.
+TEST_F(ActivityHostTest, TheLatestBackgroundCallCountsWhenTheQueueIsFull) {
+  start(540, 960);
+  frames(2);
+  engine::Director* director = engine::Director::getInstance();
+  testing_support::LogCapture log;
+  // Lifts of a finger fill the queue and all of its reserve, then the lifecycle call finds no place.
+  auto fromUiThread = [](void (*lifecycle)()) {
+    std::thread ui([lifecycle] {
+      for (size_t i = 0; i < activity::MAX_QUEUED_CALLS + activity::RESERVED_CALLS; ++i) {
+        activity::touches(engine::Director::TouchPhase::Ended, {{1, 10, 10}});
+      }
+      lifecycle();
+    });
+    ui.join();
+  };
+  fromUiThread(activity::pause);
+  EXPECT_EQ(activity::queuedCalls(), activity::MAX_QUEUED_CALLS + activity::RESERVED_CALLS);
+  frames(1);
+  EXPECT_FALSE(director->isAnimating()) << "the dropped background call was lost";
+  fromUiThread(activity::resume);
+  frames(1);
+  EXPECT_TRUE(director->isAnimating()) << "the dropped foreground call was lost";
+  frames(1);
+  EXPECT_EQ(log.count("were dropped in all"), 1);
+}
+
+// An asset source without the game's files (an assets folder that is missing) is refused at create().
+TEST_F(ActivityHostTest, CreateRefusesAnAssetSourceWithoutTheGamesFiles) {
+  struct Nothing : engine::AssetSource {
+    bool exists(const std::string&) override { return false; }
+    bool read(const std::string&, size_t, std::vector<uint8_t>* out) override {
+      out->clear();
+      return false;
+    }
+  };
+  testing_support::LogCapture log;
+  activity::CreateOptions options;
+  options.writableFolder = data.path();
+  options.assets = std::make_unique<Nothing>();
+  EXPECT_FALSE(activity::create(std::move(options)));
+  EXPECT_FALSE(activity::isCreated());
+  EXPECT_EQ(log.count("asset"), 1);
+  start(540, 960);
+  frames(1);
+  EXPECT_EQ(SceneManager::getSceneType(), SceneType::SPLASH);
 }

@@ -57,9 +57,10 @@ private:
   int _err = -1;
 };
 
-// Plays the activity in a new JVM (-Xcheck:jni when asked) and checks what it printed. A process can make one JVM
-// only, so each test needs a process of its own, as ctest gives it.
-void playInANewJvm(bool checkJni) {
+// Runs one of the driver's plays (a static String method(assets, dataDir, width, height)) in a new JVM
+// (-Xcheck:jni when asked) and checks what it printed. A process can make one JVM only, so each test needs a
+// process of its own, as ctest gives it.
+void playInANewJvm(const char* play, bool checkJni) {
   static bool s_vmMade = false;
   if (s_vmMade) GTEST_SKIP() << "one JVM per process: run these tests one at a time (ctest does)";
   s_vmMade = true;
@@ -86,8 +87,8 @@ void playInANewJvm(bool checkJni) {
     } else if (jclass driver = jvm_harness::loadTestClass(env, "com.quelmar.test.ActivityDriver", &fault)) {
       fault = jvm_harness::callCheck(env, driver, "load", {TRESSMOOR_NATIVE_LIBRARY, TRESSMOOR_EGL_LIBRARY});
       if (fault.empty()) {
-        fault = jvm_harness::callCheck(env, driver, "playFromLaunch",
-                                       {TRESSMOOR_ASSETS, (work / "data").string() + "/", "540", "960"});
+        fault =
+            jvm_harness::callCheck(env, driver, play, {TRESSMOOR_ASSETS, (work / "data").string() + "/", "540", "960"});
       }
     }
     // The VM stays: it cannot be made again in this process, and its threads outlive the test.
@@ -101,6 +102,8 @@ void playInANewJvm(bool checkJni) {
 
 }  // namespace
 
-TEST(Jvm, ActivityPlaysFromLaunchToAClearedStageAndEndsWithNothingAlive) { playInANewJvm(false); }
+TEST(Jvm, ActivityPlaysFromLaunchToAClearedStageAndEndsWithNothingAlive) { playInANewJvm("playFromLaunch", false); }
 
-TEST(Jvm, ActivityPlaysUnderCheckJniWithoutAWarning) { playInANewJvm(true); }
+TEST(Jvm, ActivityPlaysUnderCheckJniWithoutAWarning) { playInANewJvm("playFromLaunch", true); }
+
+TEST(Jvm, ActivityRefusesOrHoldsWhatHostileCallersPassAndPlaysOn) { playInANewJvm("hostileCallers", false); }

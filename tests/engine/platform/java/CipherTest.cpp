@@ -94,3 +94,60 @@ TEST(Cipher, Base64MatchesTheStandardAlphabetWithPadding) {
   std::vector<uint8_t> ignored;
   for (const char* bad : {"Zg=", "Z===", "Zg=a", "Zm 9v", "Zg==Zg=="}) EXPECT_FALSE(base64Decode(bad, &ignored)) << bad;
 }
+
+// Each byte string has exactly one text: the bits a last group carries beyond its bytes must be zero, so a changed
+// character can never read as the same bytes.
+TEST(Cipher, Base64ReadsOnlyTheCanonicalText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool read;
+  };
+  const Case cases[] = {
+      {"one byte", "Zg==", true},
+      {"two bytes", "Zm8=", true},
+      {"three bytes", "Zm9v", true},
+      {"the alphabet's last two characters", "+/8=", true},
+      {"one byte with the lowest spare bit set", "Zh==", false},
+      {"one byte with the highest spare bit set", "Zo==", false},
+      {"two bytes with the lowest spare bit set", "Zm9=", false},
+      {"two bytes with the highest spare bit set", "Zm+=", false},
+      {"a length that is no group of four", "Zm9", false},
+      {"padding short of a group", "Zg=", false},
+      {"three pads", "Z===", false},
+      {"only pads", "====", false},
+      {"a pad inside the text", "Z=9v", false},
+      {"the URL-safe alphabet", "Zm-_", false},
+      {"a character outside the alphabet", "Zm9!", false},
+      {"a line break", "Zm9v\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bytes;
+    EXPECT_EQ(base64Decode(c.text, &bytes), c.read) << c.text;
+    if (c.read) {
+      EXPECT_EQ(base64Encode(bytes), c.text) << "the text read is not the one its bytes give";
+    }
+  }
+}
+
+// What a damaged enciphered file looks like: no single changed bit of the text reads as the same bytes.
+TEST(Cipher, NoSingleBitFlipOfACipherTextReadsAsTheSameBytes) {
+  // Lengths whose texts end in two pads, one pad and none.
+  for (const size_t size : {40u, 41u, 42u}) {
+    SCOPED_TRACE(size);
+    std::vector<uint8_t> original(size);
+    for (size_t i = 0; i < size; ++i) original[i] = uint8_t(i * 37 + 11);
+    const std::string text = base64Encode(original);
+    for (size_t at = 0; at < text.size(); ++at) {
+      for (int bit = 0; bit < 8; ++bit) {
+        std::string flipped = text;
+        flipped[at] = char(flipped[at] ^ (1 << bit));
+        std::vector<uint8_t> bytes;
+        if (base64Decode(flipped, &bytes)) {
+          EXPECT_NE(bytes, original) << "bit " << bit << " of character " << at;
+        }
+      }
+    }
+  }
+}

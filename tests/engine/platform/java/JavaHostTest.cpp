@@ -11,6 +11,7 @@
 #include <rapidjson/document.h>
 #include <sys/resource.h>
 
+#include "FifoWatchdog.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -329,11 +330,36 @@ TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {
   EXPECT_TRUE(lines[3]["params"].IsObject() && lines[3]["params"].ObjectEmpty());
 }
 
+TEST_F(JavaHost, BoundedAnalyticsKeepTheNewestEventsInTwoFilesUnderTwiceTheLimit) {
+  constexpr size_t LIMIT = 600;
+  host::AnalyticsHost::setFileLimit(LIMIT);
+  const std::string path = folder.file("analytics.jsonl");
+  auto read = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (int i = 0; i < 40; ++i) {
+    callStaticVoid("com/quelmar/plugins/firebase/Analytics", "logEvent",
+                   {"stage_play", "{\"stage\":\"" + std::to_string(i) + "\"}"});
+    ASSERT_LE(read(path).size(), LIMIT);
+  }
+  host::AnalyticsHost::setFileLimit(0);
+  const std::string newest = read(path), older = read(path + ".1");
+  EXPECT_LE(older.size(), LIMIT);
+  // The last event is in the file, whole lines only, and the one before the file began ends the older one.
+  EXPECT_NE(newest.find("\"stage\":\"39\""), std::string::npos);
+  EXPECT_EQ(newest.back(), '\n');
+  EXPECT_EQ(older.back(), '\n');
+  const size_t first = newest.find("\"stage\":\"") + 9;
+  const int firstInNewest = std::stoi(newest.substr(first));
+  EXPECT_NE(older.find("\"stage\":\"" + std::to_string(firstInNewest - 1) + "\""), std::string::npos);
+}
+
 TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
   const std::string path = folder.file("analytics.jsonl");
   // The file kept aside while /dev/full stands in for it (which reads as endless zeros).
   auto contents = [&] {
-    const bool aside = std::filesystem::is_symlink(path);
+    const bool aside = std::filesystem::is_symlink(path) || std::filesystem::is_fifo(path);
     std::ifstream in(aside ? path + ".kept" : path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
@@ -367,6 +393,16 @@ TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
          std::filesystem::remove(path);
          std::filesystem::rename(path + ".kept", path);
        }},
+      // A FIFO nobody reads: opening it to write would wait for a reader for ever.
+      {"a FIFO in its place",
+       [&] {
+         std::filesystem::rename(path, path + ".kept");
+         ASSERT_TRUE(testing_support::makeFifo(path));
+       },
+       [&] {
+         std::filesystem::remove(path);
+         std::filesystem::rename(path + ".kept", path);
+       }},
   };
   for (const Case& c : cases) {
     host::AnalyticsHost::destroyInstance();
@@ -379,9 +415,11 @@ TEST_F(JavaHost, AnalyticsLineThatCannotBeWrittenWholeLeavesTheFileAsItWas) {
       if (level == log::Level::Warning) warnings.push_back(line);
     });
     c.fill();
+    testing_support::FifoWatchdog watchdog({path});
     analytics->logEvent("stage_clear", R"({"stage":"4","stage_range":"1 ~ 5"})");
     analytics->setCurrentScreen("main", "");
     analytics->logEvent("stage_play", R"({"stage":"5"})");
+    EXPECT_TRUE(watchdog.finishedInTime()) << c.name << ": the log blocked on its file";
     std::string during = contents();
     c.free();
     log::setSink({});

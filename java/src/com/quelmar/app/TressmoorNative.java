@@ -7,6 +7,8 @@ package com.quelmar.app;
  * (a GLSurfaceView's GL thread, with the GL context current) is the engine's main thread. Touches, the back key,
  * pause, resume and low memory may come from any thread (the activity's UI thread): they are queued and run on the
  * main thread at the start of its next frame, in the order they came; called on the main thread they run at once.
+ * The queue is bounded: calls that come faster than frames can run them are merged or dropped (with a log line),
+ * never allowed to hold the frames back.
  * {@link #create} comes before the GL thread starts, {@link #destroy} after it has drawn its last frame (or on it).
  *
  * <p>Touch positions are surface pixels, origin at the top left, as a MotionEvent gives them; ids are pointer ids.
@@ -30,12 +32,16 @@ public final class TressmoorNative {
   /** A new GL context is current on the calling thread, which becomes the engine's main thread. */
   public static native void onSurfaceCreated();
 
-  /** The surface has a size in pixels; the first call starts the game (its design policy follows the shape). */
+  /**
+   * The surface has a size in pixels; the first call starts the game (its design policy follows the shape). A
+   * size larger than GL draws is held to what it draws; a size of no pixels is ignored.
+   */
   public static native void onSurfaceChanged(int width, int height);
 
   /**
    * One frame of the engine's loop; the frame's time is the time since the last frame, from the timestamps given
-   * (System.nanoTime() or a Choreographer frame time), at most a quarter second.
+   * (System.nanoTime() or a Choreographer frame time), at most a quarter second, and none when the timestamp is
+   * not later than the last one.
    */
   public static native void onDrawFrame(long frameTimeNanos);
 

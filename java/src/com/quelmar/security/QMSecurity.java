@@ -39,9 +39,13 @@ public final class QMSecurity {
 
   public static String decryptAES256(String text, String key) {
     try {
-      // Padded Base64 only, as the native side writes and accepts it.
+      // Padded Base64 only, as the native side writes and accepts it, and only its one text for the bytes: the
+      // decoder ignores set bits past the last byte, so a changed character could read as the same bytes.
       if (text.length() % 4 != 0) throw new IllegalArgumentException("not padded Base64");
       byte[] bytes = Base64.getDecoder().decode(text);
+      if (!Base64.getEncoder().encodeToString(bytes).equals(text)) {
+        throw new IllegalArgumentException("not canonical Base64");
+      }
       if (bytes.length < NONCE_SIZE + TAG_BITS / 8) {
         System.err.println("QMSecurity: text too short to decipher");
         return "";

@@ -28,11 +28,11 @@ public final class ActivityDriver {
   private final int height;
   private final String assets;
   private final String dataDir;
-  private final GlThread gl = new GlThread();
+  final GlThread gl = new GlThread();
   private final RecordingAudioBridge audio = new RecordingAudioBridge();
   private final RecordingDevice device = new RecordingDevice();
-  private long surface;
-  private long frameTime = 1_000_000_000L;
+  long surface;
+  long frameTime = 1_000_000_000L;
   private long frames;
   private final StringBuilder log = new StringBuilder();
 
@@ -66,7 +66,7 @@ public final class ActivityDriver {
     }
   }
 
-  private ActivityDriver(String assets, String dataDir, int width, int height) {
+  ActivityDriver(String assets, String dataDir, int width, int height) {
     this.assets = assets;
     this.dataDir = dataDir;
     this.width = width;
@@ -87,7 +87,7 @@ public final class ActivityDriver {
 
   // --- The activity's side of the GL thread ---
 
-  private String start() {
+  String start() {
     if (!TressmoorNative.create(dataDir, "en", TressmoorNative.SHAPE_PHONE, new FolderAssetSource(assets), audio,
                                 device)) {
       return "create() refused";
@@ -104,7 +104,7 @@ public final class ActivityDriver {
   }
 
   /** Draws frames on the GL thread; the sounds that ended are reported after each. */
-  private void frames(int count) {
+  void frames(int count) {
     gl.call(() -> {
       for (int i = 0; i < count; ++i) {
         frameTime += FRAME_NANOS;
@@ -118,7 +118,7 @@ public final class ActivityDriver {
   }
 
   /** Frames until the condition holds; false after `seconds` of simulated time without it. */
-  private boolean runUntil(BooleanSupplier condition, double seconds) {
+  boolean runUntil(BooleanSupplier condition, double seconds) {
     for (int waited = 0; waited < seconds * FRAMES_PER_SECOND; waited += 6) {
       if (condition.getAsBoolean()) return true;
       frames(6);
@@ -154,7 +154,7 @@ public final class ActivityDriver {
 
   // --- What the Java part saw ---
 
-  private static boolean screenShown(String name) {
+  static boolean screenShown(String name) {
     for (Analytics.Record record : Analytics.getRecords()) {
       if (record.screen && record.name.equals(name)) return true;
     }
@@ -297,6 +297,130 @@ public final class ActivityDriver {
     }
     if (!fault.isEmpty()) fault += "\n" + driver.log + "last audio calls: " + driver.audio.lastCalls(12);
     return fault;
+  }
+
+  /**
+   * Hostile callers of TressmoorNative: an asset folder that is missing, a surface larger than GL draws,
+   * timestamps at the ends of a long's range, and eight threads posting touches without pause. The game refuses
+   * what it cannot use and goes on: frames are drawn while the threads post, and it plays on afterwards.
+   */
+  public static String hostileCallers(String assets, String dataDir, String width, String height) {
+    ActivityDriver driver = new ActivityDriver(assets, dataDir, Integer.parseInt(width), Integer.parseInt(height));
+    String fault;
+    try {
+      fault = driver.underHostileCallers();
+    } catch (RuntimeException e) {
+      fault = "threw " + e;
+    }
+    if (!fault.isEmpty()) fault += "\n" + driver.log;
+    return fault;
+  }
+
+  private String underHostileCallers() {
+    Analytics.clear();
+    if (TressmoorNative.create(dataDir, "en", TressmoorNative.SHAPE_PHONE,
+                               new FolderAssetSource(assets + "/no-such-folder"), audio, device)) {
+      gl.call(() -> {
+        TressmoorNative.destroy();
+        return null;
+      });
+      return "create() took an asset folder that does not exist";
+    }
+    String started = start();
+    if (!started.isEmpty()) return started;
+    frames(30);
+
+    // Larger than any GL surface, then the real size again.
+    gl.call(() -> {
+      TressmoorNative.onSurfaceChanged(Integer.MAX_VALUE, Integer.MAX_VALUE);
+      TressmoorNative.onDrawFrame(frameTime += FRAME_NANOS);
+      TressmoorNative.onSurfaceChanged(width, height);
+      return null;
+    });
+    frames(2);
+    if (varied(pixels(), width, height) < 10) return "the splash is blank after a surface larger than GL draws";
+    note("a surface of Integer.MAX_VALUE squared was held to what GL draws");
+
+    // Timestamps at both ends of a long, and back to the driver's clock.
+    gl.call(() -> {
+      for (long time : new long[] {Long.MAX_VALUE, Long.MIN_VALUE, Long.MIN_VALUE + FRAME_NANOS, Long.MAX_VALUE}) {
+        TressmoorNative.onDrawFrame(time);
+      }
+      return null;
+    });
+    frames(2);
+    note("frames at the ends of a long's range");
+
+    // Eight threads post touches without pause while the GL thread draws; each stops after a number of calls
+    // (or a time), so a queue that held the frames back would still end.
+    final int posters = 8;
+    final int callsPerPoster = 100_000;
+    java.util.concurrent.atomic.AtomicInteger left = new java.util.concurrent.atomic.AtomicInteger(posters);
+    java.util.concurrent.atomic.AtomicLong posted = new java.util.concurrent.atomic.AtomicLong();
+    List<Thread> threads = new ArrayList<>();
+    for (int t = 0; t < posters; ++t) {
+      final int id = t;
+      Thread poster = new Thread(() -> {
+        // Ten fingers each, as a hand on the screen gives them.
+        int[] ids = new int[10];
+        float[] xs = new float[10];
+        float[] ys = new float[10];
+        for (int f = 0; f < 10; ++f) {
+          ids[f] = id * 10 + f;
+          ys[f] = height / 2f;
+        }
+        long until = System.nanoTime() + 2_000_000_000L;
+        for (int i = 0; i < callsPerPoster && System.nanoTime() < until; ++i) {
+          for (int f = 0; f < 10; ++f) xs[f] = (i + f) % width;
+          if (i % 50 == 0) {
+            TressmoorNative.onTouchesBegan(ids, xs, ys);
+          } else if (i % 50 == 49) {
+            TressmoorNative.onTouchesEnded(ids, xs, ys);
+          } else {
+            TressmoorNative.onTouchesMoved(ids, xs, ys);
+          }
+          posted.incrementAndGet();
+        }
+        left.decrementAndGet();
+      }, "poster-" + t);
+      threads.add(poster);
+    }
+    int drawnWhilePosting = gl.call(() -> {
+      for (Thread poster : threads) poster.start();
+      int drawn = 0;
+      while (left.get() > 0) {
+        TressmoorNative.onDrawFrame(frameTime += FRAME_NANOS);
+        OffscreenEgl.swap(surface);
+        if (left.get() > 0) ++drawn;
+      }
+      return drawn;
+    });
+    for (Thread poster : threads) {
+      try {
+        poster.join();
+      } catch (InterruptedException e) {
+        Thread.currentThread().interrupt();
+      }
+    }
+    note(drawnWhilePosting + " frames drawn while " + posters + " threads posted " + posted.get() + " touches");
+    if (drawnWhilePosting < 5) return "only " + drawnWhilePosting + " frames were drawn while other threads posted";
+
+    // The game plays on: the consent form, the title.
+    frames(2);
+    if (!runUntil(ConsentFormHelper::isShowing, 10)) return "the consent form never showed after the flood";
+    ConsentFormHelper.clickOk();
+    if (!runUntil(() -> screenShown("main"), 15)) return "the title never showed after the flood: " + events();
+    note("title shown after the flood");
+
+    gl.call(() -> {
+      TressmoorNative.destroy();
+      OffscreenEgl.release(surface);
+      return null;
+    });
+    long alive = TressmoorNative.liveEngineObjects();
+    if (alive != 0) return alive + " engine objects alive after destroy()";
+    System.out.print(log);
+    return "";
   }
 
   /**

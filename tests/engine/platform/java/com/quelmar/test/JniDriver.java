@@ -41,7 +41,29 @@ public final class JniDriver {
     if (!wrong.isEmpty()) return "a wrong key deciphered";
     String missing = NativeHooks.bridgeCall(SECURITY, "noSuchMethod", "a", "b");
     if (!missing.isEmpty()) return "a missing method returned '" + missing + "'";
+    // A text whose last character carries a set bit beyond its bytes reads as the same bytes to a lenient decoder;
+    // both sides refuse it, so each enciphered text has one spelling.
+    for (String text : new String[] {"x", "xyz"}) {
+      String sealed = NativeHooks.hostEncrypt(text, KEY);
+      String altered = withSpareBitSet(sealed);
+      if (altered == null) return "the sealed text of '" + text + "' has no padding: " + sealed;
+      String byJava = QMSecurity.decryptAES256(altered, KEY);
+      if (!byJava.isEmpty()) return "Java deciphered a text with a spare bit set: '" + byJava + "'";
+      String byHost = NativeHooks.hostDecrypt(altered, KEY);
+      if (!byHost.isEmpty()) return "the native host deciphered a text with a spare bit set: '" + byHost + "'";
+      if (!text.equals(QMSecurity.decryptAES256(sealed, KEY))) return "Java refused the canonical text";
+    }
     return "";
+  }
+
+  /** The text with the lowest spare bit of its last data character set, or null when it has no padding. */
+  private static String withSpareBitSet(String text) {
+    final String alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    int pads = text.endsWith("==") ? 2 : text.endsWith("=") ? 1 : 0;
+    if (pads == 0) return null;
+    int at = text.length() - pads - 1;
+    char changed = alphabet.charAt(alphabet.indexOf(text.charAt(at)) | 1);
+    return text.substring(0, at) + changed + text.substring(at + 1);
   }
 
   public static String callsFromANativeThreadFindOurClasses() {

@@ -1,0 +1,17 @@
+#pragma once
+// What the web build reads from its page, and the page's services: the language (as --lang on the desktop), the
+// query string's parameters, and opening an address in a new tab.
+
+#include <string>
+
+namespace engine::web {
+
+// The language code of the page: "?lang=CODE" in its address, else the browser's language (navigator.language),
+// reduced as a locale is ("ko-KR" → "ko"); "en" when neither says.
+std::string pageLanguage();
+// The value of parameter `name` of the page's query string; "" when absent.
+std::string queryParameter(const std::string& name);
+// Makes Application::openURL open addresses in a new tab of the browser.
+void openURLsInNewTab();
+
+}  // namespace engine::web
