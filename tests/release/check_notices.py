@@ -5,10 +5,13 @@ build writes beside it (libtressmoor.so.link-map):
     names its file, and comes from one of the Debian packages that entry names;
   - every entry that says libtressmoor.so carries it names a file the link took;
   - the file is what packaging/notices/write_notices.py writes from this machine's packages (versions and texts).
+    A machine whose packages have moved on since the file was written (a security update of one of them) gets a
+    note saying so and how to write it again; with --strict, as before a release, that is a fault too.
 
-  check_notices.py check BUILD NOTICES      the build's link against the notices; one line per fault, exit 1
-  check_notices.py refuses BUILD NOTICES    the check must refuse copies of the map and the notices with one
-                                            fault each, naming it
+  check_notices.py check BUILD NOTICES [--strict]   the build's link against the notices; one line per fault,
+                                                    exit 1
+  check_notices.py refuses BUILD NOTICES            the check must refuse copies of the map and the notices with
+                                                    one fault each, naming it
 """
 import functools
 import os
@@ -83,7 +86,7 @@ def owning_package(path):
     return None
 
 
-def faults(map_text, link_folder, build, notices_path):
+def faults(map_text, link_folder, build, notices_path, strict=True, notes=None):
     found = []
     with open(notices_path, encoding="utf-8") as f:
         listed = entries(f.read())
@@ -113,7 +116,12 @@ def faults(map_text, link_folder, build, notices_path):
     writer = subprocess.run([sys.executable, WRITER, "--check", "--output", notices_path], capture_output=True,
                             text=True)
     if writer.returncode != 0:
-        found.append("the notices are not what this machine's packages give:\n" + writer.stdout.strip())
+        stale = "the notices are not what this machine's packages give:\n" + writer.stdout.strip()
+        if strict:
+            found.append(stale)
+        elif notes is not None:
+            notes.append(stale + "\n(write them again with python3 packaging/notices/write_notices.py before a "
+                         "release; --strict makes this a fault)")
     return found
 
 
@@ -127,9 +135,12 @@ def read_build(build):
         sys.exit("check_notices: cannot read the link map %s (%s): build tressmoor_native first" % (map_path, error))
 
 
-def check(build, notices_path):
+def check(build, notices_path, strict=False):
     build, link_folder, map_text = read_build(build)
-    found = faults(map_text, link_folder, build, notices_path)
+    notes = []
+    found = faults(map_text, link_folder, build, notices_path, strict, notes)
+    for note in notes:
+        print("check_notices: note: " + note)
     for fault in found:
         print("check_notices: " + fault)
     if found:
@@ -184,6 +195,12 @@ def refuses(build, notices_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4 or sys.argv[1] not in ("check", "refuses"):
+    args = sys.argv[1:]
+    strict = "--strict" in args
+    if strict:
+        args.remove("--strict")
+    if len(args) != 3 or args[0] not in ("check", "refuses") or (strict and args[0] != "check"):
         sys.exit(__doc__)
-    sys.exit({"check": check, "refuses": refuses}[sys.argv[1]](sys.argv[2], sys.argv[3]))
+    if args[0] == "check":
+        sys.exit(check(args[1], args[2], strict))
+    sys.exit(refuses(args[1], args[2]))
