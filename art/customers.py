@@ -2,27 +2,29 @@
 customer's head, faces, worried overlay and thumbs-up hand."""
 import math
 
+from colours import hex_rgb, rgb_hex, scalp_colours
 from layout import (BODY_SIZE, FACE_BG_OUCH_OFFSET, FACE_BG_OUCH_SIZE, FACE_BG_OFFSET, FACE_BG_SIZE,
-                    FACE_OFFSET, FACE_OUCH_OFFSET, FACE_SIZE, HAIR_OFFSET, HAIR_SIZE, PHONE, THUMB_SIZE, phone_px,
-                    world_of_canvas_px)
+                    FACE_OFFSET, FACE_OUCH_OFFSET, FACE_SIZE, HAIR_OFFSET, HAIR_SIZE, HAIR_STRAND_GREY, PHONE,
+                    THUMB_SIZE, phone_px, world_of_canvas_px)
 from svgkit import (BERRY, CORAL, CORAL_DARK, G_LIGHT, G_MID, G_SHADE, INK, SKY, WHITE, doc, pts)
 import hairshape
 
 # id, hair colour, particle colour, skin, skin shade, eye style, extras.  The haircut line is crimson at
-# most (its tint multiplies a white image) with a black outline, so every hair colour keeps a relative
-# luminance of 0.13 or more: the outline then stands out by at least 3 : 1 even over the hair's light strands.
+# most (its tint multiplies a white image) with a black outline, so every hair colour is light enough for that
+# outline to stand out by 4.5 : 1 even over the hair's strands (a luminance of 0.21 or more).  A cut shows the
+# scalp (`_scalp`): a pale shaved scalp where the hair is dark enough for one, a deep-toned buzz elsewhere.
 CUSTOMERS = [
-    ("mina", (146, 92, 76), (186, 132, 114), "#ffdcc4", "#f2b99b", "round", ["blush", "lashes"]),
+    ("mina", (173, 116, 98), (213, 156, 138), "#ffdcc4", "#f2b99b", "round", ["blush", "lashes"]),
     ("otto", (230, 190, 96), (246, 214, 140), "#f6c9a4", "#e3a47f", "dot", ["moustache"]),
-    ("rosa", (196, 84, 48), (226, 126, 88), "#ffe1cf", "#f0b9a0", "round", ["freckles", "lipstick"]),
+    ("rosa", (208, 97, 61), (238, 137, 101), "#ffe1cf", "#f0b9a0", "round", ["freckles", "lipstick"]),
     ("kofi", (140, 140, 150), (184, 184, 192), "#9a6444", "#7c4c32", "oval", ["beard"]),
     ("hana", (240, 132, 176), (250, 180, 208), "#fbd8bd", "#eeb693", "round", ["blush", "lashes"]),
-    ("leo", (92, 132, 220), (140, 174, 238), "#e8b48c", "#cf926c", "dot", ["glasses"]),
-    ("ines", (150, 104, 70), (192, 146, 110), "#c48a62", "#a56c48", "oval", ["lipstick", "lashes"]),
+    ("leo", (122, 155, 226), (162, 195, 246), "#e8b48c", "#cf926c", "dot", ["glasses"]),
+    ("ines", (185, 140, 106), (225, 180, 146), "#c48a62", "#a56c48", "oval", ["lipstick", "lashes"]),
     ("bruno", (168, 168, 176), (210, 210, 216), "#f3c7a6", "#dea383", "dot", ["moustache", "glasses"]),
-    ("yuki", (136, 96, 190), (178, 144, 222), "#ffe4cc", "#f1c2a2", "oval", ["blush"]),
-    ("sami", (40, 120, 110), (90, 170, 160), "#7b4f36", "#623c27", "round", ["freckles"]),
-    ("tomo", (96, 108, 140), (140, 152, 184), "#f9d2b0", "#e9ad88", "oval", ["glasses", "blush"]),
+    ("yuki", (149, 113, 197), (189, 153, 232), "#ffe4cc", "#f1c2a2", "oval", ["blush"]),
+    ("sami", (49, 148, 135), (89, 188, 175), "#7b4f36", "#623c27", "round", ["freckles"]),
+    ("tomo", (115, 127, 159), (155, 167, 199), "#f9d2b0", "#e9ad88", "oval", ["glasses", "blush"]),
     ("zara", (238, 224, 192), (250, 242, 220), "#5e3b29", "#4a2d1f", "round", ["lashes", "lipstick"]),
 ]
 BODY_COLORS = [(63, 184, 175), (255, 139, 106), (126, 200, 227), (255, 210, 63), (184, 156, 217),
@@ -105,22 +107,23 @@ def _hair_mask(mid="hm"):
 def hair_svg():
     w, h = HAIR_SIZE
     fx, fy, frx, fry = hairshape.OPENING
+    strand = rgb_hex((HAIR_STRAND_GREY,) * 3)
+    # Combed strands falling from above the crown to either side: they start and end outside the hair's mask, so no
+    # strand shows an end and none bunch together anywhere on the crown.
     strands = []
-    for i in range(-10, 11):
-        x_end = 300 + i * 29
-        strands.append('<path d="M %g 40 Q %g %g %g 470" fill="none" stroke="%s" stroke-width="4" '
-                       'stroke-linecap="round"/>' % (300 + i * 4, 300 + i * 16, 150, x_end, G_LIGHT))
-    # parting and shade stay light: the haircut line's dark outline must stand out from them too
-    parting = ('<path d="M 250 26 Q 240 110 200 170" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>' % G_LIGHT)
+    for i in range(-9, 10):
+        strands.append('<path d="M %g -40 Q %g 170 %g 560" fill="none" stroke="%s" stroke-width="4" '
+                       'stroke-linecap="round"/>' % (300 + i * 22, 300 + i * 36, 300 + i * 58, strand))
+    # The strands' grey is the hair's darkest fill: the haircut line's dark outline and a cut's scalp must stand
+    # out from it as much as from the white between them (layout.HAIR_STRAND_GREY).
+    parting = ('<path d="M 250 -10 Q 240 110 200 170" fill="none" stroke="%s" stroke-width="7" stroke-linecap="round"/>'
+               % strand)
     shade = ('<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="30"/>'
-             % (fx, fy, frx + 14, fry + 14, G_LIGHT))
-    shine = ('<path d="M 330 70 Q 420 80 470 150" fill="none" stroke="%s" stroke-width="18" stroke-linecap="round"/>'
-             '<path d="M 490 180 Q 505 200 510 225" fill="none" stroke="%s" stroke-width="18" stroke-linecap="round"/>'
-             % (WHITE, WHITE))
+             % (fx, fy, frx + 14, fry + 14, strand))
     fringe, fringe_edge = _fringe()
     crown = _crown_outline()
-    body = ('<g mask="url(#hm)"><rect width="600" height="500" fill="%s"/>%s%s%s%s</g>'
-            % (WHITE, "".join(strands), parting, shade, shine)
+    body = ('<g mask="url(#hm)"><rect width="600" height="500" fill="%s"/>%s%s%s</g>'
+            % (WHITE, "".join(strands), parting, shade)
             + '<g mask="url(#hm)"><path d="%s" fill="none" stroke="%s" stroke-width="12"/>'
               '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="12"/>'
               '<rect x="-10" y="%g" width="620" height="20" fill="%s"/></g>'
@@ -133,7 +136,7 @@ def hair_svg():
 
 # ---------------------------------------------------------------- head
 def face_bg_svg(c):
-    cid, _, _, skin, shade = c[:5]
+    cid, hair, _, skin, shade = c[:5]
     w, h = FACE_BG_SIZE
     hx, hy = _head_px(360, 700)
     nl, nt = _head_px(292, 440)
@@ -152,26 +155,31 @@ def face_bg_svg(c):
         # head
         + '<ellipse cx="%g" cy="%g" rx="255" ry="335" fill="%s" stroke="%s" stroke-width="6"/>' % (hx, hy, skin, INK)
         # the scalp under the whole crown, in the hair's own shape: wherever the clipper can take hair away,
-        # the head shows (freshly shaved: a cool tint and stubble dots, so cuts read on every hair colour)
-        + _scalp(skin, shade))
+        # the head shows
+        + _scalp(hair, skin))
     return doc(w, h, body)
 
 
-def _scalp(skin, shade):
+def _scalp(hair, skin):
+    """The scalp a cut reveals: flat, with stubble dots, in colours that stand out from the hair around a cut
+    (`colours.scalp_colours`; the validator measures it on every stage)."""
     fx, fy, frx, fry = hairshape.OPENING
     dx, dy = _head_px(*world_of_canvas_px(PHONE, HAIR_SIZE, HAIR_OFFSET, 0, 0))
+    base, stubble = scalp_colours(hair, hex_rgb(skin), HAIR_STRAND_GREY)
     crown = _crown_outline()
+    fringe = _fringe()[0]
     return ('<g transform="translate(%g %g)"><defs>%s'
             '<pattern id="stub" width="14" height="14" patternUnits="userSpaceOnUse">'
-            '<circle cx="3" cy="4" r="1.7" fill="%s" opacity="0.45"/><circle cx="10" cy="11" r="1.7" fill="%s" '
-            'opacity="0.45"/></pattern></defs>'
+            '<circle cx="3" cy="4" r="1.8" fill="%s"/><circle cx="10" cy="11" r="1.8" fill="%s"/></pattern></defs>'
             '<g mask="url(#scalp)"><rect width="600" height="500" fill="%s"/>'
-            '<ellipse cx="300" cy="120" rx="290" ry="200" fill="%s" opacity="0.55"/>'
-            '<rect width="600" height="500" fill="#6c7fa6" opacity="0.28"/><rect width="600" height="500" fill="url(#stub)"/></g>'
+            '<rect width="600" height="500" fill="url(#stub)"/></g>'
             # the outline in a second masked layer, as the hair's, so the scalp's rim is exactly as opaque
             '<g mask="url(#scalp)"><path d="%s" fill="none" stroke="%s" stroke-width="12"/>'
-            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="8"/></g></g>'
-            % (dx, dy, _hair_mask("scalp"), INK, INK, skin, shade, crown, INK, fx, fy, frx, fry, INK))
+            '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="none" stroke="%s" stroke-width="8"/></g>'
+            # under the fringe that hangs over the face opening (and over the rim there) too
+            '<path d="%s" fill="%s"/><path d="%s" fill="url(#stub)"/></g>'
+            % (dx, dy, _hair_mask("scalp"), rgb_hex(stubble), rgb_hex(stubble), rgb_hex(base), crown, INK,
+               fx, fy, frx, fry, INK, fringe, rgb_hex(base), fringe))
 
 
 def _eyes(style, px, ouch_shift, mood):

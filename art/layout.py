@@ -29,9 +29,10 @@ STAMP = 35.0                   # side of the clipper's cutting square
 STAMP_STEP = 4.0               # distance between stamps along a drag
 MISSION_SIZE_EARLY = 50.0      # stages 1..10
 MISSION_SIZE_LATE = 45.0       # stage 11 on
-LINE_WIDTH = 14.0              # full width of the line images (outline included), pixels
-LINE_OUTLINE = 3.0             # the dark outline on each side of the white core, pixels
+LINE_WIDTH = 16.0              # full width of the line images (outline included), pixels
+LINE_OUTLINE = 4.0             # the dark outline on each side of the white core, pixels
 LINE_COLOR = (192, 18, 72)     # the game's tint of the line
+HAIR_STRAND_GREY = 240         # the hair image's darkest fill (its strands); lighter is white, darker its outline
 LINE_FADE_IN = 0.5             # seconds the new line fades in with touches locked while the clock runs
 
 

@@ -65,12 +65,12 @@ int main(int argc, char** argv) {
   std::vector<engine::Vec2> walk;
   {
     LineTracer half;
-    half.build(path);
+    half.setPath(path);
     std::vector<engine::Vec2> there;
     engine::Vec2 at = path.front();
     there.push_back(at);
     LineTracer cursor;
-    cursor.build(path);
+    cursor.setPath(path);
     while (cursor.advance(450.0f * dt, at)) there.push_back(at);
     walk = there;
     walk.insert(walk.end(), there.rbegin(), there.rend());

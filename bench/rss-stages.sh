@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Resident memory of autoplay runs after 1, 4, 16 and 64 stages (and, with --render, after 60 s of play), with
+# Resident memory of autoplay runs after 1, 4, 16, 64 and 128 stages (and, with --render, after 60 s of play), with
 # the ratio RSS after the last stage / RSS after 1 stage.
 # Usage: bench/rss-stages.sh [--render] [--binary PATH] [--stages N] [--runs R]
-#   PATH defaults to build/tressmoor; N (default 64) is the last stage sampled; R (default 3) runs are made one
+#   PATH defaults to build/tressmoor; N (default 128, the content's last) is the last stage sampled; R (default 3) runs are made one
 #   after another and each figure is their median (the ratio is the median of the runs' ratios), so one run
 #   disturbed by a loaded machine or a late texture release does not decide it. Every run's figures are printed too.
 # Each run uses a fresh data folder. Figures come from /proc/PID/status: VmRSS (now) and VmHWM (peak so far),
@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 binary=build/tressmoor
 render=()
-last=64
+last=128
 runs=3
 while [[ $# -gt 0 ]]; do
   case "$1" in
@@ -60,7 +60,7 @@ run_once() {
     [[ "$line" == '{"stage":'* ]] || continue
     stages=$((stages + 1))
     case "$stages" in
-      1|4|16|64|"$last") sample "$stages stages" ;;
+      1|4|16|64|128|"$last") sample "$stages stages" ;;
     esac
     [[ "$stages" -ge "$last" ]] && break
   done <"$data/out"

@@ -5,6 +5,7 @@
   docs/contact-stages.png     every stage's line over the hair
   docs/contact-ui.png         every other image the game loads
   docs/contact-cuts.png       every stage cut by the validator's tracer, line faded out
+  docs/contact-shapes.png     every picture the stages draw (letters, animals, objects), its line and its cut
 
 The sheets are SVG documents that place the committed PNGs, rendered with
 rsvg-convert.
@@ -18,12 +19,14 @@ import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "art"))
+sys.path.insert(0, os.path.join(ROOT, "art", "stages"))
 
 import layout  # noqa: E402
 
 ASSETS = os.path.join(ROOT, "assets")
 DOCS = os.path.join(ROOT, "docs")
 LINE_RGB = layout.LINE_COLOR
+PREVIEW_HAIR = (173, 116, 98)   # the line sheets' hair: the darkest brown a customer wears
 
 
 _reported = set()
@@ -179,7 +182,7 @@ def stages_sheet(scale=0.4):
     hw, hh = layout.HAIR_SIZE
     cols = 8
     cell_w, cell_h = hw * scale + 12, hh * scale + 34
-    defs = tint_filter("hair", (120, 92, 80)) + tint_filter("line", LINE_RGB)
+    defs = tint_filter("hair", PREVIEW_HAIR) + tint_filter("line", LINE_RGB)
     body = []
     hair = os.path.join(ASSETS, "content", "tress_hair_01.png")
     for i, name in enumerate(stages):
@@ -187,7 +190,7 @@ def stages_sheet(scale=0.4):
         g = (image(hair, 0, 0, extra='filter="url(#hair)"')
              + image(os.path.join(ASSETS, "content", name), 0, 0, extra='filter="url(#line)"'))
         body.append('<g transform="translate(%g %g) scale(%g)">%s</g>' % (x, y, scale, g))
-        body.append(label(x + hw * scale / 2, y - 6, "stage %d" % int(name[12:15]), 20))
+        body.append(label(x + hw * scale / 2, y - 6, stage_label(int(name[12:15])), 20))
     w = int(cols * cell_w + 16)
     h = int(((len(stages) + cols - 1) // cols) * cell_h + 40)
     render(doc(w, h, defs, "".join(body)), os.path.join(DOCS, "contact-stages.png"), w, h)
@@ -489,52 +492,111 @@ def cutting_screen(cust, body_rgb, idx, stage=9, share=0.55):
     return d + mask, b
 
 
-def cuts_sheet(scale=0.4):
-    """Every stage as the player leaves it: the hair cut by the tracer's stamps along the stage's path, the
-    line faded out as on a clear, over a different customer each time."""
-    sys.path.insert(0, os.path.join(ROOT, "tools"))
-    import lines
+def _cut_picture(i, n, path_px, data, bgs):
+    """(defs, body) of stage n cut by the validator's tracer over customer i, the line faded out, cropped to the
+    crown and a little of the room around it (`CUT_VIEW`)."""
     import pngio
     from contentcheck import tracer
-    with open(os.path.join(ASSETS, "content", "data", "customer.json")) as f:
-        data = json.load(f)
-    custs = data["customers"]
-    bgs = sorted(n for n in os.listdir(os.path.join(ASSETS, "content")) if n.startswith("tress_game_bg_"))
     W, H = layout.PHONE
     hw, hh = layout.HAIR_SIZE
     ox, oy = tracer.hair_origin(layout.PHONE)
-    view = (W / 2.0 - 330, H - (oy + hh) - 20, 660, hh + 70)     # the crown and a little of the room around it
+    with open(os.path.join(ASSETS, "content", "tress_stage_%03d_line_front.png" % n), "rb") as f:
+        lw, lh, alpha = pngio.alpha_rows(f.read())
+    world = [(ox + x, oy + y) for x, y in tracer.sample_line(lw, lh, alpha)]
+    path = [(ox + x, oy + hh - y) for x, y in path_px]
+    stamps = []
+    tracer.trace(world, path, layout.mission_limit(n), (ox, oy, ox + hw, oy + hh), stamps)
+    idx = 300 + i
+    custs = data["customers"]
+    cust = custs[i % len(custs)]
+    d, b = compose_customer(cust, rgb_of(data["body_colors"][i % len(data["body_colors"])]), "thank",
+                            os.path.join(ASSETS, "content", bgs[i % len(bgs)]), None, idx)
+    squares = "".join('<rect x="%.1f" y="%.1f" width="35" height="35" fill="black"/>' % (x - 17.5, H - y - 17.5)
+                      for x, y in stamps)
+    mask = ('<mask id="cut%d" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
+            '<rect width="%d" height="%d" fill="white"/>%s</mask>' % (idx, W, H, W, H, squares))
+    hair = centred(os.path.join(ASSETS, "content", "tress_hair_01.png"), W / 2.0, H / 2.0 + layout.HAIR_OFFSET[1],
+                   H, 'filter="url(#hair%d)"' % idx)
+    b = b.replace(hair, '<g mask="url(#cut%d)">%s</g>' % (idx, hair))
+    view = cut_view()
+    return d + mask, ('<svg width="%g" height="%g" viewBox="%g %g %g %g" overflow="hidden">%s</svg>'
+                      % (view[2], view[3], view[0], view[1], view[2], view[3], b))
+
+
+def cut_view():
+    """The part of the phone window a cut picture shows: the crown and a little of the room around it."""
+    from contentcheck import tracer
+    W, H = layout.PHONE
+    ox, oy = tracer.hair_origin(layout.PHONE)
+    hh = layout.HAIR_SIZE[1]
+    return (W / 2.0 - 330, H - (oy + hh) - 20, 660, hh + 70)
+
+
+def _stage_data():
+    sys.path.insert(0, os.path.join(ROOT, "tools"))
+    with open(os.path.join(ASSETS, "content", "data", "customer.json")) as f:
+        data = json.load(f)
+    bgs = sorted(n for n in os.listdir(os.path.join(ASSETS, "content")) if n.startswith("tress_game_bg_"))
+    return data, bgs
+
+
+def stage_label(n):
+    import catalog
+    return "%d %s" % (n, catalog.NAMES.get(n, ""))
+
+
+def cuts_sheet(scale=0.4):
+    """Every stage as the player leaves it: the hair cut by the tracer's stamps along the stage's path, the
+    line faded out as on a clear, over a different customer each time."""
+    import lines
+    data, bgs = _stage_data()
+    view = cut_view()
     cell_w, cell_h = view[2] * scale + 12, view[3] * scale + 34
     cols = 8
     defs, body = [], []
     stages = lines.stage_paths()
     for i, (n, _, path_px) in enumerate(stages):
-        with open(os.path.join(ASSETS, "content", "tress_stage_%03d_line_front.png" % n), "rb") as f:
-            lw, lh, alpha = pngio.alpha_rows(f.read())
-        world = [(ox + x, oy + y) for x, y in tracer.sample_line(lw, lh, alpha)]
-        path = [(ox + x, oy + hh - y) for x, y in path_px]
-        stamps = []
-        tracer.trace(world, path, layout.mission_limit(n), (ox, oy, ox + hw, oy + hh), stamps)
-        idx = 300 + i
-        cust = custs[i % len(custs)]
-        d, b = compose_customer(cust, rgb_of(data["body_colors"][i % len(data["body_colors"])]), "thank",
-                                os.path.join(ASSETS, "content", bgs[i % len(bgs)]), None, idx)
-        squares = "".join('<rect x="%.1f" y="%.1f" width="35" height="35" fill="black"/>' % (x - 17.5, H - y - 17.5)
-                          for x, y in stamps)
-        mask = ('<mask id="cut%d" maskUnits="userSpaceOnUse" x="0" y="0" width="%d" height="%d">'
-                '<rect width="%d" height="%d" fill="white"/>%s</mask>' % (idx, W, H, W, H, squares))
-        hair = centred(os.path.join(ASSETS, "content", "tress_hair_01.png"), W / 2.0, H / 2.0 + layout.HAIR_OFFSET[1],
-                       H, 'filter="url(#hair%d)"' % idx)
-        b = b.replace(hair, '<g mask="url(#cut%d)">%s</g>' % (idx, hair))
-        defs.append(d + mask)
+        d, b = _cut_picture(i, n, path_px, data, bgs)
+        defs.append(d)
         x, y = 8 + (i % cols) * cell_w, 30 + (i // cols) * cell_h
-        body.append('<g transform="translate(%g %g) scale(%g)"><svg width="%g" height="%g" viewBox="%g %g %g %g" '
-                    'overflow="hidden">%s</svg></g>' % (x, y, scale, view[2], view[3], view[0], view[1], view[2],
-                                                        view[3], b))
-        body.append(label(x + view[2] * scale / 2, y - 6, "stage %d" % n, 20))
+        body.append('<g transform="translate(%g %g) scale(%g)">%s</g>' % (x, y, scale, b))
+        body.append(label(x + view[2] * scale / 2, y - 6, stage_label(n), 20))
     w = int(cols * cell_w + 16)
     h = int(((len(stages) + cols - 1) // cols) * cell_h + 40)
     render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-cuts.png"), w, h)
+
+
+def shapes_sheet(scale=0.4):
+    """Every picture the stages draw, once, at its first stage: the line over the hair as the stage opens, and the
+    cut the tracer leaves of it."""
+    import catalog
+    import lines
+    data, bgs = _stage_data()
+    view = cut_view()
+    hw, hh = layout.HAIR_SIZE
+    paths = {n: p for n, _, p in lines.stage_paths()}
+    firsts = []
+    for n in sorted(catalog.NAMES):
+        if catalog.NAMES[n] not in [catalog.NAMES[m] for m in firsts]:
+            firsts.append(n)
+    cell_w, cell_h = (hw + view[2]) * scale + 30, view[3] * scale + 34
+    cols = 3
+    defs = [tint_filter("hairs", PREVIEW_HAIR), tint_filter("lines", LINE_RGB)]
+    body = []
+    hair = os.path.join(ASSETS, "content", "tress_hair_01.png")
+    for i, n in enumerate(firsts):
+        x, y = 8 + (i % cols) * cell_w, 30 + (i // cols) * cell_h
+        line = (image(hair, 0, 0, extra='filter="url(#hairs)"')
+                + image(os.path.join(ASSETS, "content", "tress_stage_%03d_line_front.png" % n), 0, 0,
+                        extra='filter="url(#lines)"'))
+        body.append('<g transform="translate(%g %g) scale(%g)">%s</g>' % (x, y + 35 * scale, scale, line))
+        d, b = _cut_picture(i, n, paths[n], data, bgs)
+        defs.append(d)
+        body.append('<g transform="translate(%g %g) scale(%g)">%s</g>' % (x + (hw + 20) * scale, y, scale, b))
+        body.append(label(x + cell_w / 2 - 10, y - 6, "%s (stage %d)" % (catalog.NAMES[n], n), 20))
+    w = int(cols * cell_w + 16)
+    h = int(((len(firsts) + cols - 1) // cols) * cell_h + 40)
+    render(doc(w, h, "".join(defs), "".join(body)), os.path.join(DOCS, "contact-shapes.png"), w, h)
 
 
 def label_top(x, y, s):
@@ -542,13 +604,15 @@ def label_top(x, y, s):
 
 
 def main():
-    which = sys.argv[1:] or ["customers", "stages", "cuts", "ui", "screens", "animations"]
+    which = sys.argv[1:] or ["customers", "stages", "cuts", "shapes", "ui", "screens", "animations"]
     if "customers" in which:
         customers_sheet()
     if "stages" in which:
         stages_sheet()
     if "cuts" in which:
         cuts_sheet()
+    if "shapes" in which:
+        shapes_sheet()
     if "ui" in which:
         ui_sheet()
     if "screens" in which:

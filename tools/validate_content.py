@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks that assets/ holds everything the game loads, in a form it can use.
 
-  python3 tools/validate_content.py [--assets DIR] [--quiet]
+  python3 tools/validate_content.py [--assets DIR] [--quiet] [--doc FILE] [--jobs N]
 
 Every file is checked for presence and well-formedness (PNG structure and
 inflated size, JSON, the particle property list, skeleton + atlas
@@ -12,12 +12,16 @@ from art/: the tracer drags at the hand speed the curve allows, stamps
 line, and must finish within 60 % of the stage's time, on the phone and the
 tablet window.  The looks are checked too: the line's outer edge against
 every customer's hair (contrast), the head under every place a cut can reach,
-and the room between parts of a line that are not neighbours along it.
+the room between parts of a line that are not neighbours along it, and the
+cut the tracer leaves: it covers the line's stroke, the scalp it reveals
+stands out from the hair around it on every customer (cut contrast), and
+every hole of the line's shape is still hair afterwards.
 Prints one line per stage; exits 1 with the reasons if anything fails.
 """
 import argparse
 import os
 import sys
+from concurrent.futures import ProcessPoolExecutor
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "art"))
@@ -26,13 +30,13 @@ sys.path.insert(0, os.path.join(ROOT, "tools"))
 
 import layout  # noqa: E402
 import pngio  # noqa: E402
-from contentcheck import looks  # noqa: E402
+from contentcheck import cut, looks  # noqa: E402
 from contentcheck.files import (check_customers, check_font, check_plist, check_png, check_sound,  # noqa: E402
                                 load_json, parse_rgb, read_stages)
 from contentcheck.report import Report  # noqa: E402
 from contentcheck.skeleton import check_skeleton, check_tutorial  # noqa: E402
 from contentcheck.stagedoc import write_doc  # noqa: E402
-from contentcheck.tracer import check_face_over_lines, check_line_image, check_stage, hair_origin  # noqa: E402
+from contentcheck.tracer import check_face_over_lines, check_line_image, hair_origin, stage_line, trace_stage  # noqa: E402
 
 MIN_BACKGROUNDS = 8
 SIZE_BUDGET = 30 * 1024 * 1024
@@ -79,7 +83,8 @@ def stage_paths():
 
 
 def customer_looks(assets, ids):
-    """[(id, hair colour)] and {id: head image alpha rows} of the customers, as far as they can be read."""
+    """[(id, hair colour)] and {id: (width, height, RGBA rows) of the head image} of the customers, as far as they
+    can be read."""
     data = load_json(os.path.join(assets, "content", "data", "customer.json"), Report()) or {}
     colors = []
     for c in data.get("customers", []) if isinstance(data, dict) else []:
@@ -90,23 +95,28 @@ def customer_looks(assets, ids):
     for cid in ids:
         try:
             with open(os.path.join(assets, "content", "tress_%s_face_bg.png" % cid), "rb") as f:
-                heads[cid] = pngio.alpha_rows(f.read())
+                heads[cid] = pngio.decode(f.read())
         except (OSError, pngio.PngError):
             pass   # reported by the file checks
     return colors, heads
 
 
+def head_offset(window, head_size):
+    """The hair-image pixel at which a head image's pixel (0, 0) lies."""
+    hair_left, hair_top = layout.canvas_origin(window, layout.HAIR_SIZE, layout.HAIR_OFFSET)
+    head_left, head_top = layout.canvas_origin(window, head_size, layout.FACE_BG_OFFSET)
+    return int(round(head_left - hair_left)), int(round(hair_top - head_top))
+
+
 def check_looks(stage, image, line_nodes, path_px, hair_rgba, hair_alpha, hair_colors, heads, report):
     """Contrast, scalp under every reachable cut and the gap between parts of the line; returns
-    (contrast, gap) for the stage table, None where a check could not run."""
+    (contrast, {customer: contrast}, gap), None where a check could not run."""
     where = "stage %d" % stage
-    contrast = None
+    contrast, by_customer = None, {}
     if hair_rgba is not None and hair_colors:
         with open(image, "rb") as f:
             w, h, rgba = pngio.decode(f.read())
         by_customer = looks.edge_contrast(looks.LineEdge(w, h, rgba), hair_rgba, hair_colors)
-        for c, value in by_customer.items():
-            report.contrast[c] = min(value, report.contrast.get(c, value))
         cid = min(by_customer, key=by_customer.get)
         contrast = by_customer[cid]
         if contrast < looks.MIN_CONTRAST:
@@ -116,11 +126,8 @@ def check_looks(stage, image, line_nodes, path_px, hair_rgba, hair_alpha, hair_c
         hw, hh = layout.HAIR_SIZE
         rows = looks.reach_rows([(x, hh - y) for x, y in line_nodes], looks.stamp_reach(stage), hw, hh)
         for name, window in (("phone", layout.PHONE), ("tablet", layout.TABLET)):
-            hair_left, hair_top = layout.canvas_origin(window, layout.HAIR_SIZE, layout.HAIR_OFFSET)
             for cid, (fw, fh, alpha) in sorted(heads.items()):
-                head_left, head_top = layout.canvas_origin(window, (fw, fh), layout.FACE_BG_OFFSET)
-                bare = looks.bare_pixels(rows, hair_alpha, alpha, int(round(head_left - hair_left)),
-                                         int(round(hair_top - head_top)))
+                bare = looks.bare_pixels(rows, hair_alpha, alpha, *head_offset(window, (fw, fh)))
                 if bare:
                     report.fail(where, "%s: a cut within %.1f pt of the line shows no head under %s's hair at "
                                 "hair pixel %s" % (name, looks.stamp_reach(stage), cid, bare[0]))
@@ -129,7 +136,87 @@ def check_looks(stage, image, line_nodes, path_px, hair_rgba, hair_alpha, hair_c
     if gap < looks.MIN_GAP:
         report.fail(where, "two parts of the line come %.0f pt close (at least %g pt between parts more than %g pt "
                     "apart along it)" % (gap, looks.MIN_GAP, looks.NEIGHBOURS))
-    return contrast, gap
+    return contrast, by_customer, gap
+
+
+def check_cut(stage, image, traced, hair, scalps, hair_colors, report):
+    """The cut the tracer made on each window: it covers the stroke, the scalp shows against the hair, and the
+    holes of the shape stay. Returns (cut contrast, {customer: cut contrast}, narrowest hole in points)."""
+    where = "stage %d" % stage
+    with open(image, "rb") as f:
+        w, h, alpha = pngio.alpha_rows(f.read())
+    stroke = cut.Mask.from_bytes(w, alpha, lambda a: a >= 128)
+    holes = cut.shape_holes(stroke, hair)
+    lowest, by_customer, narrowest, seen = None, {}, None, []
+    for name, origin, stamps in traced:
+        mask = cut.cut_mask(stamps, origin, layout.HAIR_SIZE)
+        if any(mask == m for m in seen):
+            continue   # the same cut as on the other window: the same findings
+        seen.append(mask)
+        left = cut.uncut_stroke(stroke, mask)
+        if left:
+            report.fail(where, "%s: the cut leaves the line's stroke at hair pixel %s" % (name, left))
+        for cid, value in cut.cut_contrast(mask, hair, scalps, hair_colors).items():
+            by_customer[cid] = min(value, by_customer.get(cid, value))
+        width, problems = cut.check_holes(holes, mask)
+        for _, _, what in problems:
+            report.fail(where, "%s: the cut %s (every hole keeps hair %d pt wide, in one piece)"
+                        % (name, what, 2 * cut.HOLE_KEEP + 1))
+        if width is not None:
+            narrowest = width if narrowest is None else min(narrowest, width)
+    if by_customer:
+        cid = min(by_customer, key=by_customer.get)
+        lowest = by_customer[cid]
+        if lowest < cut.MIN_CUT_CONTRAST:
+            report.fail(where, "the cut's scalp stands out from %s's hair by %.2f : 1 only (at least %g : 1)"
+                        % (cid, lowest, cut.MIN_CUT_CONTRAST))
+    return lowest, by_customer, narrowest
+
+
+# What every stage's checks share, made once per worker process.
+_SHARED = {}
+
+
+def _start_worker(hair_rgba, hair_colors, heads):
+    _SHARED["hair_rgba"] = hair_rgba
+    _SHARED["hair_alpha"] = [bytes(r[3::4]) for r in hair_rgba] if hair_rgba is not None else None
+    _SHARED["hair_colors"] = hair_colors
+    # the head images' alpha, for the scalp-under-every-cut check
+    _SHARED["heads"] = {cid: (fw, fh, [bytes(r[3::4]) for r in rgba]) for cid, (fw, fh, rgba) in heads.items()}
+    if hair_rgba is not None:
+        hair = cut.Hair(layout.HAIR_SIZE[0], layout.HAIR_SIZE[1], hair_rgba)
+        _SHARED["hair"] = hair
+        _SHARED["scalps"] = {cid: cut.Scalp(fw, fh, rgba, head_offset(layout.PHONE, (fw, fh)), hair)
+                             for cid, (fw, fh, rgba) in heads.items()}
+
+
+def _check_one_stage(job):
+    """Every check of one stage. Returns what the report needs from it."""
+    stage, time, image, path_px = job
+    report = Report()
+    out = {"stage": stage, "line": None, "points": None, "row": None, "contrast": {}, "cut": {}}
+    line = check_line_image(image, _SHARED["hair_alpha"], report, "stage %d" % stage)
+    if line is not None and path_px is None:
+        report.fail("stage %d" % stage, "has no path in art/stages/catalog.py")
+    elif line is not None:
+        out["points"] = line
+        contrast, out["contrast"], gap = check_looks(stage, image, line, path_px, _SHARED["hair_rgba"],
+                                                     _SHARED["hair_alpha"], _SHARED["hair_colors"], _SHARED["heads"],
+                                                     report)
+        ok, summary, traced = trace_stage(stage, time, line, path_px, report)
+        cut_contrast, holes = None, None
+        if traced and "hair" in _SHARED:
+            cut_contrast, out["cut"], holes = check_cut(stage, image, traced, _SHARED["hair"],
+                                                        _SHARED["scalps"], _SHARED["hair_colors"], report)
+        if summary:
+            fmt = lambda v, f: f % v if v is not None else "-"
+            out["line"] = stage_line(stage, len(line), summary, time, ", contrast %s, cut %s, holes %s pt, gap %.0f pt"
+                                     % (fmt(contrast, "%.2f"), fmt(cut_contrast, "%.2f"), fmt(holes, "%d"), gap or 0))
+            if ok:
+                out["row"] = (stage, len(line), summary.length, time, summary.seconds, contrast, cut_contrast, holes,
+                              gap)
+    out["errors"] = report.errors
+    return out
 
 
 def dir_size(path):
@@ -139,7 +226,7 @@ def dir_size(path):
     return total
 
 
-def validate(assets, quiet=False):
+def validate(assets, quiet=False, workers=1):
     report = Report()
     for rel in IMAGES:
         check_png(os.path.join(assets, rel), report)
@@ -171,32 +258,42 @@ def validate(assets, quiet=False):
     if err:
         report.fail("art/stages", err)
         paths = {}
-    hair_alpha = hair_rgba = None
+    hair_rgba = None
     try:
         with open(os.path.join(assets, "content", "tress_hair_01.png"), "rb") as f:
             hw, hh, hair_rgba = pngio.decode(f.read())
-        hair_alpha = [bytes(r[3::4]) for r in hair_rgba]
         if (hw, hh) != tuple(layout.HAIR_SIZE):
             report.fail("tress_hair_01.png", "is %dx%d, expected %dx%d" % (hw, hh, *layout.HAIR_SIZE))
-            hair_alpha = hair_rgba = None
+            hair_rgba = None
     except (OSError, pngio.PngError):
         pass   # already reported above
     hair_colors, heads = customer_looks(assets, ids)
     all_points = []
-    for stage, time in stages:
-        where = "stage %d" % stage
-        image = os.path.join(assets, "content", "tress_stage_%03d_line_front.png" % stage)
-        line = check_line_image(image, hair_alpha, report, where)
+    jobs = [(stage, time, os.path.join(assets, "content", "tress_stage_%03d_line_front.png" % stage),
+             paths.get(stage)) for stage, time in stages]
+    shared = (hair_rgba, hair_colors, heads)
+    if workers > 1 and len(jobs) > 1:
+        with ProcessPoolExecutor(max_workers=workers, initializer=_start_worker, initargs=shared) as pool:
+            results = list(pool.map(_check_one_stage, jobs))
+    else:
+        _start_worker(*shared)
+        results = [_check_one_stage(job) for job in jobs]
+    for r in results:
+        report.errors.extend(r["errors"])
+        if r["row"]:
+            report.rows.append(r["row"])
+        for c, value in r["contrast"].items():
+            report.contrast[c] = min(value, report.contrast.get(c, value))
+        for c, value in r["cut"].items():
+            report.cut_contrast[c] = min(value, report.cut_contrast.get(c, value))
+        if r["line"] and not quiet:
+            print(r["line"])
+        line = r["points"]
         if line is None:
             continue
         hx, hy = hair_origin(layout.PHONE)
-        all_points += [(stage, hx + x, hy + y) for x, y in line]
-        if stage not in paths:
-            report.fail(where, "has no path in art/stages/catalog.py")
-            continue
-        looks_row = check_looks(stage, image, line, paths[stage], hair_rgba, hair_alpha, hair_colors, heads, report)
-        check_stage(stage, time, line, paths[stage], report, quiet, looks_row)
-        if stage == 1:
+        all_points += [(r["stage"], hx + x, hy + y) for x, y in line]
+        if r["stage"] == 1:
             # the tutorial skeleton sits at the window centre; the hair's node origin is offset from it
             ox = layout.HAIR_OFFSET[0] - layout.HAIR_SIZE[0] / 2.0
             oy = layout.HAIR_OFFSET[1] - layout.HAIR_SIZE[1] / 2.0
@@ -215,11 +312,15 @@ def main():
     parser.add_argument("--assets", default=os.path.join(ROOT, "assets"))
     parser.add_argument("--quiet", action="store_true")
     parser.add_argument("--doc", help="also write the stage table to this Markdown file")
+    parser.add_argument("--jobs", type=int, default=min(4, os.cpu_count() or 1),
+                        help="stages checked at once (default: 4, or fewer cores)")
     args = parser.parse_args()
-    report = validate(args.assets, args.quiet)
+    report = validate(args.assets, args.quiet, max(1, args.jobs))
     errors = report.errors
     if args.doc and report.rows:
-        write_doc(args.doc, report.rows, report.contrast, dict(customer_looks(args.assets, list(report.contrast))[0]))
+        import catalog
+        write_doc(args.doc, report.rows, report.contrast, report.cut_contrast,
+                  dict(customer_looks(args.assets, list(report.contrast))[0]), catalog.CURVE)
     for e in errors:
         print("FAIL " + e)
     if errors:

@@ -43,6 +43,39 @@ def zigzag(u0, u1, v, amp, teeth):
     return _sample(lambda t: band(u0 + (u1 - u0) * t, v + amp * tri(t)), 1200)
 
 
+def scallops(u0, u1, v, amp, count):
+    """A row of round bumps along the crown, each rising `amp` from the depth v."""
+    return _sample(lambda t: band(u0 + (u1 - u0) * t, v + amp * abs(math.sin(math.pi * count * t))), 800)
+
+
+def sawtooth(u0, u1, v, amp, teeth, lean=0.75):
+    """Teeth that rise slowly for `lean` of their width and fall in the rest."""
+    def saw(t):
+        s = (t * teeth) % 1.0
+        return s / lean if s < lean else (1.0 - s) / (1.0 - lean)
+    return _sample(lambda t: band(u0 + (u1 - u0) * t, v - amp + 2.0 * amp * saw(t)), 1200)
+
+
+def swell(u0, u1, v, amp, waves):
+    """A wave along the crown whose swing grows from nothing to `amp` and fades again."""
+    return _sample(lambda t: band(u0 + (u1 - u0) * t, v + amp * math.sin(math.pi * t) * math.sin(TAU * waves * t)),
+                   900)
+
+
+def beats(u0, u1, v, amp, count):
+    """A heartbeat trace: flat stretches broken by a sharp rise and fall."""
+    def beat(t):
+        s = (t * count) % 1.0
+        if s < 0.55:
+            return 0.0
+        if s < 0.7:
+            return (s - 0.55) / 0.15
+        if s < 0.85:
+            return 1.0 - 2.0 * (s - 0.7) / 0.15
+        return -1.0 + (s - 0.85) / 0.15
+    return _sample(lambda t: band(u0 + (u1 - u0) * t, v + amp * beat(t)), 1500)
+
+
 def curls(u0, u1, v, du, dv, count):
     """Along the crown with `count` small loops (a trochoid in band space)."""
     def at(t):

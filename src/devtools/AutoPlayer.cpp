@@ -137,8 +137,6 @@ void AutoPlayer::update() {
         phase = Phase::WAIT_RESULT;
         return;
       }
-      const HaircutPoints& points = view->getCustomer()->getPoints();
-      tracer.skipCut([&points](size_t i) { return points.isCut(i); });
       engine::Vec2 at;
       tracer.advance(speed * FRAME_SECONDS, at);
       director->queueTouch(engine::Director::TouchPhase::Moved, 0, at);

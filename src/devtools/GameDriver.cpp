@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "app/SceneManager.h"
 #include "devtools/AutoPlayer.h"
@@ -49,6 +50,19 @@ rapidjson::Value stateNames(uint32_t state, Allocator& allocator) {
   return names;
 }
 
+// The length of the path trace follows along the line: built once per line, since every expect reads the state.
+float tracedLength(const std::vector<engine::Vec2>& points) {
+  static std::vector<engine::Vec2> built;
+  static float length = 0;
+  if (points != built) {
+    LineTracer tracer;
+    tracer.build(points);
+    built = points;
+    length = tracer.getLength();
+  }
+  return length;
+}
+
 void addGameFields(rapidjson::Value& object, Allocator& allocator) {
   GameView* view = AutoPlayer::currentView();
   if (!view) return;
@@ -60,6 +74,7 @@ void addGameFields(rapidjson::Value& object, Allocator& allocator) {
   game.AddMember("stage", manager->getStage().stage, allocator);
   game.AddMember("progress", static_cast<double>(points.getProgressPercentage()), allocator);
   game.AddMember("linePoints", static_cast<uint64_t>(points.getLinePoints().size()), allocator);
+  game.AddMember("lineLength", static_cast<double>(tracedLength(points.getLinePoints())), allocator);
   game.AddMember("missionPoints", static_cast<uint64_t>(points.getMissionPointCount()), allocator);
   engine::Vec2 next;
   if (points.getFirstMissionPoint(next)) {
@@ -168,10 +183,16 @@ bool traceCommand(engine::HeadlessDriver& driver, const std::vector<std::string>
   const float step = speed * static_cast<float>(engine::HeadlessDriver::FRAME_SECONDS);
   for (int frame = 0; frame < TRACE_FRAME_LIMIT; ++frame) {
     view = AutoPlayer::currentView();
-    if (!view || GameManager::getInstance()->getResultCount() != resultsBefore) break;
+    // A miss or the clock ends the stroke; a clear does not (the stroke goes on to the line's end).
+    if (!view || (GameManager::getInstance()->getResultCount() != resultsBefore && !view->isStageCleared())) break;
+    // A part of the line: lift as soon as that part is cut. The whole line: draw the stroke to its end, as a
+    // player does, so the stroke takes the line's length ÷ SPEED (the last points are cut a little before).
     const HaircutPoints& now = view->getCustomer()->getPoints();
     const size_t total = now.getLinePoints().size();
-    if (total > 0 && static_cast<float>(now.getClearedPoints().size()) >= fraction * static_cast<float>(total)) break;
+    if (fraction < 1 && total > 0 &&
+        static_cast<float>(now.getClearedPoints().size()) >= fraction * static_cast<float>(total)) {
+      break;
+    }
     engine::Vec2 at;
     if (!tracer.advance(step, at)) break;
     driver.move(at.x, at.y, 0);

@@ -19,6 +19,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/storage/FileUtils.h"
 #include "engine/ui/Widget.h"
+#include "game/BalloonPlacement.h"
 #include "game/GameEventListener.h"
 #include "game/GameManager.h"
 #include "game/StageEventBindings.h"
@@ -265,7 +266,13 @@ QMSkeletonAnimation* Customer::createBalloonAnimation(BalloonAnimationType type)
   auto* balloon = QMSkeletonAnimation::create(SPEECH_BALLOON_FILE, 1.0f);
   if (!balloon) return nullptr;
   balloon->setAnchorPoint(Vec2(0, 0));
-  balloon->setPosition(centre(0, 0));
+  // The art puts the balloon over the crown's right side; it moves where the cut is not.
+  std::vector<Vec2> line;
+  line.reserve(points.getLinePoints().size());
+  const Vec2 middle = centre(0, 0);
+  for (const Vec2& p : points.getLinePoints()) line.push_back(p - middle);
+  const Vec2 place = BalloonPlacement::choose(line) - BalloonPlacement::ART_CENTRE;
+  balloon->setPosition(centre(place.x, place.y));
   if (type == BalloonAnimationType::OUCH) balloon->setAnimation(0, "ouch", false);
   if (type == BalloonAnimationType::THANK_YOU) balloon->setAnimation(0, "thank_you", false);
   return balloon;

@@ -10,6 +10,7 @@ list(APPEND GAME_SOURCES
 list(APPEND GAME_SOURCES
   game/ContentManager.cpp
   game/ContentResourceHelper.cpp
+  game/BalloonPlacement.cpp
   game/Customer.cpp
   game/Database.cpp
   game/GameEventDispatcher.cpp
@@ -19,6 +20,9 @@ list(APPEND GAME_SOURCES
   game/GameTimer.cpp
   game/GameView.cpp
   game/HaircutPoints.cpp
+  game/LineCentre.cpp
+  game/LineGraph.cpp
+  game/LineGrid.cpp
   game/LineTracer.cpp
   game/ResourceHelper.cpp
   game/StageProgressBar.cpp

@@ -75,3 +75,6 @@ endfunction()
 
 tressmoor_native_library(tressmoor_native ${CMAKE_CURRENT_SOURCE_DIR}/main/JniEntry.cpp)
 set_target_properties(tressmoor_native PROPERTIES OUTPUT_NAME tressmoor)
+# The link's map (libtressmoor.so.link-map) records every archive member and object file the link took in: the
+# release test reads it to check that each library carried inside has its entry in packaging/THIRD-PARTY-NOTICES.md.
+target_link_options(tressmoor_native PRIVATE -Wl,-Map=$<TARGET_FILE:tressmoor_native>.link-map)

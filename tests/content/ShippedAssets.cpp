@@ -10,6 +10,8 @@
 #include "engine/render/Image.h"
 #include "engine/scene/PropertyList.h"
 #include "engine/skeleton/SkeletonData.h"
+#include "game/HaircutPoints.h"
+#include "game/LineTracer.h"
 
 namespace {
 
@@ -84,6 +86,36 @@ TEST(ShippedAssets, LineImagesMatchTheHair) {
     ASSERT_TRUE(line.initWithFile(kAssets + name));
     EXPECT_EQ(line.getWidth(), hair.getWidth());
     EXPECT_EQ(line.getHeight(), hair.getHeight());
+  }
+}
+
+// The tracer (trace and autoplay) on every shipped line, as the game cuts: one move a frame at 450 points a second,
+// each stamping back towards the previous position every 4 points. It must never leave the line (the finger limit
+// of stage 11 on) and must cut every point by the end of its path.
+TEST(ShippedAssets, TheTracerCutsEveryLineWithoutLeavingIt) {
+  const float step = 450.0f / 60.0f;
+  for (int n = 1;; ++n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "content/tress_stage_%03d_line_front.png", n);
+    if (!std::filesystem::exists(kAssets + name)) break;
+    SCOPED_TRACE(name);
+    engine::Image image;
+    ASSERT_TRUE(image.initWithFile(kAssets + name));
+    HaircutPoints points;
+    points.sample(image, [](const engine::Vec2& p) { return p; });
+    LineTracer tracer;
+    tracer.build(points.getLinePoints());
+    ASSERT_FALSE(tracer.isEmpty());
+    engine::Vec2 previous = tracer.getStart(), at;
+    bool onLine = true;
+    while (onLine && tracer.advance(step, at)) {
+      onLine = points.isContainsMissionPoints(at, 45.0f);
+      const float d = at.distance(previous);
+      for (float t = 0; t < d; t += 4.0f) points.checkMissionPoint(at + (previous - at) * (t / d));
+      previous = at;
+    }
+    EXPECT_TRUE(onLine) << "left the line at " << at.x << ", " << at.y;
+    EXPECT_EQ(points.getMissionPointCount(), 0u);
   }
 }
 

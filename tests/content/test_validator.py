@@ -17,7 +17,9 @@ sys.path.insert(0, os.path.join(ROOT, "art"))
 import hand  # noqa: E402
 import layout  # noqa: E402
 import pngio  # noqa: E402
-from contentcheck import files, looks, skeleton, tracer  # noqa: E402
+from contentcheck import cut, files, looks, skeleton, tracer  # noqa: E402
+from contentcheck.masks import Mask  # noqa: E402
+import colours  # noqa: E402
 from contentcheck.report import Report  # noqa: E402
 
 
@@ -175,9 +177,9 @@ class LooksCases(unittest.TestCase):
 
     def test_the_edge_is_measured_against_every_hair_colour(self):
         hair = rgba_rows(30, 20, lambda x, y: (255, 255, 255, 255))
-        dark, light, auburn = (34, 28, 30), (238, 224, 192), (190, 81, 46)
-        cases = [  # (edge grey, hair colour, passes 3 : 1)
-            (0, light, True), (0, auburn, True), (0, dark, False),
+        dark, light, auburn, lighter_auburn = (34, 28, 30), (238, 224, 192), (190, 81, 46), (208, 97, 61)
+        cases = [  # (edge grey, hair colour, passes 4.5 : 1)
+            (0, light, True), (0, lighter_auburn, True), (0, auburn, False), (0, dark, False),
             (255, auburn, False), (255, light, True), (255, dark, False)]
         for grey, tint, ok in cases:
             with self.subTest(edge=grey, hair=tint):
@@ -190,9 +192,9 @@ class LooksCases(unittest.TestCase):
         edge = looks.LineEdge(30, 20, self.line_image(0))
         plain = rgba_rows(30, 20, lambda x, y: (255, 255, 255, 255))
         banded = rgba_rows(30, 20, lambda x, y: (140, 140, 140, 255) if y == 7 else (255, 255, 255, 255))
-        tint = [("c", (150, 104, 70))]
-        self.assertGreater(looks.edge_contrast(edge, plain, tint)["c"], 3.0)
-        self.assertLess(looks.edge_contrast(edge, banded, tint)["c"], 3.0)
+        tint = [("c", (185, 140, 106))]
+        self.assertGreater(looks.edge_contrast(edge, plain, tint)["c"], looks.MIN_CONTRAST)
+        self.assertLess(looks.edge_contrast(edge, banded, tint)["c"], looks.MIN_CONTRAST)
 
     def test_a_cut_must_find_the_head_beneath(self):
         hair = [bytes([255] * 40) for _ in range(40)]
@@ -210,19 +212,181 @@ class LooksCases(unittest.TestCase):
                 self.assertEqual(looks.bare_pixels(reach, hair, head, -5, -10)[:1], want)
 
     def test_parts_of_a_line_keep_their_gap(self):
-        def hairpin(width):
-            # along x for 200, a half turn, back for 200: the legs are `width` apart
-            out = [(float(x), 0.0) for x in range(0, 201, 2)]
-            out += [(200 + width / 2.0 * math.sin(a / 40.0 * math.pi), width / 2.0 * (1 - math.cos(a / 40.0 * math.pi)))
+        def hairpin(width, turn=0.0):
+            # along x for 240, a half turn, back for 240: the legs are `width` apart; then turned by `turn` degrees
+            out = [(float(x), 0.0) for x in range(0, 241, 2)]
+            out += [(240 + width / 2.0 * math.sin(a / 40.0 * math.pi), width / 2.0 * (1 - math.cos(a / 40.0 * math.pi)))
                     for a in range(1, 41)]
-            return out + [(float(x), float(width)) for x in range(198, -1, -2)]
+            out += [(float(x), float(width)) for x in range(238, -1, -2)]
+            c, s_ = math.cos(math.radians(turn)), math.sin(math.radians(turn))
+            return [(x * c - y * s_, x * s_ + y * c) for x, y in out]
+
+        def cross(angle):
+            # two strands 300 long through (150, 150) at `angle` degrees to each other, joined round a wide loop
+            a = math.radians(angle)
+            first = [(150 + t, 150.0) for t in range(-150, 151, 2)]
+            second = [(150 + t * math.cos(a), 150 + t * math.sin(a)) for t in range(150, -151, -2)]
+            loop = [(first[-1][0] + 200 * math.sin(t / 60.0 * math.pi), 150 + 400 * t / 60.0) for t in range(1, 60)]
+            return first + loop + second
         circle = [(100 + 80 * math.cos(t / 200.0 * 2 * math.pi), 100 + 80 * math.sin(t / 200.0 * 2 * math.pi))
                   for t in range(201)]
-        crossing = [(float(x), 100.0) for x in range(0, 201, 2)] + [(100.0, float(y)) for y in range(0, 201, 2)]
-        cases = [(hairpin(30), False), (hairpin(80), True), (circle, True), (crossing, False)]
-        for path, ok in cases:
-            with self.subTest(points=len(path), ok=ok):
-                self.assertEqual(looks.smallest_gap(path)[0] >= looks.MIN_GAP, ok)
+        cases = [("legs 30 apart", hairpin(30), False), ("legs 80 apart", hairpin(80), True),
+                 # 60 apart across a diagonal: the 35-point squares of the cuts come 42 apart on both axes
+                 ("legs 60 apart on a diagonal", hairpin(60, 45), False), ("legs 60 apart on the level", hairpin(60), True),
+                 ("a circle", circle, True),
+                 # a crossing's strands meet on purpose; at a wide angle they spread apart soon after
+                 ("a square crossing", cross(90), True), ("a glancing crossing", cross(15), False)]
+        for name, path, ok in cases:
+            with self.subTest(name):
+                self.assertEqual(looks.smallest_gap(path)[0] >= looks.MIN_GAP, ok, looks.smallest_gap(path)[0])
+
+
+def ring_stroke(w, h, cx, cy, radius, width=16):
+    """A stroke mask of a circle of the given radius, `width` pixels wide."""
+    return Mask(w, h, [sum(1 << x for x in range(w) if abs(math.hypot(x + 0.5 - cx, y + 0.5 - cy) - radius) <= width / 2.0)
+                       for y in range(h)])
+
+
+def solid_hair(w, h, grey=255):
+    return cut.Hair(w, h, [bytes([grey, grey, grey, 255] * w) for _ in range(h)])
+
+
+class MaskCases(unittest.TestCase):
+    def test_erosion_dilation_and_parts_match_a_pixel_by_pixel_count(self):
+        import random
+        rng = random.Random(7)
+        w, h = 23, 17
+        for trial in range(12):
+            on = {(rng.randrange(w), rng.randrange(h)) for _ in range(rng.randrange(5, 250))}
+            m = Mask(w, h)
+            for x, y in on:
+                m.add_rect(x, y, x, y)
+            for r in (1, 2, 4):
+                square = lambda x, y: [(xx, yy) for xx in range(x - r, x + r + 1) for yy in range(y - r, y + r + 1)]
+                eroded = {(x, y) for x in range(w) for y in range(h) if all(p in on for p in square(x, y))}
+                dilated = {(x, y) for x in range(w) for y in range(h) if any(p in on for p in square(x, y))}
+                with self.subTest(trial=trial, r=r):
+                    self.assertEqual({(x, y) for y, row in enumerate(m.eroded(r).rows) for x in range(w) if row >> x & 1}, eroded)
+                    self.assertEqual({(x, y) for y, row in enumerate(m.dilated(r).rows) for x in range(w) if row >> x & 1}, dilated)
+            # 4-connected parts by flood fill
+            left, parts = set(on), 0
+            while left:
+                stack = [left.pop()]
+                while stack:
+                    x, y = stack.pop()
+                    for q in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                        if q in left:
+                            left.remove(q)
+                            stack.append(q)
+                parts += 1
+            self.assertEqual(len(m.parts()), parts)
+
+    def test_a_polygon_takes_the_pixels_whose_centres_lie_inside(self):
+        m = Mask(10, 10)
+        m.add_polygon([(2, 2), (6, 2), (6, 5), (2, 5)])
+        self.assertEqual(m.count(), 4 * 3)
+        self.assertEqual(m.first(), (2, 2))
+
+
+class CutCases(unittest.TestCase):
+    def test_stamps_cover_the_pixels_under_their_squares(self):
+        # a stamp centred on world (117.5, 82.5) over a hair image whose lower-left corner is at world (100, 0):
+        # pixel centres from x 0.5 to 35.5 and rows from the top h - 100 .. h - 65 of a 50-row image
+        m = cut.cut_mask([(117.5, 82.5)], (100.0, 0.0), (60, 120))
+        self.assertEqual(m.count(), 35 * 35)
+        self.assertEqual(m.first(), (0, 20))
+
+    def test_the_scalp_must_stand_out_from_the_hair_around_the_cut(self):
+        w, h = 60, 40
+        hair = solid_hair(w, h)
+        the_cut = Mask(w, h)
+        the_cut.add_rect(20, 10, 39, 29)
+
+        def head(colour):
+            return cut.Scalp(w, h, [bytes(list(colour) + [255]) * w for _ in range(h)], (0, 0), hair)
+        tint = (120, 150, 200)   # luminance about 0.3
+        cases = [("black-brown scalp", (40, 30, 25), True), ("skin like the hair", (150, 160, 170), False),
+                 ("pale scalp", (255, 240, 230), False)]
+        for name, colour, ok in cases:
+            with self.subTest(name):
+                got = cut.cut_contrast(the_cut, hair, {"c": head(colour)}, [("c", tint)])["c"]
+                self.assertEqual(got >= cut.MIN_CUT_CONTRAST, ok, got)
+
+    def test_the_outlines_under_the_hairs_outline_do_not_count(self):
+        # the hair's dark outline along row 20 and the scalp's own outline beneath it: a cut across both reads
+        # only the scalp's fill against the hair's fill
+        w, h = 60, 40
+        rows = [bytes([255, 255, 255, 255] * w) if y != 20 else bytes([59, 42, 58, 255] * w) for y in range(h)]
+        hair = cut.Hair(w, h, rows)
+        head = [bytes([40, 30, 25, 255] * w) if y != 20 else bytes([200, 200, 200, 255] * w) for y in range(h)]
+        the_cut = Mask(w, h)
+        the_cut.add_rect(10, 10, 49, 29)
+        got = cut.cut_contrast(the_cut, hair, {"c": cut.Scalp(w, h, head, (0, 0), hair)}, [("c", (255, 255, 255))])
+        self.assertGreater(got["c"], 10)
+
+    def test_holes_are_what_the_stroke_encloses(self):
+        w, h = 200, 200
+        hair = solid_hair(w, h)
+        ring = ring_stroke(w, h, 100, 100, 60)
+        arc = Mask(w, h, [r if y < 90 else 0 for y, r in enumerate(ring.rows)])   # the ring's upper part only
+        self.assertEqual(len(cut.shape_holes(ring, hair)), 1)
+        self.assertEqual(cut.shape_holes(arc, hair), [])
+
+    def test_a_hole_keeps_hair_in_one_piece_or_fails(self):
+        w, h = 240, 240
+        hair = solid_hair(w, h)
+
+        def traced(radius):
+            # the cut of a finger following the ring's middle: 35-point squares every 4 points
+            stamps = [(120 + radius * math.cos(a / 200.0 * 2 * math.pi), 120 + radius * math.sin(a / 200.0 * 2 * math.pi))
+                      for a in range(200)]
+            return cut.cut_mask([(x, h - y) for x, y in stamps], (0.0, 0.0), (w, h))
+        for radius, ok in ((80, True), (28, False)):
+            with self.subTest(radius=radius):
+                holes = cut.shape_holes(ring_stroke(w, h, 120, 120, radius), hair)
+                self.assertEqual(len(holes), 1)
+                narrowest, problems = cut.check_holes(holes, traced(radius))
+                self.assertEqual(not problems, ok, problems)
+                self.assertEqual(narrowest >= 2 * cut.HOLE_KEEP + 1, ok, narrowest)
+        # a bar cut straight across a wide hole leaves hair on both sides: in two pieces
+        holes = cut.shape_holes(ring_stroke(w, h, 120, 120, 80), hair)
+        bar = traced(80)
+        bar.add_rect(0, 110, w - 1, 130)
+        self.assertIn("2 pieces", cut.check_holes(holes, bar)[1][0][2])
+
+    def test_a_cut_that_misses_part_of_the_stroke_is_found(self):
+        w, h = 100, 60
+        stroke = Mask(w, h)
+        stroke.add_rect(10, 25, 89, 34)
+        covered = Mask(w, h)
+        covered.add_rect(0, 10, 99, 50)
+        short = Mask(w, h)
+        short.add_rect(0, 10, 70, 50)
+        self.assertIsNone(cut.uncut_stroke(stroke, covered))
+        self.assertEqual(cut.uncut_stroke(stroke, short), (71, 25))
+
+
+class ScalpCases(unittest.TestCase):
+    def test_every_scalp_stands_out_from_its_hair(self):
+        # dark and light hair over light and dark skin: whichever look the scalp takes, it reaches the aim against
+        # both the hair's white and its strands
+        hairs = [(173, 116, 98), (230, 190, 96), (140, 140, 150), (49, 148, 135), (238, 224, 192)]
+        skins = [(255, 220, 196), (154, 100, 68), (94, 59, 41)]
+        grey = 240
+        for hair in hairs:
+            for skin in skins:
+                with self.subTest(hair=hair, skin=skin):
+                    dark, light = colours.hair_range(hair, grey)
+                    for c in colours.scalp_colours(hair, skin, grey):
+                        l = colours.luminance(c)
+                        self.assertGreaterEqual(min(colours.contrast(l, dark), colours.contrast(l, light)),
+                                                colours.CUT_CONTRAST_AIM)
+
+    def test_pale_scalps_for_dark_hair_over_light_skin_and_dark_ones_elsewhere(self):
+        pale = colours.scalp_colours((173, 116, 98), (255, 220, 196), 240)[0]
+        buzz = colours.scalp_colours((230, 190, 96), (246, 201, 164), 240)[0]
+        self.assertGreater(colours.luminance(pale), 0.7)
+        self.assertLess(colours.luminance(buzz), 0.2)
 
 
 class StageCases(unittest.TestCase):

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -11,6 +12,9 @@
 #include "devtools/GameDriver.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/headless/HeadlessDriver.h"
+#include "game/LineTracer.h"
+#include "popups/PopupManager.h"
+#include "popups/ResultPopup.h"
 
 namespace {
 
@@ -63,6 +67,34 @@ TEST_F(GameDriverTest, TraceStopsAtItsFractionAndNeedsFingerZeroUp) {
   EXPECT_TRUE(errorHas("s.txt:2: trace failed: trace: finger 0 is already down")) << err.str();
 }
 
+// The stroke follows the line at the speed asked: one move a frame, the whole line in its length ÷ SPEED (plus the
+// frames of the press and the lift), at a slow pace on the shipped first stage and a fast one on the second.
+TEST_F(GameDriverTest, TraceTakesTheLinesLengthOverItsSpeed) {
+  files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
+  openGame();
+  for (float speed : {120.0f, 600.0f}) {
+    SCOPED_TRACE(speed);
+    ASSERT_EQ(run("frames 90"), engine::HeadlessDriver::EXIT_OK) << "past the line's fade-in and the tutorial";
+    LineTracer tracer;
+    tracer.build(customer()->getPoints().getLinePoints());
+    const float length = tracer.getLength();
+    ASSERT_GT(length, 100.0f);
+    const long before = driver->getFrame();
+    ASSERT_EQ(run("trace " + std::to_string(speed)), engine::HeadlessDriver::EXIT_OK) << err.str();
+    const long moves = driver->getFrame() - before - 2;
+    EXPECT_NEAR(static_cast<float>(moves), std::ceil(length / speed * 60.0f), 1.0f);
+    EXPECT_EQ(customer()->getPoints().getProgressPercentage(), 100.0f);
+    // On to the next stage, as a player would.
+    ASSERT_EQ(run("wait 2.5"), engine::HeadlessDriver::EXIT_OK);
+    BasePopup* result = PopupManager::getPopup(PopupType::GAME_RESULT);
+    ASSERT_NE(result, nullptr);
+    const engine::Vec2 next = result->getChildByTag(ResultPopup::TAG_NEXT)->convertToWorldSpaceAR(engine::Vec2());
+    ASSERT_EQ(run("tap " + std::to_string(next.x) + " " + std::to_string(next.y) + "\nwait 1"),
+              engine::HeadlessDriver::EXIT_OK);
+  }
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 3);
+}
+
 TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
   const char* const scripts[] = {"autoplay 2x",  "autoplay 0",    "autoplay -1",
                                  "autoplay 1.5", "autoplay 1e20", "autoplay 1 2"};
@@ -77,10 +109,11 @@ TEST_F(GameDriverTest, AutoplayTakesAWholeNumberOfStages) {
 TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
-  User::setClearStage(63);  // the shipped content's stage 64 is its last
+  const int last = Database::getInstance()->getLastStage().stage;
+  User::setClearStage(last - 1);
   SceneManager::getInstance()->replace(SceneType::GAME);
   advance(1.0f);
-  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, last);
 
   EXPECT_EQ(run("autoplay 3"), engine::HeadlessDriver::EXIT_FAILED);
   EXPECT_TRUE(errorHas("s.txt:1: autoplay failed: autoplay: the content ends after 1 of 3 stages")) << err.str();
@@ -93,15 +126,16 @@ TEST_F(GameDriverTest, AutoplayEndsWithTheContentsLastStage) {
 TEST_F(GameDriverTest, ALoopingAutoplayStartsTheContentAgainAfterItsLastStage) {
   files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
   loadContent();
-  User::setClearStage(63);
+  const int last = Database::getInstance()->getLastStage().stage;
+  User::setClearStage(last - 1);
   SceneManager::getInstance()->replace(SceneType::GAME);
   advance(1.0f);
-  ASSERT_EQ(GameManager::getInstance()->getStage().stage, 64);
+  ASSERT_EQ(GameManager::getInstance()->getStage().stage, last);
 
   AutoPlayer::getInstance()->setLooping(true);
   ASSERT_EQ(run("autoplay 3"), engine::HeadlessDriver::EXIT_OK) << err.str();
   EXPECT_TRUE(AutoPlayer::getInstance()->allCleared());
-  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2) << "64, then 1 and 2 from the title";
+  EXPECT_EQ(GameManager::getInstance()->getStage().stage, 2) << "the last stage, then 1 and 2 from the title";
   EXPECT_EQ(User::getClearStage(), 2);
 }
 

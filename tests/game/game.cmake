@@ -3,6 +3,7 @@ tressmoor_add_test(game_logic_test game
   game/HaircutPointsTest.cpp
   game/GameEventDispatcherTest.cpp
   game/LineTracerTest.cpp
+  game/BalloonPlacementTest.cpp
 )
 # Content, the manager, whole stages on the play screen, the customer's cut, and what the player's language
 # picks.

@@ -9,33 +9,15 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "art"))
 
 import layout  # noqa: E402
+from colours import contrast, luminance, tinted  # noqa: E402,F401
 
-MIN_CONTRAST = 3.0       # between the line's outer edge and the hair around it
-MIN_GAP = 55.0           # points between parts of a line that are not neighbours along it
-NEIGHBOURS = 110.0       # parts of a line closer than this along it count as neighbours
-
-
-def _linear(c):
-    c /= 255.0
-    return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
-
-
-_LIN = [_linear(v) for v in range(256)]
-
-
-def luminance(rgb):
-    r, g, b = rgb
-    return 0.2126 * _LIN[r] + 0.7152 * _LIN[g] + 0.0722 * _LIN[b]
-
-
-def contrast(l1, l2):
-    hi, lo = max(l1, l2), min(l1, l2)
-    return (hi + 0.05) / (lo + 0.05)
-
-
-def tinted(rgb, tint):
-    """A pixel of a white-and-grey image as the game shows it under a tint (a multiply)."""
-    return tuple(int(round(c * t / 255.0)) for c, t in zip(rgb, tint))
+MIN_CONTRAST = 4.5       # between the line's outer edge and the hair around it (the level asked of text)
+# Parts of a line that are not neighbours along it stay this far apart on one axis at least: the stamps are
+# squares of 35 points, so their cuts leave hair 15 points wide between them (as far on a diagonal as across).
+MIN_GAP = 50.0
+NEIGHBOURS = 150.0       # parts of a line closer than this along it count as neighbours
+CROSSING_TOUCH = 3.0     # parts of a line this close (in points) cross or touch there
+CROSSING_REACH = 60.0    # around a crossing its strands are left to meet
 
 
 class LineEdge:
@@ -165,8 +147,10 @@ def bare_pixels(rows, hair_alpha, head_alpha, head_left, head_top):
 
 
 def smallest_gap(path):
-    """(gap, i, j): the shortest distance between two points of `path` that are more than NEIGHBOURS apart
-    along it, in the path's units.  A closed path (its ends meet) is measured round the loop."""
+    """(gap, i, j): the smallest distance on the farther axis (max(|dx|, |dy|)) between two points of `path` that
+    are more than NEIGHBOURS apart along it, in the path's units.  A closed path (its ends meet) is measured round
+    the loop.  Where the line crosses (or touches) itself on purpose, as an 8 or a fish does, its parts meet:
+    pairs of points within CROSSING_REACH of such a place (the farther one within a gap more) are left out."""
     along = [0.0]
     for a, b in zip(path, path[1:]):
         along.append(along[-1] + math.dist(a, b))
@@ -188,16 +172,27 @@ def smallest_gap(path):
     for k in keep:
         x, y = path[k]
         grid.setdefault((int(x // cell), int(y // cell)), []).append(k)
-    best = (float("inf"), None, None)
+    pairs = []
     for k in keep:
         x, y = path[k]
         gx, gy = int(x // cell), int(y // cell)
         for dx in (-1, 0, 1):
             for dy in (-1, 0, 1):
                 for m in grid.get((gx + dx, gy + dy), ()):
-                    if m <= k or apart(k, m) <= NEIGHBOURS:
-                        continue
-                    d = math.dist(path[k], path[m])
-                    if d < best[0]:
-                        best = (d, k, m)
+                    if m > k and apart(k, m) > NEIGHBOURS:
+                        pairs.append((max(abs(path[k][0] - path[m][0]), abs(path[k][1] - path[m][1])), k, m))
+    crossings = [((path[k][0] + path[m][0]) / 2.0, (path[k][1] + path[m][1]) / 2.0)
+                 for d, k, m in pairs if math.dist(path[k], path[m]) < CROSSING_TOUCH]
+
+    def near_crossing(k, m):
+        # Beside a crossing the strands have not yet spread a gap apart: a pair counts from where both have.
+        for c in crossings:
+            a, b = sorted((math.dist(path[k], c), math.dist(path[m], c)))
+            if a <= CROSSING_REACH and b <= CROSSING_REACH + MIN_GAP:
+                return True
+        return False
+    best = (float("inf"), None, None)
+    for d, k, m in sorted(pairs):
+        if not near_crossing(k, m):
+            return (d, k, m)
     return best

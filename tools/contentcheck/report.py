@@ -4,8 +4,11 @@
 class Report:
     def __init__(self):
         self.errors = []
-        self.rows = []     # (stage, points, path length, time, trace seconds, contrast, gap) of every traced stage
-        self.contrast = {} # customer id: the line's lowest edge contrast with that hair over all stages
+        # (stage, points, path length, time, trace seconds, contrast, cut contrast, narrowest hole, gap) of every
+        # traced stage
+        self.rows = []
+        self.contrast = {}      # customer id: the line's lowest edge contrast with that hair over all stages
+        self.cut_contrast = {}  # customer id: the cut's lowest scalp contrast with that hair over all stages
 
     def fail(self, where, why):
         self.errors.append("%s: %s" % (where, why))

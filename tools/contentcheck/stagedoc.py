@@ -6,16 +6,18 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 sys.path.insert(0, os.path.join(ROOT, "art"))
 
 import layout  # noqa: E402
+from .cut import HOLE_KEEP, MIN_CUT_CONTRAST  # noqa: E402
+from .looks import MIN_CONTRAST, MIN_GAP  # noqa: E402
 
 
 DOC_HEAD = """# Stages
 
 Every stage's line is a path written in `art/stages/catalog.py` from the
-blocks in `art/stages/paths.py`; `art/build.py` draws it as a 14 px stroke
-(an 8 px white core inside a 3 px black outline) on a 600 x 500 canvas (the
-hair's size), and `tools/validate_content.py` samples the image exactly as the
-game does (every 5 px) and traces the same path. This page is written by
-`python3 tools/validate_content.py --doc docs/stages.md`.
+blocks in `art/stages/paths.py` and `art/stages/shapes.py`; `art/build.py`
+draws it as a 16 px stroke (an 8 px white core inside a 4 px black outline) on
+a 600 x 500 canvas (the hair's size), and `tools/validate_content.py` samples
+the image exactly as the game does (every 5 px) and traces the same path. This
+page is written by `python3 tools/validate_content.py --doc docs/stages.md`.
 
 ## Rules the lines keep
 
@@ -30,13 +32,28 @@ game does (every 5 px) and traces the same path. This page is written by
   or less), linear in between. Each move must stay on the line (a line point
   within 42.5 pt on both axes up to stage 10, 40 pt from stage 11), stamps
   35 x 35 squares every 4 pt back towards the previous position, must cut
-  every point, and must finish within 60 % of the stage's time less the
+  every point, and must finish within 60 %% of the stage's time less the
   0.5 s in which the new line fades in (touches are locked then, but the
   clock runs), on the phone (720 x 1280) and the tablet (960 x 1280) window.
 - Contrast: the line's outer edge (its opaque pixels next to transparent
   ones, after the line's tint (192, 18, 72)) against the hair pixels right
   around the line under every customer's hair tint, darkest against lightest
-  either way: at least 3 : 1. The column gives the lowest over all customers.
+  either way: at least %(contrast)g : 1. The column gives the lowest over all
+  customers.
+- Cut contrast: the tracer's cut (its stamps drawn as the game draws them, one
+  pixel a point, on each window) reveals the head image; its pixels there
+  against the hair's fill (its strands and the white between them) within
+  3 pt around the cut, under every customer's hair tint, darkest against
+  lightest either way: at least %(cut)g : 1. Under the hair's outline the
+  scalp carries an outline too; neither counts. The column gives the lowest
+  over all customers.
+- The cut keeps the shape: it covers every pixel of the line's stroke, and
+  every hole of the shape the line draws (the hair inside the line's convex
+  hull that the stroke leaves free, at least 9 px wide: a star's middle, a
+  spiral's gaps, the inside of a ring or a letter) keeps hair at least
+  %(hole)d pt wide after the cut, in one piece. "Holes" gives the width of
+  the narrowest hole's hair after the cut (the side of the largest square
+  that still fits in it; "-" for a line without holes).
 - Scalp under every cut: the finger may wander up to the finger limit from a
   line point and its stamp reaches 17.5 pt further, so every opaque hair
   pixel within 60 pt (57.5 pt from stage 11) of a line point on both axes must
@@ -44,52 +61,44 @@ game does (every 5 px) and traces the same path. This page is written by
   the phone and the tablet window. The head images carry a shaved scalp in the
   hair's own shape for this.
 - Gap: two points of the path more than 110 pt apart along it (round the loop
-  for a closed shape) stay at least 55 pt apart, so the 35 pt wide cuts leave
-  hair between the parts of a shape and the cut reads as the shape traced.
-  The column gives the smallest such distance; `docs/contact-cuts.png` shows
-  every stage cut by the tracer.
+  for a closed shape) stay at least %(gap)g pt apart, so the 35 pt wide cuts
+  leave hair between the parts of a shape. The column gives the smallest such
+  distance; `docs/contact-cuts.png` shows every stage cut by the tracer.
 
 ## The curve
 
-Stages 1 to 3 are the tutorial (25, 22 and 20 s for short arcs and a slant).
-Lines then grow longer and curvier: single waves, zigzags, circles and
-spirals on the crown's top, scallops, square steps, hearts, stars and
-flowers, and finally long fine waves and zigzags with many turns. From stage
-4 on a stage's time is the time the tracer's hand needs along the line
-(slower in tight turns) times a slack that tightens from 9 at stage 4 to 2.6
-at stage 20 (a careful but steady hand, about 150 to 190 pt/s) and 1.75 at
-stage 64 (close to the tracer's own speed; 1 / 0.6 is the floor), plus the
-0.5 s fade-in, rounded up to whole seconds and never under 4 s. Every fifth stage is a breather (a
-simpler shape and 50 % more slack), and so is stage 11, where the finger has
-to stay closer to the line (40 pt instead of 42.5 pt). Every time fits the
-one-minute clock face.
+%(curve)s
 
 "Share" is the tracer's time as a part of the stage's time after the fade-in;
 "needed" is the average speed along the line that would just make it in that
 time.
 
-| Stage | Points | Path (pt) | Time (s) | Trace (s) | Share | Needed (pt/s) | Finger limit (pt) | Contrast | Gap (pt) |
-|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|
+| Stage | Points | Path (pt) | Time (s) | Trace (s) | Share | Needed (pt/s) | Finger limit (pt) | Contrast | Cut contrast | Holes (pt) | Gap (pt) |
+|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|
 """
 
 
-def write_doc(path, rows, by_customer=None, hair_colors=None):
+def write_doc(path, rows, by_customer=None, cut_by_customer=None, hair_colors=None, curve=""):
     fade = layout.LINE_FADE_IN
+    ratio = lambda v: "%.2f : 1" % v if v is not None else "-"
     with open(path, "w", encoding="utf-8") as f:
-        f.write(DOC_HEAD)
-        for stage, n, length, time, secs, contrast, gap in rows:
-            f.write("| %d | %d | %.0f | %g | %.2f | %.0f %% | %.0f | %g | %s | %s |\n"
+        f.write(DOC_HEAD % {"contrast": MIN_CONTRAST, "cut": MIN_CUT_CONTRAST, "hole": 2 * HOLE_KEEP + 1,
+                            "gap": MIN_GAP, "curve": curve})
+        for stage, n, length, time, secs, contrast, cut_contrast, holes, gap in rows:
+            f.write("| %d | %d | %.0f | %g | %.2f | %.0f %% | %.0f | %g | %s | %s | %s | %s |\n"
                     % (stage, n, length, time, secs, 100 * secs / (time - fade), length / (time - fade),
-                       layout.mission_limit(stage),
-                       "%.2f : 1" % contrast if contrast is not None else "-",
+                       layout.mission_limit(stage), ratio(contrast), ratio(cut_contrast),
+                       "%d" % holes if holes is not None else "-",
                        "%.0f" % gap if gap is not None and gap != float("inf") else "-"))
         f.write("\n![share of the time the tracer needs, per stage](stages-curve.svg)\n")
         if by_customer:
-            f.write("\n## Contrast per hair colour\n\nThe lowest contrast of the line's edge with each customer's "
-                    "hair over all stages.\n\n| Customer | Hair colour | Contrast |\n|---|---|---:|\n")
+            f.write("\n## Contrast per hair colour\n\nThe lowest contrast of the line's edge, and of the scalp a cut "
+                    "reveals, with each customer's hair over all stages.\n\n"
+                    "| Customer | Hair colour | Contrast | Cut contrast |\n|---|---|---:|---:|\n")
             for cid in sorted(by_customer, key=by_customer.get):
                 rgb = (hair_colors or {}).get(cid)
-                f.write("| %s | %s | %.2f : 1 |\n" % (cid, "%d, %d, %d" % rgb if rgb else "-", by_customer[cid]))
+                f.write("| %s | %s | %s | %s |\n" % (cid, "%d, %d, %d" % rgb if rgb else "-", ratio(by_customer[cid]),
+                                                    ratio((cut_by_customer or {}).get(cid))))
     plot = os.path.join(os.path.dirname(path), "stages-curve.svg")
     w, h, pad = 900, 320, 40
     n = max(r[0] for r in rows)

@@ -158,15 +158,18 @@ def check_line_image(path, hair_alpha, report, where):
     return sample_line(width, height, alpha)
 
 
-def check_stage(stage, time, line_nodes, path_px, report, quiet=False, looks_row=(None, None)):
+def trace_stage(stage, time, line_nodes, path_px, report):
+    """Traces the stage on the phone and the tablet window. Returns (ok, the last window's Trace or None,
+    [(window name, hair origin, stamp centres)] of every window traced)."""
     where = "stage %d" % stage
     n = len(line_nodes)
     if not MIN_POINTS <= n <= MAX_POINTS:
-        return report.fail(where, "%d line points, expected %d to %d" % (n, MIN_POINTS, MAX_POINTS))
+        return report.fail(where, "%d line points, expected %d to %d" % (n, MIN_POINTS, MAX_POINTS)), None, []
     limit = layout.mission_limit(stage)
     hw, hh = layout.HAIR_SIZE
     ok = True
     summary = None
+    traced = []
     for name, window in (("phone", layout.PHONE), ("tablet", layout.TABLET)):
         ox, oy = hair_origin(window)
         box = (ox, oy, ox + hw, oy + hh)
@@ -176,7 +179,8 @@ def check_stage(stage, time, line_nodes, path_px, report, quiet=False, looks_row
             ok = report.fail(where, "%s: line point %s lies outside the hair's box" % (name, outside[0]))
             continue
         path = [(ox + x, oy + hh - y) for x, y in path_px]
-        r = trace(world, path, limit, box)
+        stamps = []
+        r = trace(world, path, limit, box, stamps)
         if r.outside:
             ok = report.fail(where, "%s: the path leaves the hair's box at (%.0f, %.0f)" % (name, *r.outside))
         elif r.miss:
@@ -187,16 +191,25 @@ def check_stage(stage, time, line_nodes, path_px, report, quiet=False, looks_row
             ok = report.fail(where, "%s: tracing takes %.2f s, more than %d %% of the %g s left after the line's "
                              "%g s fade-in" % (name, r.seconds, TIME_SHARE * 100, time - layout.LINE_FADE_IN,
                                                layout.LINE_FADE_IN))
+        traced.append((name, (ox, oy), stamps))
         summary = r
+    return ok, summary, traced
+
+
+def check_stage(stage, time, line_nodes, path_px, report, quiet=False, looks_row=()):
+    """trace_stage, then the stage's row in the report and, unless quiet, its line on the output."""
+    ok, summary, _ = trace_stage(stage, time, line_nodes, path_px, report)
     if summary and ok:
-        report.rows.append((stage, n, summary.length, time, summary.seconds) + tuple(looks_row))
+        report.rows.append((stage, len(line_nodes), summary.length, time, summary.seconds) + tuple(looks_row))
     if summary and not quiet:
-        contrast, gap = looks_row
-        print("stage %3d: %3d points, path %5.0f pt, time %4.1f s, trace %4.2f s (%2.0f %%), needs %3.0f pt/s, "
-              "contrast %s, gap %.0f pt"
-              % (stage, n, summary.length, time, summary.seconds, 100 * summary.seconds / time,
-                 summary.length / (TIME_SHARE * time), "%.2f" % contrast if contrast else "-", gap or 0))
+        print(stage_line(stage, len(line_nodes), summary, time))
     return ok
+
+
+def stage_line(stage, n, summary, time, looks_text=""):
+    return ("stage %3d: %3d points, path %5.0f pt, time %4.1f s, trace %4.2f s (%2.0f %%), needs %3.0f pt/s%s"
+            % (stage, n, summary.length, time, summary.seconds, 100 * summary.seconds / time,
+               summary.length / (TIME_SHARE * time), looks_text))
 
 
 def check_face_over_lines(path, where, line_points, report):

@@ -26,6 +26,8 @@ Vec2 visibleCentre() {
 
 }  // namespace
 
+const char* const ConsentHost::POLICY_URL = TRESSMOOR_PRIVACY_URL;
+
 ConsentHost* ConsentHost::getInstance() {
   if (!instance) instance = new ConsentHost();
   return instance;

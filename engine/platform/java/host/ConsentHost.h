@@ -3,7 +3,7 @@
 // (images/host/) holding a short privacy notice, a "Privacy policy" button and an OK button, in English or Korean,
 // unless the store already records the player's consent
 // ("QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY" true). OK reports nativeOnClickOk and closes the overlay; the
-// privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page.
+// privacy-policy button reports nativeOnClickPrivacyPolicy and opens the publisher's policy page (POLICY_URL).
 // Positions (design points, from the centre of the visible area): OK at (0, -160), privacy policy at (0, -60).
 // The back key does nothing while the form shows (it must be answered) and reaches nothing below. A form whose
 // scene is replaced before it is answered shows again on the next running scene, from the next frame.
@@ -18,7 +18,9 @@ namespace engine::java::host {
 class ConsentHost {
 public:
   static constexpr const char* CONSENT_KEY = "QUELMAR_USER_DEFAULT_KEY_PRIVACY_POLICY";
-  static constexpr const char* POLICY_URL = "https://ornvale.example/privacy";
+  // The privacy policy's address: the build setting TRESSMOOR_PRIVACY_URL, so a publisher changes it without
+  // touching the code.
+  static const char* const POLICY_URL;
   // The panel (centred PANEL_RISE above the visible centre) and the notice inside it.
   static constexpr Size PANEL_SIZE{640, 600};
   static constexpr float PANEL_RISE = 40;

@@ -18,6 +18,7 @@
 #include "engine/event/EventDispatcher.h"
 #include "engine/event/EventListenerKeyboard.h"
 #include "engine/event/EventListenerTouch.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/java/HostFixture.h"
 #include "engine/platform/java/JavaBridge.h"
@@ -69,6 +70,8 @@ protected:
     registerNativeCallback(kConsent, "nativeOnClickOk", {});
     registerNativeCallback(kConsent, "nativeOnClickPrivacyPolicy", {});
     launchOptions().noAds = false;
+    Application::clearOpenedURLs();
+    Application::setLaunchesURLs(true);
   }
 
   // Records "name" or "name(arg,arg)".
@@ -305,6 +308,23 @@ TEST_F(JavaHost, ConsentOverlayAsksUntilTheStoreRecordsConsent) {
   callStaticVoid(kConsent, "show");
   EXPECT_TRUE(host::ConsentHost::getInstance()->isShowing());
   EXPECT_EQ(calls, (std::vector<std::string>{"nativeOnClickOk"}));
+}
+
+// The privacy-policy button opens the address the build was configured with (here only recorded: launching is
+// off); the form stays until it is answered.
+TEST_F(JavaHost, PrivacyPolicyButtonOpensTheConfiguredAddress) {
+  class App : public Application {
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+  } app;
+  Application::setLaunchesURLs(false);
+  KeyValueStore::getInstance()->setBool(host::ConsentHost::CONSENT_KEY, false);
+  callStaticVoid(kConsent, "show");
+  tap(host::ConsentHost::privacyPolicyButtonPosition());
+  EXPECT_EQ(calls, (std::vector<std::string>{"nativeOnClickPrivacyPolicy"}));
+  EXPECT_EQ(Application::getOpenedURLs(), (std::vector<std::string>{TRESSMOOR_CONFIGURED_PRIVACY_URL}));
+  EXPECT_TRUE(host::ConsentHost::getInstance()->isShowing());
 }
 
 TEST_F(JavaHost, AnalyticsWritesOneJsonObjectPerLine) {

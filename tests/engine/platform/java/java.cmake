@@ -1,6 +1,8 @@
 # Without a JVM: the desktop host of the Java part (simulated ads, consent overlay, analytics file) and the JNI
 # facility's signatures and string conversion.
 tressmoor_add_test(java_host_tests jni engine/platform/java/JavaHostTest.cpp engine/platform/java/JniStringsTest.cpp)
+# What the consent form's privacy button must open: the build's setting, as the engine was compiled with it.
+target_compile_definitions(java_host_tests PRIVATE TRESSMOOR_CONFIGURED_PRIVACY_URL="${TRESSMOOR_PRIVACY_URL}")
 
 # The desktop ad overlay and the application's foreground observers, through the headless driver.
 tressmoor_add_test(ad_foreground_tests jni engine/platform/java/AdForegroundTest.cpp)
