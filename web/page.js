@@ -8,7 +8,9 @@
 //                    "before": true }, …],
 //     "test": false }
 // A package with "before" is mounted before the game starts (the first screens' files); the others are fetched
-// once the game runs and mounted when they arrive. A package with "lang" is fetched only for that language.
+// once those have arrived and mounted behind the running game, which waits for them before it leaves its first
+// screens (Module.tressmoorAssetsComplete; the loading bar comes back over the game if it has to wait). A package
+// with "lang" is fetched only for that language.
 (() => {
   'use strict';
 
@@ -158,12 +160,21 @@
     document.body.appendChild(script);
   }
 
-  // The loading bar shows the share of the bytes needed before the game starts.
-  let total = 0;
-  let received = 0;
-  function progress(bytes) {
-    received += bytes;
-    const percent = total > 0 ? Math.min(100, Math.floor((received * 100) / total)) : 0;
+  // The loading bar shows the share of the bytes needed before the game starts; later, while the game waits for
+  // the packages it mounts behind it, the share of those.
+  function counter() {
+    const count = { total: 0, received: 0 };
+    count.add = (bytes) => {
+      count.received += bytes;
+      if (count === shown) showProgress();
+    };
+    return count;
+  }
+  const first = counter();
+  const rest = counter();
+  let shown = first;
+  function showProgress() {
+    const percent = shown.total > 0 ? Math.min(100, Math.floor((shown.received * 100) / shown.total)) : 0;
     fill.style.width = `${percent}%`;
     bar.setAttribute('aria-valuenow', String(percent));
     percentText.textContent = `${percent} %`;
@@ -235,6 +246,8 @@
   const before = packages.filter((p) => p.before);
   const after = packages.filter((p) => !p.before);
   const fetchedPackages = new Map();
+  // The game waits (its splash) while this is false; the program reads it as Module.tressmoorAssetsComplete.
+  let assetsComplete = after.length === 0;
 
   async function fetchPackage(pkg, onBytes) {
     const response = await download(pkg.data, onBytes);
@@ -265,6 +278,15 @@
           .catch((error) => showMessage(words.download(`${manifest.wasm.file}: ${error.message}`), true));
         return {};
       },
+      tressmoorAssetsComplete: assetsComplete,
+      // The game's first screens are done and it waits for the packages still on their way: the loading bar comes
+      // back over it with their share, and goes once they are in.
+      onWaitingForAssets: (waiting) => {
+        waitingForAssets = waiting && !assetsComplete;
+        shown = rest;
+        showProgress();
+        loading.hidden = !waitingForAssets || failed;
+      },
       onAbort: (what) => {
         if (manifest.test && window.tressmoorExit === undefined) window.tressmoorExit = 1;
         showMessage(`${words.stopped} (${what})`, false);
@@ -278,7 +300,7 @@
       onGameFailed: (message) => showMessage(`${words.failed} (${message})`, false),
       // The player left through the exit alert: the page says goodbye and offers another game.
       onGameEnded: () => showMessage(words.ended, true, { error: false, button: words.again }),
-      postRun: [() => startAfterPackages()],
+      postRun: [() => programStarted()],
     };
     if (testScript) {
       // The test variant: the script in the program's file system, then the program started on it with the
@@ -300,16 +322,9 @@
         Module.callMain(['--script', `/scenario/${testScript.name}`, ...extra]);
       };
       window.tressmoorScreenshots = {};
-      // The picture is read from the file the program wrote (a relative name is relative to the file system's
-      // working folder); the bytes handed over are the fallback.
+      // By the file written (absolute: a relative name is in the working folder, as natively).
       Module.onScreenshot = (file, bytes) => {
-        let written = null;
-        try {
-          written = Module.FS.readFile(file);
-        } catch {
-          written = null;
-        }
-        window.tressmoorScreenshots[file] = written && written.length ? written : bytes;
+        window.tressmoorScreenshots[file] = bytes;
       };
       window.tressmoorDataFiles = () => {
         const FS = Module.FS;
@@ -329,18 +344,33 @@
     return Module;
   }
 
-  let afterStarted = false;
-  function startAfterPackages() {
-    if (afterStarted) return;
-    afterStarted = true;
+  // The packages mounted behind the game: fetched one after another once the first ones are in (so they never
+  // share the connection with what the first frame waits for), each mounted once its bytes are in and the program
+  // runs. The game cannot leave its first screens without them: a failed download says so, with a retry.
+  let waitingForAssets = false;
+  let started = null;
+  const programRunning = new Promise((resolve) => (started = resolve));
+  function programStarted() {
+    started();
+  }
+  function bringInTheRest() {
+    rest.total = after.reduce((sum, p) => sum + p.size, 0);
     (async () => {
-      for (const pkg of after) {
-        try {
-          await fetchPackage(pkg, () => {});
+      try {
+        for (const pkg of after) {
+          await fetchPackage(pkg, rest.add);
+          await programRunning;
           await mountPackage(pkg);
-        } catch (error) {
-          console.error(`tressmoor page: ${error.message}; the game goes on without ${pkg.name}`);
         }
+      } catch (error) {
+        showMessage(words.download(error.message), true);
+        return;
+      }
+      assetsComplete = true;
+      window.Module.tressmoorAssetsComplete = true;
+      if (waitingForAssets) {
+        waitingForAssets = false;
+        loading.hidden = true;
       }
     })();
   }
@@ -364,18 +394,18 @@
       return;
     }
     setUpFullscreen();
-    total = manifest.wasm.size + before.reduce((sum, p) => sum + p.size, 0);
+    first.total = manifest.wasm.size + before.reduce((sum, p) => sum + p.size, 0);
     // Everything the start needs is asked for at once: the program (compiled as it arrives), the data, the scripts.
-    const wasmResponse = download(manifest.wasm.file, progress);
+    const wasmResponse = download(manifest.wasm.file, first.add);
     const compiled = wasmResponse.then((response) =>
       WebAssembly.compileStreaming
         ? WebAssembly.compileStreaming(response)
         : response.arrayBuffer().then((bytes) => WebAssembly.compile(bytes)),
     );
     compiled.catch(() => {});
-    const packagesFetched = before.map((p) => fetchPackage(p, progress));
+    const packagesFetched = before.map((p) => fetchPackage(p, first.add));
     for (const p of packagesFetched) p.catch(() => {});
-    for (const src of [...before.map((p) => p.js), manifest.js]) fetchScript(src).catch(() => {});
+    for (const src of [...packages.map((p) => p.js), manifest.js]) fetchScript(src).catch(() => {});
     const noWebGL = missingWebGL();
     if (noWebGL) {
       downloads.abort();
@@ -387,6 +417,7 @@
       const testScript = manifest.test ? await fetchTestScript() : null;
       await Promise.all([compiled, ...packagesFetched]);
       window.Module = moduleSettings(compiled, testScript);
+      bringInTheRest();
       for (const pkg of before) await mountPackage(pkg);
       await loadScript(manifest.js);
     } catch (error) {

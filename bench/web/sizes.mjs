@@ -1,7 +1,10 @@
 // Download sizes of the web release: what a browser fetches before the game's first frame, and everything it fetches
 // in a session, in bytes on the wire (the pre-compressed copies the server sends), for each language. Measured by
 // starting the release page in headless Chromium and counting what the server sent, and checked against the goals:
-// the program, its JavaScript and the first screens' data at most 3 MB; everything at most 8 MB.
+// the program, its JavaScript and the first screens' data at most 3 MB; everything at most 8 MB. The packages the
+// page mounts behind the game are held back until the first frame is drawn (on 127.0.0.1 they would otherwise
+// arrive before it and be counted, though the first frame does not wait for them): the first frame drawn without
+// them is the proof that the first screens do not need them.
 //
 //   node bench/web/sizes.mjs [--release DIR]
 import fs from 'node:fs';
@@ -36,10 +39,21 @@ try {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
     const page = await context.newPage();
     await page.addInitScript(FIRST_FRAME_INIT_SCRIPT);
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const later = manifest.packages.filter((p) => !p.before).map((p) => p.data);
+    await page.route(
+      (url) => later.includes(path.basename(url.pathname)),
+      async (route) => {
+        await held;
+        await route.continue();
+      },
+    );
     const start = server.requests.length;
     await page.goto(`${server.url}?lang=${lang}`);
     await waitFirstFrame(page, 'draw');
     const atFirstFrame = server.requests.slice(start);
+    release();
     // Then everything the page goes on to fetch: the packages it leaves for later.
     const wanted = manifest.packages.filter((p) => !p.lang || p.lang === lang).map((p) => p.data);
     const deadline = Date.now() + 60000;

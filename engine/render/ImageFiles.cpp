@@ -24,12 +24,16 @@ bool readImageFile(const std::string& path, std::vector<uint8_t>& bytes) {
   return !bytes.empty();
 }
 
-bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  if (path.empty()) return false;
-  // Relative paths (a screenshot named on the command line) are taken from the working folder.
+std::string imageWritePath(const std::string& path) {
+  if (path.empty() || path.front() == '/') return path;
   std::error_code ec;
-  const std::string absolute = path.front() == '/' ? path : std::filesystem::absolute(path, ec).string();
-  if (ec) return false;
+  const std::string absolute = std::filesystem::absolute(path, ec).string();
+  return ec ? std::string() : absolute;
+}
+
+bool writeImageFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+  const std::string absolute = imageWritePath(path);
+  if (absolute.empty()) return false;
   // Temporary file, flush, rename: a crash never leaves a half-written picture.
   return FileUtils::getInstance()->writeDataToFile(bytes, absolute);
 }

@@ -32,7 +32,11 @@ Label* Label::make(Init&& init) {
 }
 
 Label* Label::create() {
-  return make([](Label*) { return true; });
+  return make([](Label* label) {
+    label->loadFont();
+    label->relayout();
+    return true;
+  });
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
@@ -74,8 +78,8 @@ bool Label::init() {
   if (!Node::init()) return false;
   setAnchorPoint(Vec2(0.5f, 0.5f));
   _systemFont = true;
-  loadFont();
-  relayout();
+  // The font is loaded by the creator that names it: loading the default one first would read a font file that
+  // the label never uses.
   return true;
 }
 

@@ -166,7 +166,17 @@ void ParticleSystem::onExit() {
   Node::onExit();
 }
 
-float ParticleSystem::randomMinus1To1() { return std::uniform_real_distribution<float>(-1.0f, 1.0f)(_random); }
+float ParticleSystem::randomMinus1To1() { return uniformReal(_random, -1.0f, 1.0f); }
+
+Color4F ParticleSystem::randomColor(const Color4F& base, const Color4F& variance) {
+  // One statement per draw: the order in which a call's arguments are evaluated is the compiler's (gcc and clang
+  // differ), and the same seed must give the same particles with either.
+  const float r = clamp01(base.r + variance.r * randomMinus1To1());
+  const float g = clamp01(base.g + variance.g * randomMinus1To1());
+  const float b = clamp01(base.b + variance.b * randomMinus1To1());
+  const float a = clamp01(base.a + variance.a * randomMinus1To1());
+  return Color4F(r, g, b, a);
+}
 
 void ParticleSystem::emitParticle(const Vec2& worldOrigin) {
   const ParticleDescription& d = _description;
@@ -174,16 +184,13 @@ void ParticleSystem::emitParticle(const Vec2& worldOrigin) {
   if (life <= 0) return;
   Particle& p = _particles[size_t(_particleCount)];
   p.timeToLive = life;
-  p.position = worldOrigin + Vec2(d.sourcePositionVar.x * randomMinus1To1(), d.sourcePositionVar.y * randomMinus1To1());
+  // The draws are sequenced one by one, as in randomColor.
+  const float offsetX = d.sourcePositionVar.x * randomMinus1To1();
+  const float offsetY = d.sourcePositionVar.y * randomMinus1To1();
+  p.position = worldOrigin + Vec2(offsetX, offsetY);
 
-  Color4F start(clamp01(d.startColor.r + d.startColorVar.r * randomMinus1To1()),
-                clamp01(d.startColor.g + d.startColorVar.g * randomMinus1To1()),
-                clamp01(d.startColor.b + d.startColorVar.b * randomMinus1To1()),
-                clamp01(d.startColor.a + d.startColorVar.a * randomMinus1To1()));
-  Color4F end(clamp01(d.endColor.r + d.endColorVar.r * randomMinus1To1()),
-              clamp01(d.endColor.g + d.endColorVar.g * randomMinus1To1()),
-              clamp01(d.endColor.b + d.endColorVar.b * randomMinus1To1()),
-              clamp01(d.endColor.a + d.endColorVar.a * randomMinus1To1()));
+  const Color4F start = randomColor(d.startColor, d.startColorVar);
+  const Color4F end = randomColor(d.endColor, d.endColorVar);
   p.color = start;
   p.deltaColor =
       Color4F((end.r - start.r) / life, (end.g - start.g) / life, (end.b - start.b) / life, (end.a - start.a) / life);

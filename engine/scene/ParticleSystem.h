@@ -106,6 +106,8 @@ protected:
 
   void emitParticle(const Vec2& worldOrigin);
   float randomMinus1To1();
+  // A colour of `base` plus `variance` times a draw in [-1, 1] per channel (red first), clamped to [0, 1].
+  Color4F randomColor(const Color4F& base, const Color4F& variance);
 
   ParticleDescription _description;
   RefPtr<Texture2D> _texture;

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,6 +38,21 @@ public:
   // of a path under the root goes to the source. nullptr goes back to the default folder.
   void setAssetSource(std::unique_ptr<AssetSource> source, const std::string& root = "/android_asset/");
   AssetSource* getAssetSource() const { return _source.get(); }
+
+  // Packaged assets that arrive in parts while the game runs (the web page mounts its later data packages in the
+  // background): `complete` answers whether every part is in, `awaited` hears that the game waits for them (true;
+  // the page shows its progress then) or no longer does (false). Without them, as on every other platform, the
+  // assets are complete from the start.
+  struct AssetArrival {
+    std::function<bool()> complete;
+    std::function<void(bool waiting)> awaited;
+  };
+  void setAssetArrival(AssetArrival arrival) { _arrival = std::move(arrival); }
+  bool areAssetsComplete() const { return !_arrival.complete || _arrival.complete(); }
+  // The game waits for the rest of its assets (true), or no longer (false).
+  void setWaitingForAssets(bool waiting) const {
+    if (_arrival.awaited) _arrival.awaited(waiting);
+  }
 
   // Default: $XDG_DATA_HOME/tressmoor/ or ~/.local/share/tressmoor/ (UserFolders.h); without any home folder, a
   // private folder made for this run (one line says so). Created on demand; ends with '/'. "" only when not even
@@ -92,6 +108,7 @@ private:
 
   std::string _assetsRoot;
   std::unique_ptr<AssetSource> _source;
+  AssetArrival _arrival;
   mutable std::string _writablePath;
   mutable bool _writableCreated = false;
   mutable bool _privateTried = false;  // the private folder of a run without a home was made, or tried

@@ -7,6 +7,7 @@
 #include "data/ConsentForm.h"
 #include "data/PatchManager.h"
 #include "data/User.h"
+#include "engine/storage/FileUtils.h"
 #include "game/ContentManager.h"
 #include "game/ContentResourceHelper.h"
 #include "game/GiftType.h"
@@ -25,14 +26,16 @@ SplashScene* SplashScene::create() {
 
 bool SplashScene::init() {
   if (!BaseScene::init()) return false;
-  ResourceHelper::preload();
+  // The sounds' files and the content's images may not be there yet (the content's stages are drawn from the
+  // backgrounds that are); the check preloads and loads once they are.
+  const bool assets = engine::FileUtils::getInstance()->areAssetsComplete();
+  if (assets) {
+    soundsPreloaded = true;
+    ResourceHelper::preload();
+  }
   initLaunchImage();
-  login();
-  schedule(
-      [this](float) {
-        if (launchImageFinishedFlag && loginCompletedFlag) replaceMainScene();
-      },
-      CHECK_INTERVAL_SECONDS, SCHEDULE_KEY_CHECK_REPLACE);
+  if (assets) login();
+  schedule([this](float) { checkReplaceMainScene(); }, CHECK_INTERVAL_SECONDS, SCHEDULE_KEY_CHECK_REPLACE);
   scheduleOnce([](float) { quelmar::QMAnalytics::setCurrentScreen(constants::SCREEN_SPLASH, ""); },
                SCREEN_NAME_DELAY_SECONDS, SCHEDULE_KEY_SCREEN_NAME);
   return true;
@@ -69,6 +72,29 @@ void SplashScene::loginCompleted() {
 }
 
 void SplashScene::launchImageFinished() { launchImageFinishedFlag = true; }
+
+void SplashScene::checkReplaceMainScene() {
+  engine::FileUtils* files = engine::FileUtils::getInstance();
+  const bool assets = files->areAssetsComplete();
+  if (assets && !soundsPreloaded) {
+    soundsPreloaded = true;
+    ResourceHelper::preload();
+  }
+  if (assets && !loginCompletedFlag) login();
+  if (!launchImageFinishedFlag) return;
+  if (!assets) {
+    if (!waitingForAssets) {
+      waitingForAssets = true;
+      files->setWaitingForAssets(true);
+    }
+    return;
+  }
+  if (waitingForAssets) {
+    waitingForAssets = false;
+    files->setWaitingForAssets(false);
+  }
+  if (loginCompletedFlag) replaceMainScene();
+}
 
 void SplashScene::replaceMainScene() {
   if (mainSceneReplaced) return;

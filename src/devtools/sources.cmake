@@ -4,5 +4,6 @@ list(APPEND DEVTOOLS_SOURCES
   devtools/DeveloperTools.cpp
   devtools/DumpFields.cpp
   devtools/GameDriver.cpp
+  devtools/NodeCommands.cpp
   devtools/ShowOption.cpp
 )

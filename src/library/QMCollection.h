@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
-#include <random>
 #include <vector>
 
 #include "engine/base/Random.h"
@@ -50,7 +49,7 @@ private:
       return;
     }
     run.erase(run.begin() + static_cast<long>(last));
-    std::shuffle(run.begin(), run.end(), engine::rng());
+    engine::shuffle(run.begin(), run.end());
     const size_t position = 1 + random() % (n - 2);
     run.insert(run.begin() + static_cast<long>(position), last);
   }

@@ -1,7 +1,8 @@
-// The web entry point: the game on the page's canvas. The page has mounted the packaged assets at /assets/
-// (the file packager's data, loaded before main runs); the writable folder /data/ is loaded from IndexedDB by the
-// platform before the game starts. The language comes from the page's address (?lang=ko) or the browser's
-// (engine/platform/web/README.md has the whole contract with the page).
+// The web entry point: the game on the page's canvas. The page has mounted the first screens' packaged assets at
+// /assets/ (the file packager's data) before main runs, and mounts the rest behind the game (the splash waits for
+// it); the writable folder /data/ is loaded from IndexedDB by the platform before the game starts. The language comes
+// from the page's address (?lang=ko) or the browser's (engine/platform/web/README.md has the whole contract with the
+// page).
 
 #include <memory>
 
@@ -23,6 +24,7 @@ int main() {
   // Compiled programs: WebGL keeps none, so nothing is written there.
   files->setCachePath("");
   engine::web::openURLsInNewTab();
+  engine::web::followPageAssets();
 
   engine::WebPlatform::Options platform;
   platform.persistentFolder = files->getWritablePath();

@@ -42,14 +42,6 @@ engine::Label* outlinedLabel(const std::string& text, float size, const engine::
   return label;
 }
 
-template <typename T>
-void shuffle(std::vector<T>& items) {
-  for (size_t i = items.size(); i > 1; --i) {
-    const size_t j = static_cast<size_t>(engine::randomInt(0, static_cast<int>(i) - 1));
-    std::swap(items[i - 1], items[j]);
-  }
-}
-
 }  // namespace
 
 const std::vector<CreditPopup::Member>& CreditPopup::members() {
@@ -113,12 +105,12 @@ void CreditPopup::initCredit() {
   }
 
   std::vector<std::string> names = specialThanks();
-  shuffle(names);
+  engine::shuffle(names.begin(), names.end());
   shownThanks = QMStringUtils::insert(names, " / ");
   if (auto* thanks = outlinedLabel(shownThanks, THANKS_FONT_SIZE, WHITE, Vec2(cx, 195))) addChild(thanks, 0);
 
   std::vector<Member> list = members();
-  shuffle(list);
+  engine::shuffle(list.begin(), list.end());
   shownMembers.clear();
   for (size_t i = 0; i < list.size(); ++i) {
     const Member& member = list[i];

@@ -1,10 +1,14 @@
-// The splash's timing and single switch, the title's stage, its start sweep and slide, the update notice when
-// everything is cleared, the back key's exit alert, the hidden credits area and the settings switch; textures of a
-// left scene being released and loaded again.
+// The splash's timing and single switch (also with assets that arrive after the start), the title's stage, its start
+// sweep and slide, the update notice when everything is cleared, the back key's exit alert, the hidden credits area and
+// the settings switch; textures of a left scene being released and loaded again.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <vector>
+
 #include "ScreensFixture.h"
+#include "TempFolder.h"
 #include "app/MainScene.h"
 #include "app/SplashScene.h"
 #include "engine/render/Texture2D.h"
@@ -12,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/Transition.h"
 #include "game/Customer.h"
+#include "game/Database.h"
 #include "game/GameManager.h"
 #include "game/GameView.h"
 #include "library/QMToggleButton.h"
@@ -46,6 +51,73 @@ TEST_F(TitleTest, TheTitleFollowsTheLogoOnceBetweenThreeAndAHalfAndThreeFiftyFiv
   EXPECT_EQ(SceneManager::getScene(), title) << "one title";
   EXPECT_EQ(analyticsCount("\"screen\":\"splash\""), 1);
   EXPECT_EQ(analyticsCount("\"screen\":\"main\""), 1);
+}
+
+// Where the assets arrive in parts (the web page mounts its later packages while the logo plays), the splash
+// preloads the sounds and loads the content once their files are in, switches once the logo and the loading are
+// done, and says that it waits only when the logo is done before the assets are. The stages drawn at the loading
+// have the shipped backgrounds (found only once the files are in).
+TEST_F(TitleTest, WithAssetsArrivingLaterTheSplashWaitsForThemAfterTheLogo) {
+  struct Case {
+    const char* name;
+    float arrivesAt;  // seconds after the splash opens
+    float switchFrom, switchTo;
+    std::vector<bool> notices;  // what the platform hears of the waiting
+  };
+  const Case cases[] = {
+      {"before the logo ends", 1.0f, 3.5f, 3.55f, {}},
+      {"after the logo ends", 6.0f, 6.0f, 6.05f, {true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Until they arrive, the assets are those of the web build's first package: no images of the title or of play.
+    testing_support::TempFolder partial;
+    for (const char* folder : {"config", "content/data", "images/splash", "images/host", "fonts", "sounds"}) {
+      std::filesystem::create_directories(std::filesystem::path(partial.file(folder)).parent_path());
+      std::filesystem::create_directory_symlink(std::string(TRESSMOOR_DEFAULT_ASSETS_DIR) + "/" + folder,
+                                                partial.file(folder));
+    }
+    files()->setAssetsRoot(partial.path());
+    bool arrived = false;
+    std::vector<bool> notices;
+    files()->setAssetArrival(
+        {[&arrived] { return arrived; }, [&notices](bool waiting) { notices.push_back(waiting); }});
+    // Whatever happens below, the files stop asking this case's flags and read the whole assets folder again.
+    struct Restore {
+      ~Restore() {
+        engine::FileUtils::getInstance()->setAssetArrival({});
+        engine::FileUtils::getInstance()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
+      }
+    } restore;
+    SceneManager::getInstance()->replace(SceneType::SPLASH);
+    engine::RefPtr<SplashScene> splash(dynamic_cast<SplashScene*>(SceneManager::getScene()));
+    ASSERT_NE(splash.get(), nullptr);
+    EXPECT_FALSE(splash->areSoundsPreloaded()) << "the sounds' files are not in yet";
+    float seconds = 0;
+    for (; SceneManager::getSceneType() != SceneType::MAIN && seconds < 8; seconds += 1.0f / 60.0f) {
+      if (seconds >= c.arrivesAt && !arrived) {
+        arrived = true;
+        files()->setAssetsRoot(TRESSMOOR_DEFAULT_ASSETS_DIR);
+      }
+      // Not before the files are in; at the first check after.
+      if (seconds < c.arrivesAt) {
+        EXPECT_FALSE(splash->areSoundsPreloaded()) << seconds << " s";
+        EXPECT_FALSE(splash->isLoginCompleted()) << seconds << " s";
+      }
+      if (seconds > c.arrivesAt + SplashScene::CHECK_INTERVAL_SECONDS + 1.0f / 60.0f) {
+        EXPECT_TRUE(splash->areSoundsPreloaded()) << seconds << " s";
+        EXPECT_TRUE(splash->isLoginCompleted()) << seconds << " s";
+      }
+      frame();
+    }
+    EXPECT_GE(seconds, c.switchFrom - 1e-4f);
+    EXPECT_LE(seconds, c.switchTo + 1e-4f);
+    EXPECT_TRUE(splash->areSoundsPreloaded());
+    EXPECT_EQ(notices, c.notices);
+    EXPECT_FALSE(Database::getInstance()->getStage(1).background.empty()) << "stages drawn without backgrounds";
+    // Past the scene manager's guard, so the next case opens its splash.
+    advance(0.2f);
+  }
 }
 
 TEST_F(TitleTest, RepeatedSwitchRequestsAndLoadingRunOnce) {

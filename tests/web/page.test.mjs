@@ -4,7 +4,8 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { DESKTOP, PHONE, TALL_PHONE, openPage, paths, startSession, workFolder } from './lib/harness.mjs';
+import { DESKTOP, PHONE, TALL_PHONE, observe, observeUntil, openPage, paths, startSession, workFolder } from './lib/harness.mjs';
+import { waitAnalytics } from './lib/game.mjs';
 import { meanColour, readPng } from './lib/pictures.mjs';
 import { startServer } from './lib/server.mjs';
 
@@ -28,10 +29,24 @@ const RECORD_PROGRESS = `(() => {
   });
 })();`;
 
+// The connection of a page slowed to `bytesPerSecond` (the DevTools protocol's network emulation).
+async function slowNetwork(page, bytesPerSecond) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', {
+    offline: false,
+    latency: 20,
+    downloadThroughput: bytesPerSecond,
+    uploadThroughput: bytesPerSecond,
+  });
+}
+
 describe('loading', () => {
   it('fills the bar up to 100 % with the downloaded share, then gives way to the game, with no console error', async () => {
     const handle = await openPage(session, PHONE, { initScripts: [RECORD_PROGRESS] });
     try {
+      // A phone's connection, so the first screens' megabyte comes in many pieces.
+      await slowNetwork(handle.page, 2e6);
       await handle.page.goto(session.url());
       await gameStarted(handle.page);
       const progress = await handle.page.evaluate(() => window.__progress);
@@ -45,19 +60,56 @@ describe('loading', () => {
     }
   });
 
-  it('says that a download failed and offers to try again', async () => {
-    const handle = await openPage(session, PHONE);
+  // What the first screens need comes first; the rest (the title's and the play screen's images, the music) is
+  // mounted behind the splash, which waits for it once its logo is done, under the loading bar.
+  it('holds the splash under the loading bar while the rest is on its way, then shows the title', async () => {
+    const handle = await openPage(session, PHONE, { initScripts: [RECORD_PROGRESS] });
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
     try {
-      await handle.page.route('**/first.data', (route) => route.fulfill({ status: 404, body: 'not found' }));
+      await handle.page.route('**/rest.data', async (route) => {
+        await held;
+        await route.continue();
+      });
       await handle.page.goto(session.url());
-      await handle.page.waitForSelector('#message', { state: 'visible' });
-      assert.match(await handle.page.textContent('#message-text'), /could not be downloaded \(first\.data: HTTP 404\)/);
-      assert.equal(await handle.page.isVisible('#message-retry'), true);
-      assert.equal(await handle.page.isVisible('#loading'), false);
+      await observeUntil(handle.page, "document.getElementById('loading').hidden", { timeout: 60000 });
+      // The logo plays for 3.5 s; then the bar comes back over it with the rest's share.
+      await observeUntil(handle.page, "!document.getElementById('loading').hidden", { timeout: 20000 });
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      assert.equal(await observe(handle.page, "document.getElementById('loading').hidden"), false, 'the bar went');
+      const percent = Number(await observe(handle.page, "document.getElementById('loading-bar').getAttribute('aria-valuenow')"));
+      assert.ok(percent < 100, `the bar shows ${percent} % of the rest before it arrived`);
+      assert.equal(await observe(handle.page, 'Module.tressmoorAssetsComplete'), false);
+      const early = await observe(handle.page, "Module.FS.analyzePath('/data/analytics.jsonl').exists ? Module.FS.readFile('/data/analytics.jsonl', { encoding: 'utf8' }) : ''");
+      assert.doesNotMatch(early, /"screen":"main"/, 'the title came before its files');
+
+      release();
+      await waitAnalytics(handle.page, { screen: 'main' }, { timeout: 30000 });
+      assert.equal(await observe(handle.page, "document.getElementById('loading').hidden"), true, 'the bar stayed over the title');
+      assert.deepEqual(handle.missingAssets(), []);
+      assert.deepEqual(handle.errors(), []);
     } finally {
+      release();
       await handle.context.close();
     }
   });
+
+  for (const file of ['first.data', 'rest.data']) {
+    it(`says that a download failed and offers to try again (${file})`, async () => {
+      const handle = await openPage(session, PHONE);
+      try {
+        await handle.page.route(`**/${file}`, (route) => route.fulfill({ status: 404, body: 'not found' }));
+        await handle.page.goto(session.url());
+        await handle.page.waitForSelector('#message', { state: 'visible', timeout: 30000 });
+        const escaped = file.replace('.', '\\.');
+        assert.match(await handle.page.textContent('#message-text'), new RegExp(`could not be downloaded \\(${escaped}: HTTP 404\\)`));
+        assert.equal(await handle.page.isVisible('#message-retry'), true);
+        assert.equal(await handle.page.isVisible('#loading'), false);
+      } finally {
+        await handle.context.close();
+      }
+    });
+  }
 });
 
 describe('what the browser must offer', () => {
@@ -209,22 +261,24 @@ describe("the browser's own gestures", () => {
 
 describe('language', () => {
   const cases = [
-    { locale: 'en-US', query: '', fetched: 'lang-en', html: 'en' },
-    { locale: 'ko-KR', query: '', fetched: 'lang-ko', html: 'ko' },
-    { locale: 'en-US', query: '?lang=ko', fetched: 'lang-ko', html: 'ko' },
-    { locale: 'ko-KR', query: '?lang=en', fetched: 'lang-en', html: 'en' },
-    { locale: 'fr-FR', query: '?lang=xx', fetched: 'lang-en', html: 'en' },
+    { locale: 'en-US', query: '', fetched: ['lang-en'], html: 'en' },
+    { locale: 'ko-KR', query: '', fetched: ['font-ko', 'lang-ko'], html: 'ko' },
+    { locale: 'en-US', query: '?lang=ko', fetched: ['font-ko', 'lang-ko'], html: 'ko' },
+    { locale: 'ko-KR', query: '?lang=en', fetched: ['lang-en'], html: 'en' },
+    { locale: 'fr-FR', query: '?lang=xx', fetched: ['lang-en'], html: 'en' },
   ];
   for (const { locale, query, fetched, html } of cases) {
-    it(`${locale}${query ? ` with ${query}` : ''} loads ${fetched} only`, async () => {
+    it(`${locale}${query ? ` with ${query}` : ''} loads ${fetched.join(' and ')} only`, async () => {
       const handle = await openPage(session, { ...PHONE, locale });
       const requested = [];
       handle.page.on('request', (request) => requested.push(path.basename(new URL(request.url()).pathname)));
       try {
         await handle.page.goto(session.url(query));
         await gameStarted(handle.page);
-        const langPackages = requested.filter((name) => /^lang-.*\.data$/.test(name));
-        assert.deepEqual(langPackages, [`${fetched}.data`]);
+        // Every package the page brings is in (the ones behind the game too).
+        await observeUntil(handle.page, 'Module.tressmoorAssetsComplete === true');
+        const languagePackages = requested.filter((name) => /^(lang|font)-.*\.data$/.test(name)).sort();
+        assert.deepEqual(languagePackages, fetched.map((name) => `${name}.data`));
         assert.equal(await handle.page.evaluate(() => document.documentElement.lang), html);
         assert.ok(requested.includes(`title_${html}.png`), `the loading screen showed ${requested.filter((n) => n.startsWith('title_'))}`);
       } finally {

@@ -142,24 +142,27 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
       const nativePanel = nativeCrop(exitAlert, EXIT_PANEL);
       const withoutAlert = await pageCrop(page, rect, EXIT_PANEL);
       assert.ok(compare(withoutAlert, nativePanel).share > 0.2, 'the screen looked like the exit alert before the back key');
-      // The panel drops in over a few frames: the picture is taken again until it settles (5 s at most).
-      const panelUntil = async (settled) => {
+      // The panel drops in and out over a few frames: the picture is taken again until it settles (5 s at most).
+      const panelUntil = async (reference, settled) => {
         let result;
         for (const deadline = Date.now() + 5000; Date.now() < deadline; await sleep(250)) {
-          result = compare(await pageCrop(page, rect, EXIT_PANEL), nativePanel);
+          result = compare(await pageCrop(page, rect, EXIT_PANEL), reference);
           if (settled(result)) break;
         }
         return result;
       };
       for (const key of ['Escape', 'Backspace']) {
         await page.keyboard.press(key);
-        const shown = await panelUntil((r) => r.share <= 0.05);
+        const shown = await panelUntil(nativePanel, (r) => r.share <= 0.05);
         assert.ok(shown.share <= 0.05, `${key}: the exit alert is not on the screen (${shown.differing} cells differ):\n${shown.map}`);
         await tapAt(touch, rect, ...EXIT_NOPE);
-        const gone = await panelUntil((r) => r.share > 0.2);
-        assert.ok(gone.share > 0.2, `${key}: "nope" left the alert open`);
+        // Gone once the screen is as it was before the alert: a back key while the panel still slides out would
+        // reach the leaving alert, as a player's would.
+        const gone = await panelUntil(withoutAlert, (r) => r.share <= 0.05);
+        assert.ok(gone.share <= 0.05, `${key}: "nope" left the alert open (${gone.differing} cells differ from before it):\n${gone.map}`);
       }
       assert.deepEqual(handle.errors(), []);
+      assert.deepEqual(handle.missingAssets(), []);
     } finally {
       await handle.context.close();
     }

@@ -13,8 +13,10 @@ set(web_test ${CMAKE_BINARY_DIR}/test)
 file(GLOB web_page_files CONFIGURE_DEPENDS ${web_page_dir}/*)
 file(GLOB_RECURSE web_asset_files CONFIGURE_DEPENDS ${TRESSMOOR_ASSETS_DIR}/*)
 file(GLOB web_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/scenarios/*.txt)
-# The benchmarks' scripts (bench/web/scenarios/) are served beside the tests' on the test page.
-file(GLOB web_bench_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/web/scenarios/*.txt)
+# The benchmarks' scripts (bench/web/scenarios/) and the browser tests' own (tests/web/scenarios/) are served beside
+# the scenario tests' on the test page.
+file(GLOB web_extra_scenarios CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/web/scenarios/*.txt
+  ${CMAKE_CURRENT_LIST_DIR}/scenarios/*.txt)
 
 # The game's release program, and the test variant that runs the headless driver in the page.
 set(web_release_program tressmoor_web)
@@ -25,7 +27,7 @@ if(TARGET ${web_release_program})
     COMMAND ${TRESSMOOR_NODE} ${web_page_dir}/assemble.mjs --js $<TARGET_FILE:${web_release_program}>
       --wasm $<TARGET_FILE_DIR:${web_release_program}>/$<TARGET_FILE_BASE_NAME:${web_release_program}>.wasm
       --out ${web_release}
-      --assets ${TRESSMOOR_ASSETS_DIR}
+      --assets ${TRESSMOOR_ASSETS_DIR} --defer-rest yes
     DEPENDS ${web_release_program} ${web_page_files} ${web_asset_files}
     COMMENT "Laying out the web release in ${web_release}" VERBATIM)
   add_custom_target(web_release ALL DEPENDS ${web_release}/index.html)
@@ -36,8 +38,8 @@ if(TARGET ${web_test_program})
       --wasm $<TARGET_FILE_DIR:${web_test_program}>/$<TARGET_FILE_BASE_NAME:${web_test_program}>.wasm
       --out ${web_test}
       --assets ${TRESSMOOR_ASSETS_DIR} --test yes --compress no
-      --scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios:${PROJECT_SOURCE_DIR}/bench/web/scenarios
-    DEPENDS ${web_test_program} ${web_page_files} ${web_asset_files} ${web_scenarios} ${web_bench_scenarios}
+      --scenarios ${PROJECT_SOURCE_DIR}/tests/scenarios:${PROJECT_SOURCE_DIR}/bench/web/scenarios:${CMAKE_CURRENT_LIST_DIR}/scenarios
+    DEPENDS ${web_test_program} ${web_page_files} ${web_asset_files} ${web_scenarios} ${web_extra_scenarios}
     COMMENT "Laying out the web test page in ${web_test}" VERBATIM)
   add_custom_target(web_test_page ALL DEPENDS ${web_test}/index.html)
 endif()

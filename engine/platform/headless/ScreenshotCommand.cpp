@@ -4,6 +4,7 @@
 
 #include "engine/platform/headless/HeadlessDriver.h"
 #include "engine/render/Image.h"
+#include "engine/render/ImageFiles.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -45,7 +46,7 @@ void registerScreenshotCommand(std::function<void(const std::string& path)> writ
                                  return false;
                                }
                                if (!writeScreenshot(args[0], error)) return false;
-                               if (written) written(args[0]);
+                               if (written) written(imageWritePath(args[0]));
                                return true;
                              });
 }

@@ -11,8 +11,8 @@ namespace engine {
 
 // Writes the running scene at design resolution as a PNG; false with a message in *error on failure.
 bool writeScreenshot(const std::string& path, std::string* error);
-// Adds `screenshot FILE` to the headless driver's commands. `written`, when set, hears of every picture written
-// (its path), after the file is complete.
+// Adds `screenshot FILE` to the headless driver's commands. `written`, when set, hears of every picture written,
+// after the file is complete, with the file's absolute path (a relative FILE is in the working folder).
 void registerScreenshotCommand(std::function<void(const std::string& path)> written = {});
 
 }  // namespace engine

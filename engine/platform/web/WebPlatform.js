@@ -272,6 +272,18 @@ mergeInto(LibraryManager.library, {
     return allocateUTF8(value);
   },
 
+  // Whether every data package the page brings is mounted: the page sets Module.tressmoorAssetsComplete to false
+  // while it still mounts some behind the game, and to true once they are all in. A page that says nothing has
+  // mounted everything before the start.
+  tressmoor_web_assets_complete: function() {
+    return Module['tressmoorAssetsComplete'] === false ? 0 : 1;
+  },
+
+  // The game waits for the rest of its data (1), or no longer (0): the page may show its progress meanwhile.
+  tressmoor_web_assets_awaited: function(waiting) {
+    if (Module['onWaitingForAssets']) Module['onWaitingForAssets'](!!waiting);
+  },
+
   tressmoor_web_open_url: function(urlPointer) {
     try {
       return window.open(UTF8ToString(urlPointer), '_blank', 'noopener') !== undefined ? 1 : 0;

@@ -69,6 +69,7 @@ int WebScenarioPlatform::run(Application& app) {
       return GLViewHeadless::create(viewName, width, height);
     });
   }
+  // The page gets the picture's bytes as written (the path is absolute, so it is read where it was written).
   registerScreenshotCommand([](const std::string& path) {
     const std::vector<uint8_t> bytes = FileUtils::getInstance()->getDataFromFile(path);
     tressmoor_web_screenshot_written(path.c_str(), bytes.data(), int(bytes.size()));

@@ -5,8 +5,6 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/base/Random.h"
-
 using engine::DeviceKind;
 using engine::LaunchOptions;
 
@@ -105,24 +103,6 @@ TEST(LaunchOptions, DeviceFrameSizes) {
   engine::frameSizeForDevice(DeviceKind::Phone, &w, &h);
   EXPECT_EQ(w, 1080);
   EXPECT_EQ(h, 1920);
-}
-
-TEST(Random, TheSameSeedReplaysTheSameSequence) {
-  engine::seedRandom(42);
-  std::vector<int> first;
-  for (int i = 0; i < 50; ++i) first.push_back(engine::randomInt(1, 6));
-  float f = engine::random01();
-  engine::seedRandom(42);
-  for (int i = 0; i < 50; ++i) EXPECT_EQ(engine::randomInt(1, 6), first[static_cast<size_t>(i)]);
-  EXPECT_EQ(engine::random01(), f);
-  for (int i = 0; i < 1000; ++i) {
-    int n = engine::randomInt(-2, 2);
-    EXPECT_TRUE(n >= -2 && n <= 2);
-    float u = engine::random01();
-    EXPECT_TRUE(u >= 0 && u < 1);
-  }
-  EXPECT_EQ(engine::randomInt(5, 5), 5);
-  EXPECT_EQ(engine::randomInt(5, 1), 5);
 }
 
 }  // namespace

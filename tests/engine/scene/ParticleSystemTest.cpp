@@ -3,16 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 #include "LogCapture.h"
 #include "TempFolder.h"
 #include "TestBase.h"
 #include "engine/NodeTestSupport.h"
+#include "engine/VertexRecorder.h"
 #include "engine/base/Log.h"
+#include "engine/base/Random.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/ParticleSystem.h"
@@ -268,6 +272,55 @@ TEST_F(ParticleSystemSimulation, ParticlesStayInWorldSpaceWhenTheEmitterMoves) {
   Image frame = testing::drawOffscreen(root.get());
   EXPECT_GT(testing::pixelAt(frame, 50, 60).a, 0);
   EXPECT_EQ(testing::pixelAt(frame, 200, 200).a, 0);
+}
+
+// A particle's values take the system's draws in one written order (life, the emission point's x then y, the start
+// colour's red, green, blue, alpha, ...), so a seed gives the same particles from every compiler: gcc and clang
+// evaluate a call's arguments in opposite orders, and draws made inside one call's arguments came out swapped.
+TEST_F(ParticleSystemSimulation, EveryCompilerGivesASeedTheSameParticles) {
+  ParticleDescription d = describe(
+      "<key>maxParticles</key><integer>1</integer><key>particleLifespan</key><real>5</real>"
+      "<key>emissionRate</key><real>60</real><key>duration</key><real>0.02</real>"
+      "<key>startParticleSize</key><real>10</real>"
+      "<key>sourcePositionVariancex</key><real>100</real><key>sourcePositionVariancey</key><real>50</real>"
+      "<key>startColorRed</key><real>0.5</real><key>startColorGreen</key><real>0.5</real>"
+      "<key>startColorBlue</key><real>0.5</real><key>startColorAlpha</key><real>1</real>"
+      "<key>startColorVarianceRed</key><real>0.5</real><key>startColorVarianceGreen</key><real>0.25</real>"
+      "<key>startColorVarianceBlue</key><real>0.125</real>");
+  engine::seedRandom(20240607);
+  RefPtr<Node> root(Node::create());
+  ParticleSystemQuad* system = ParticleSystemQuad::createWithDescription(d);
+  root->addChild(system);
+  system->setPosition(300, 400);
+  system->update(1.0f / 60);
+  ASSERT_EQ(system->getParticleCount(), 1);
+
+  // The same draws made here one by one: the system's own generator is seeded with the shared one's next word.
+  engine::seedRandom(20240607);
+  std::mt19937 own(static_cast<uint32_t>(engine::rng()()));
+  auto draw = [&own] { return engine::uniformReal(own, -1.0f, 1.0f); };
+  draw();  // life
+  const float x = 300 + 100 * draw();
+  const float y = 400 + 50 * draw();
+  const float red = 0.5f + 0.5f * draw();
+  const float green = 0.5f + 0.25f * draw();
+  const float blue = 0.5f + 0.125f * draw();
+
+  testing::VertexRecorder renderer;
+  renderer.beginFrame(Size(720, 1280), Rect(0, 0, 720, 1280));
+  root->visit(&renderer, AffineTransform::identity(), Node::FLAGS_TRANSFORM_DIRTY);
+  renderer.endFrame();
+  ASSERT_EQ(renderer.vertices.size(), 4u);
+  // The quad's bottom-left and top-right corners are 5 points either side of the particle (no spin).
+  const V2F_C4B_T2F& bottomLeft = renderer.vertices[0];
+  const V2F_C4B_T2F& topRight = renderer.vertices[3];
+  EXPECT_NEAR((bottomLeft.vertices.x + topRight.vertices.x) / 2, x, 1e-3);
+  EXPECT_NEAR((bottomLeft.vertices.y + topRight.vertices.y) / 2, y, 1e-3);
+  // The colour has moved a little towards the end colour over the first step; a swapped draw moves it far more.
+  const Color4B colour = bottomLeft.colors;
+  EXPECT_NEAR(colour.r, red * 255, 2);
+  EXPECT_NEAR(colour.g, green * 255, 2);
+  EXPECT_NEAR(colour.b, blue * 255, 2);
 }
 
 class ParticleSystemInScene : public testing::SceneFixture {};

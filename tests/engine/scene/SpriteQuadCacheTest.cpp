@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/EngineFixture.h"
+#include "engine/VertexRecorder.h"
 #include "engine/base/RefPtr.h"
 #include "engine/render/Image.h"
 #include "engine/render/NullRenderer.h"
@@ -18,17 +19,7 @@ using namespace engine;
 
 namespace {
 
-// Keeps a copy of every vertex the renderer submits.
-class RecordingRenderer : public NullRenderer {
-public:
-  std::vector<V2F_C4B_T2F> vertices;
-
-protected:
-  void submitBatch(const Batch& batch) override {
-    vertices.insert(vertices.end(), batch.vertices, batch.vertices + batch.vertexCount);
-    NullRenderer::submitBatch(batch);
-  }
-};
+using RecordingRenderer = engine::testing::VertexRecorder;
 
 Image solidImage(int w, int h) {
   Image image;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "TestBase.h"
+#include "engine/VertexRecorder.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/RefPtr.h"
@@ -23,19 +24,7 @@ namespace {
 // Released after each test: the objects they create and every singleton they touch.
 class SkeletonNode : public testing_support::TestBase {};
 
-// Keeps a copy of every vertex the renderer submits.
-class RecordingRenderer : public NullRenderer {
-public:
-  std::vector<V2F_C4B_T2F> vertices;
-  std::vector<Texture2D*> batchTextures;
-
-protected:
-  void submitBatch(const Batch& batch) override {
-    vertices.insert(vertices.end(), batch.vertices, batch.vertices + batch.vertexCount);
-    batchTextures.push_back(batch.texture);
-    NullRenderer::submitBatch(batch);
-  }
-};
+using RecordingRenderer = engine::testing::VertexRecorder;
 
 class LogLines {
 public:

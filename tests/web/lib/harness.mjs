@@ -58,7 +58,14 @@ export async function openPage(session, contextOptions = PHONE, { initScripts = 
   page.on('console', (message) => log.push({ type: message.type(), text: message.text() }));
   page.on('pageerror', (error) => log.push({ type: 'pageerror', text: String(error && error.stack ? error.stack : error) }));
   for (const script of initScripts) await page.addInitScript(script);
-  return { context, page, log, errors: () => log.filter((m) => m.type === 'error' || m.type === 'pageerror') };
+  return {
+    context,
+    page,
+    log,
+    errors: () => log.filter((m) => m.type === 'error' || m.type === 'pageerror'),
+    // Lines of the program's log that say an asset was asked for and not there (a placeholder shown instead).
+    missingAssets: () => log.filter((m) => /no asset|not found|cannot find|placeholder|is missing/i.test(m.text)).map((m) => m.text),
+  };
 }
 
 // Waits for a console line that matches `pattern` (a RegExp), counting from `from` (an index into the log).

@@ -104,7 +104,7 @@ void fitTextToWidth(Label* label, float fontSize, float maxWidth) {
 }
 
 Label* addOverlayText(Node* parent, const std::string& text, float fontSize, const Vec2& position, float maxWidth) {
-  Label* label = Label::createWithSystemFont(text, OVERLAY_FONT, fontSize);
+  Label* label = Label::createWithSystemFont(text, overlayFont(), fontSize);
   if (!label) return nullptr;
   label->setHorizontalAlignment(TextHAlignment::CENTER);
   fitTextToWidth(label, fontSize, maxWidth);
@@ -116,7 +116,7 @@ Label* addOverlayText(Node* parent, const std::string& text, float fontSize, con
 
 Label* addOverlayParagraph(Node* parent, const std::string& text, float fontSize, const Vec2& position, float width,
                            const Color4B& color) {
-  Label* label = Label::createWithSystemFont(text, OVERLAY_FONT, fontSize);
+  Label* label = Label::createWithSystemFont(text, overlayFont(), fontSize);
   if (!label) return nullptr;
   label->setHorizontalAlignment(TextHAlignment::CENTER);
   label->setDimensions(width, 0);

@@ -34,9 +34,13 @@ protected:
 // A dim layer covering the visible area, added to the running scene; nullptr (logged) without a running scene.
 OverlayLayer* showOverlay(const Color4B& dim, const std::string& name);
 // The overlays' words are in the player's language: Korean when the language code is "ko" (--lang, else the
-// locale), English otherwise; both in a rounded face that has Hangul (the face of the game's Korean images).
-constexpr const char* OVERLAY_FONT = "fonts/Rounded-Hangul.ttf";
+// locale), English otherwise. Korean is drawn in the rounded face that has Hangul (the face of the game's Korean
+// images); English in a Latin face of the game's, so an English player's first screens need no Hangul font (the
+// web build downloads it only for Korean).
+constexpr const char* OVERLAY_FONT_KOREAN = "fonts/Rounded-Hangul.ttf";
+constexpr const char* OVERLAY_FONT_LATIN = "fonts/Roboto-Black.ttf";
 bool overlayInKorean();
+inline const char* overlayFont() { return overlayInKorean() ? OVERLAY_FONT_KOREAN : OVERLAY_FONT_LATIN; }
 inline const char* overlayWords(const char* english, const char* korean) {
   return overlayInKorean() ? korean : english;
 }

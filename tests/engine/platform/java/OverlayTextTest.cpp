@@ -1,6 +1,6 @@
 // Text of the desktop host's overlays: the fitting rule on its own, then the consent form and the ad screens as
 // they are shown, in English and Korean, on the phone and the tablet: every word inside the panel, the notice
-// broken into lines, and Korean drawn in a face that has its glyphs.
+// broken into lines, Korean drawn in a face that has its glyphs and English in a Latin face.
 
 #include <gtest/gtest.h>
 
@@ -179,8 +179,11 @@ TEST_F(OverlayText, EveryWordStaysOnThePanelInBothLanguagesOnPhoneAndTablet) {
           EXPECT_LE(box.getMaxY(), area.getMaxY()) << text;
           shown = shown || text.find(screen.english) != std::string::npos;
           korean = korean || hasHangul(text);
-          // Every character has a glyph in the label's face.
+          // Every character has a glyph in the label's face, and English needs no Hangul face (the web build
+          // downloads that one only for Korean).
           ASSERT_NE(label->getFont(), nullptr) << text;
+          EXPECT_EQ(label->getFont()->getPath().find("Hangul") == std::string::npos, std::string(lang) == "en")
+              << text << " in " << label->getFont()->getPath();
           for (char32_t c : Font::decodeUtf8(text)) {
             if (c == '\n') continue;
             EXPECT_TRUE(label->getFont()->hasGlyph(c)) << text << ": U+" << std::hex << uint32_t(c);
