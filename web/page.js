@@ -112,7 +112,10 @@
       gl = null;
     }
     if (!gl) return words.noWebGL;
-    return gl.getContextAttributes().stencil ? null : words.noWebGL;
+    // A context's first query also brings it up (the slow part of its making, on some browsers): done here while the
+    // downloads run, rather than in the game's start.
+    const stencilBits = gl.getParameter(gl.STENCIL_BITS);
+    return gl.getContextAttributes().stencil && stencilBits > 0 ? null : words.noWebGL;
   }
 
   // Downloads one file with progress. `onBytes(n)` is called with every chunk's size (the bytes after the
@@ -428,14 +431,22 @@
     }
     try {
       const testScript = manifest.test ? await fetchTestScript() : null;
-      // The runtime is loaded while the program still compiles (it waits for it in Module.instantiateWasm), so its
-      // own start (and the saved files' reading, which it begins at once) overlaps the compile.
-      await Promise.all(packagesFetched);
-      window.Module = moduleSettings(compiled, testScript);
+      // The program's script runs as soon as it is in, while the program still downloads and compiles, so its
+      // runtime's own start (and the saved files' reading, which it begins at once) overlaps them; each first
+      // package's loader runs once its data is in (a loader asks for its bytes when it runs). The program is
+      // instantiated, and so its main runs, only once it is compiled and every first package is mounted.
+      let packagesMounted = null;
+      const mounted = new Promise((resolve) => (packagesMounted = resolve));
+      window.Module = moduleSettings(Promise.all([compiled, mounted]).then(([module]) => module), testScript);
       // The rest once the program is in too.
       compiled.then(bringInTheRest, () => {});
-      for (const pkg of before) await mountPackage(pkg);
-      await loadScript(manifest.js);
+      const program = loadScript(manifest.js);
+      for (let i = 0; i < before.length; i++) {
+        await packagesFetched[i];
+        await mountPackage(before[i]);
+      }
+      packagesMounted();
+      await program;
     } catch (error) {
       if (manifest.test) window.tressmoorExit = 1;
       showMessage(words.download(error.message), true);

@@ -94,6 +94,45 @@ describe('loading', () => {
     }
   });
 
+  // The program's script runs, and the program compiles, while the first screens' data is still on its way: the
+  // game must not start before that data is mounted.
+  it('starts on the first screens only once their data is mounted, however late it comes', async () => {
+    const handle = await openPage(session, PHONE);
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    try {
+      await handle.page.route('**/first.data', async (route) => {
+        await held;
+        await route.continue();
+      });
+      const compiled = handle.page.waitForEvent('requestfinished', {
+        predicate: (request) => request.url().endsWith('/tressmoor.wasm'),
+        timeout: 30000,
+      });
+      await handle.page.goto(session.url());
+      await compiled;
+      await handle.page.waitForFunction(() => window.Module && typeof window.Module.FS === 'object', null, { timeout: 30000 });
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(await observe(handle.page, "document.getElementById('loading').hidden"), false, 'the game started without its data');
+      assert.equal(await observe(handle.page, "Module.FS.analyzePath('/assets/config').exists"), false);
+      release();
+      await gameStarted(handle.page);
+      await waitAnalytics(handle.page, { screen: 'main' }, { timeout: 30000 });
+      assert.deepEqual(handle.missingAssets(), []);
+      assert.deepEqual(handle.errors(), []);
+      // The page made the canvas's context while the downloads ran and the game took it over: it must be the one
+      // the game asks for (engine/platform/web/GLViewWeb.cpp), whatever the page asked for.
+      const attributes = JSON.parse(
+        await observe(handle.page, "JSON.stringify(document.getElementById('canvas').getContext('webgl').getContextAttributes())"),
+      );
+      const wanted = { alpha: false, depth: true, stencil: true, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false };
+      assert.deepEqual(Object.fromEntries(Object.keys(wanted).map((key) => [key, attributes[key]])), wanted);
+    } finally {
+      release();
+      await handle.context.close();
+    }
+  });
+
   for (const file of ['first.data', 'rest.data']) {
     it(`says that a download failed and offers to try again (${file})`, async () => {
       const handle = await openPage(session, PHONE);
