@@ -135,10 +135,11 @@ bool GLViewWeb::open(const std::string& name, const Options& options) {
   }
   _context = int(context);
   emscripten_webgl_make_context_current(context);
-  GLint stencilBits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-  if (stencilBits < 8) {
-    log::warn("Web: the WebGL context has %d stencil bits; clipped parts of the picture show whole", int(stencilBits));
+  // WebGL gives a stencil buffer of at least 8 bits when it gives one at all. The attributes are the browser's
+  // answer at hand; a GL query here would wait for the GPU process, which is still busy with the page then.
+  EmscriptenWebGLContextAttributes actual;
+  if (emscripten_webgl_get_context_attributes(context, &actual) == EMSCRIPTEN_RESULT_SUCCESS && !actual.stencil) {
+    log::warn("Web: the WebGL context has no stencil buffer; clipped parts of the picture show whole");
   }
   _open = true;
   updateFrameSize();
