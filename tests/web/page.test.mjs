@@ -41,6 +41,17 @@ async function slowNetwork(page, bytesPerSecond) {
   });
 }
 
+// Holds back the responses to the requests `pattern` matches until the function it resolves to is called.
+async function holdBack(page, pattern) {
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route(pattern, async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
+
 describe('loading', () => {
   it('fills the bar up to 100 % with the downloaded share, then gives way to the game, with no console error', async () => {
     const handle = await openPage(session, PHONE, { initScripts: [RECORD_PROGRESS] });
@@ -64,13 +75,9 @@ describe('loading', () => {
   // mounted behind the splash, which waits for it once its logo is done, under the loading bar.
   it('holds the splash under the loading bar while the rest is on its way, then shows the title', async () => {
     const handle = await openPage(session, PHONE, { initScripts: [RECORD_PROGRESS] });
-    let release;
-    const held = new Promise((resolve) => (release = resolve));
+    let release = () => {};
     try {
-      await handle.page.route('**/rest.data', async (route) => {
-        await held;
-        await route.continue();
-      });
+      release = await holdBack(handle.page, '**/rest.data');
       await handle.page.goto(session.url());
       await observeUntil(handle.page, "document.getElementById('loading').hidden", { timeout: 60000 });
       // The logo plays for 3.5 s; then the bar comes back over it with the rest's share.
@@ -98,13 +105,9 @@ describe('loading', () => {
   // game must not start before that data is mounted.
   it('starts on the first screens only once their data is mounted, however late it comes', async () => {
     const handle = await openPage(session, PHONE);
-    let release;
-    const held = new Promise((resolve) => (release = resolve));
+    let release = () => {};
     try {
-      await handle.page.route('**/first.data', async (route) => {
-        await held;
-        await route.continue();
-      });
+      release = await holdBack(handle.page, '**/first.data');
       const compiled = handle.page.waitForEvent('requestfinished', {
         predicate: (request) => request.url().endsWith('/tressmoor.wasm'),
         timeout: 30000,
