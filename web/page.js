@@ -78,28 +78,44 @@
     document.getElementById('fullscreen').hidden = true;
   }
 
-  // What the game needs of the browser. The first checks cost nothing; the WebGL one makes a context on a canvas of
-  // its own (slow on some browsers, so it runs while the downloads are under way) and releases it at once, so the
-  // game's canvas is still free for the game's context.
+  // What the game needs of the browser. The first checks cost nothing; the WebGL one makes the game's own context
+  // (tens of milliseconds on some browsers, so it is made while the downloads are under way) on the game's canvas,
+  // at the drawing buffer's size, and the program takes it over: a canvas gives every later request its first
+  // context, so the attributes are exactly those the program asks for (engine/platform/web/GLViewWeb.cpp).
   function missingBasics() {
     if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') return words.noWasm;
     if (typeof WebGLRenderingContext === 'undefined') return words.noWebGL;
     return null;
   }
+  const GAME_CONTEXT = {
+    alpha: false,
+    depth: true,
+    stencil: true,
+    antialias: false,
+    premultipliedAlpha: true,
+    preserveDrawingBuffer: false,
+    powerPreference: 'default',
+    failIfMajorPerformanceCaveat: false,
+  };
   function missingWebGL() {
-    const probe = document.createElement('canvas');
-    probe.width = probe.height = 1;
+    // The drawing buffer as the program sizes it (CSS size times the device's pixel ratio), so it keeps it.
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio > 0 ? window.devicePixelRatio : 1;
+    if (box.width > 0 && box.height > 0) {
+      canvas.width = Math.round(box.width * ratio);
+      canvas.height = Math.round(box.height * ratio);
+    }
     let gl = null;
     try {
-      gl = probe.getContext('webgl', { stencil: true, failIfMajorPerformanceCaveat: false });
+      gl = canvas.getContext('webgl', GAME_CONTEXT);
     } catch {
       gl = null;
     }
     if (!gl) return words.noWebGL;
-    const hasStencil = gl.getContextAttributes().stencil;
-    const lose = gl.getExtension('WEBGL_lose_context');
-    if (lose) lose.loseContext();
-    return hasStencil ? null : words.noWebGL;
+    // A context's first query also brings it up (the slow part of its making, on some browsers): done here while the
+    // downloads run, rather than in the game's start.
+    const stencilBits = gl.getParameter(gl.STENCIL_BITS);
+    return gl.getContextAttributes().stencil && stencilBits > 0 ? null : words.noWebGL;
   }
 
   // Downloads one file with progress. `onBytes(n)` is called with every chunk's size (the bytes after the
@@ -415,11 +431,22 @@
     }
     try {
       const testScript = manifest.test ? await fetchTestScript() : null;
-      await Promise.all([compiled, ...packagesFetched]);
-      window.Module = moduleSettings(compiled, testScript);
-      bringInTheRest();
-      for (const pkg of before) await mountPackage(pkg);
-      await loadScript(manifest.js);
+      // The program's script runs as soon as it is in, while the program still downloads and compiles, so its
+      // runtime's own start (and the saved files' reading, which it begins at once) overlaps them; each first
+      // package's loader runs once its data is in (a loader asks for its bytes when it runs). The program is
+      // instantiated, and so its main runs, only once it is compiled and every first package is mounted.
+      let packagesMounted = null;
+      const mounted = new Promise((resolve) => (packagesMounted = resolve));
+      window.Module = moduleSettings(Promise.all([compiled, mounted]).then(([module]) => module), testScript);
+      // The rest once the program is in too.
+      compiled.then(bringInTheRest, () => {});
+      const program = loadScript(manifest.js);
+      for (let i = 0; i < before.length; i++) {
+        await packagesFetched[i];
+        await mountPackage(before[i]);
+      }
+      packagesMounted();
+      await program;
     } catch (error) {
       if (manifest.test) window.tressmoorExit = 1;
       showMessage(words.download(error.message), true);

@@ -1,7 +1,7 @@
 // The floor of the web build's start-up: one Emscripten program that makes the same kind of WebGL 1 context as the
-// game (WebGL 1, no alpha channel, depth, an 8-bit stencil, no antialiasing) on the page's canvas, clears it once and
-// prints "first frame". The page then composites that frame; bench/web/start.mjs times navigation to it against
-// the game page's first drawn frame.
+// game (WebGL 1, no alpha channel, depth, an 8-bit stencil, no antialiasing, no extension turned on) on the page's
+// canvas, clears it once and prints "first frame". The page then composites that frame; bench/web/start.mjs times
+// navigation to it against the game page's first drawn frame.
 
 #include <GLES2/gl2.h>
 #include <emscripten/html5.h>
@@ -19,7 +19,7 @@ int main() {
   attributes.antialias = EM_FALSE;
   attributes.premultipliedAlpha = EM_TRUE;
   attributes.preserveDrawingBuffer = EM_FALSE;
-  attributes.enableExtensionsByDefault = EM_TRUE;
+  attributes.enableExtensionsByDefault = EM_FALSE;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context("#canvas", &attributes);
   if (context <= 0) {
     std::printf("startup_bare_page: no WebGL context (%d)\n", static_cast<int>(context));

@@ -41,6 +41,17 @@ async function slowNetwork(page, bytesPerSecond) {
   });
 }
 
+// Holds back the responses to the requests `pattern` matches until the function it resolves to is called.
+async function holdBack(page, pattern) {
+  let release;
+  const held = new Promise((resolve) => (release = resolve));
+  await page.route(pattern, async (route) => {
+    await held;
+    await route.continue();
+  });
+  return release;
+}
+
 describe('loading', () => {
   it('fills the bar up to 100 % with the downloaded share, then gives way to the game, with no console error', async () => {
     const handle = await openPage(session, PHONE, { initScripts: [RECORD_PROGRESS] });
@@ -64,13 +75,9 @@ describe('loading', () => {
   // mounted behind the splash, which waits for it once its logo is done, under the loading bar.
   it('holds the splash under the loading bar while the rest is on its way, then shows the title', async () => {
     const handle = await openPage(session, PHONE, { initScripts: [RECORD_PROGRESS] });
-    let release;
-    const held = new Promise((resolve) => (release = resolve));
+    let release = () => {};
     try {
-      await handle.page.route('**/rest.data', async (route) => {
-        await held;
-        await route.continue();
-      });
+      release = await holdBack(handle.page, '**/rest.data');
       await handle.page.goto(session.url());
       await observeUntil(handle.page, "document.getElementById('loading').hidden", { timeout: 60000 });
       // The logo plays for 3.5 s; then the bar comes back over it with the rest's share.
@@ -88,6 +95,41 @@ describe('loading', () => {
       assert.equal(await observe(handle.page, "document.getElementById('loading').hidden"), true, 'the bar stayed over the title');
       assert.deepEqual(handle.missingAssets(), []);
       assert.deepEqual(handle.errors(), []);
+    } finally {
+      release();
+      await handle.context.close();
+    }
+  });
+
+  // The program's script runs, and the program compiles, while the first screens' data is still on its way: the
+  // game must not start before that data is mounted.
+  it('starts on the first screens only once their data is mounted, however late it comes', async () => {
+    const handle = await openPage(session, PHONE);
+    let release = () => {};
+    try {
+      release = await holdBack(handle.page, '**/first.data');
+      const compiled = handle.page.waitForEvent('requestfinished', {
+        predicate: (request) => request.url().endsWith('/tressmoor.wasm'),
+        timeout: 30000,
+      });
+      await handle.page.goto(session.url());
+      await compiled;
+      await handle.page.waitForFunction(() => window.Module && typeof window.Module.FS === 'object', null, { timeout: 30000 });
+      await new Promise((resolve) => setTimeout(resolve, 500));
+      assert.equal(await observe(handle.page, "document.getElementById('loading').hidden"), false, 'the game started without its data');
+      assert.equal(await observe(handle.page, "Module.FS.analyzePath('/assets/config').exists"), false);
+      release();
+      await gameStarted(handle.page);
+      await waitAnalytics(handle.page, { screen: 'main' }, { timeout: 30000 });
+      assert.deepEqual(handle.missingAssets(), []);
+      assert.deepEqual(handle.errors(), []);
+      // The page made the canvas's context while the downloads ran and the game took it over: it must be the one
+      // the game asks for (engine/platform/web/GLViewWeb.cpp), whatever the page asked for.
+      const attributes = JSON.parse(
+        await observe(handle.page, "JSON.stringify(document.getElementById('canvas').getContext('webgl').getContextAttributes())"),
+      );
+      const wanted = { alpha: false, depth: true, stencil: true, antialias: false, premultipliedAlpha: true, preserveDrawingBuffer: false };
+      assert.deepEqual(Object.fromEntries(Object.keys(wanted).map((key) => [key, attributes[key]])), wanted);
     } finally {
       release();
       await handle.context.close();

@@ -1,11 +1,11 @@
 // The browser's half of the Web Audio backend (an Emscripten JS library, linked with --js-library).
 //
-// One AudioContext for the page, made at the first load. Browsers keep it suspended until the page gets a user
-// gesture: the first touch, click or key resumes it (unlocks), and only then does anything start. Sounds are
-// decoded by the browser (decodeAudioData) from the bytes the engine read; every playing sound is an
-// AudioBufferSourceNode through a GainNode of its own. A sound asked for while its file is still decoding starts
-// when the decode ends; a looping one asked for before the unlock starts at the unlock (the engine drops the
-// others). Sounds that end by themselves are collected for the engine's next update.
+// One AudioContext for the page, made at the first load or the first gesture, whichever comes first. Browsers keep
+// it suspended until the page gets a user gesture: the first touch, click or key resumes it (unlocks), and only
+// then does anything start. Sounds are decoded by the browser (decodeAudioData) from the bytes the engine read;
+// every playing sound is an AudioBufferSourceNode through a GainNode of its own. A sound asked for while its file
+// is still decoding starts when the decode ends; a looping one asked for before the unlock starts at the unlock
+// (the engine drops the others). Sounds that end by themselves are collected for the engine's next update.
 
 mergeInto(LibraryManager.library, {
   $TressmoorAudio: {
@@ -17,11 +17,46 @@ mergeInto(LibraryManager.library, {
     voices: {},  // id -> {path, loop, volume, gain, source, startedAt, offset, paused, waiting}
     finished: [],
 
+    // The browser's AudioContext constructor, or null without Web Audio.
+    contextClass: function() {
+      if (typeof window == 'undefined') return null;
+      return typeof AudioContext != 'undefined' ? AudioContext :
+             (typeof webkitAudioContext != 'undefined' ? webkitAudioContext : null);
+    },
+
+    // Follows the page's gestures until one unlocks the sound (again and again: each call replaces the last).
+    listen: function() {
+      TressmoorAudio.GESTURES.forEach(function(type) {
+        window.removeEventListener(type, TressmoorAudio.unlock, true);
+        window.addEventListener(type, TressmoorAudio.unlock, true);
+      });
+    },
+
+    // A gesture (or a context the browser runs at once): the context, made now if no sound was loaded yet, is
+    // resumed, and once it runs the sounds that waited start.
+    unlock: function() {
+      if (TressmoorAudio.unlocked) return;
+      var context = TressmoorAudio.ensureContext();
+      if (!context) return;
+      var resumed = context.resume ? context.resume() : null;
+      var done = function() {
+        if (context.state !== 'running' || TressmoorAudio.unlocked) return;
+        TressmoorAudio.unlocked = true;
+        TressmoorAudio.GESTURES.forEach(function(type) {
+          window.removeEventListener(type, TressmoorAudio.unlock, true);
+        });
+        TressmoorAudio.startWaiting();
+      };
+      if (resumed && resumed.then) resumed.then(done, function() {});
+      else done();
+    },
+
+    // The page's one context, made at the first load or gesture (making one takes a while, and nothing needs it
+    // before: the game's first frame is drawn without it).
     ensureContext: function() {
       if (TressmoorAudio.context) return TressmoorAudio.context;
-      var Context = typeof AudioContext != 'undefined' ? AudioContext :
-                    (typeof webkitAudioContext != 'undefined' ? webkitAudioContext : null);
-      if (!Context || typeof window == 'undefined') {
+      var Context = TressmoorAudio.contextClass();
+      if (!Context) {
         err('Web audio: this browser has no Web Audio; sounds are silent');
         return null;
       }
@@ -31,23 +66,9 @@ mergeInto(LibraryManager.library, {
         err('Web audio: cannot make an audio context (' + e + '); sounds are silent');
         return null;
       }
-      var context = TressmoorAudio.context;
-      var unlock = function() {
-        if (TressmoorAudio.unlocked) return;
-        var resumed = context.resume ? context.resume() : null;
-        var done = function() {
-          if (context.state !== 'running' || TressmoorAudio.unlocked) return;
-          TressmoorAudio.unlocked = true;
-          TressmoorAudio.GESTURES.forEach(function(type) { window.removeEventListener(type, unlock, true); });
-          TressmoorAudio.startWaiting();
-        };
-        if (resumed && resumed.then) resumed.then(done, function() {});
-        else done();
-      };
-      TressmoorAudio.GESTURES.forEach(function(type) { window.addEventListener(type, unlock, true); });
       // A context some browsers start running already (no gesture needed) is unlocked at once.
-      if (context.state === 'running') unlock();
-      return context;
+      if (TressmoorAudio.context.state === 'running') TressmoorAudio.unlock();
+      return TressmoorAudio.context;
     },
 
     // Starts the looping sounds that waited for the unlock, from their beginning.
@@ -116,7 +137,9 @@ mergeInto(LibraryManager.library, {
 
   tressmoor_web_audio_available__deps: ['$TressmoorAudio'],
   tressmoor_web_audio_available: function() {
-    return TressmoorAudio.ensureContext() ? 1 : 0;
+    if (!TressmoorAudio.contextClass()) return 0;
+    TressmoorAudio.listen();
+    return 1;
   },
 
   tressmoor_web_audio_unlocked__deps: ['$TressmoorAudio'],

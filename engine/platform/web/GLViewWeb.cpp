@@ -122,7 +122,11 @@ bool GLViewWeb::open(const std::string& name, const Options& options) {
   attrs.antialias = EM_FALSE;
   attrs.premultipliedAlpha = EM_TRUE;
   attrs.preserveDrawingBuffer = EM_FALSE;
-  attrs.enableExtensionsByDefault = EM_TRUE;
+  // The renderer uses plain WebGL 1 (16-bit indices, no vertex arrays, no mipmaps, no program binaries here), and
+  // turning every extension on costs tens of milliseconds before the first frame.
+  attrs.enableExtensionsByDefault = EM_FALSE;
+  // The page may have made this context already while the program downloaded (web/page.js asks for these same
+  // attributes on this canvas): the canvas then hands that one over.
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(options.canvas.c_str(), &attrs);
   if (context <= 0) {
     log::error("Web: the browser gives no WebGL 1 context on %s (error %d); nothing can be drawn",
@@ -131,10 +135,11 @@ bool GLViewWeb::open(const std::string& name, const Options& options) {
   }
   _context = int(context);
   emscripten_webgl_make_context_current(context);
-  GLint stencilBits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-  if (stencilBits < 8) {
-    log::warn("Web: the WebGL context has %d stencil bits; clipped parts of the picture show whole", int(stencilBits));
+  // WebGL gives a stencil buffer of at least 8 bits when it gives one at all. The attributes are the browser's
+  // answer at hand; a GL query here would wait for the GPU process, which is still busy with the page then.
+  EmscriptenWebGLContextAttributes actual;
+  if (emscripten_webgl_get_context_attributes(context, &actual) == EMSCRIPTEN_RESULT_SUCCESS && !actual.stencil) {
+    log::warn("Web: the WebGL context has no stencil buffer; clipped parts of the picture show whole");
   }
   _open = true;
   updateFrameSize();

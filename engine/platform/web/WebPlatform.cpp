@@ -126,7 +126,9 @@ void launch(Application& app, const WebPlatform::Options& options) {
   }
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
   tressmoor_web_listen_page_lifecycle();
-  emscripten_request_animation_frame_loop(frame, nullptr);
+  // The first frame is drawn now rather than at the next animation frame: the browser shows it at its next
+  // composite, up to a frame sooner. The loop then runs on the browser's frames.
+  if (frame(emscripten_performance_now(), nullptr)) emscripten_request_animation_frame_loop(frame, nullptr);
 }
 
 }  // namespace

@@ -12,11 +12,20 @@
 
 mergeInto(LibraryManager.library, {
   $TressmoorFiles__deps: ['$FS', '$IDBFS', 'free'],
+#if INVOKE_RUN
+  // The game's program (its main runs by itself) reads the saved files from IndexedDB as soon as its runtime is
+  // loaded, while the page still compiles the program, and its mount takes them over (the scenario program, started
+  // by its page, keeps its folder in memory and reads nothing).
+  $TressmoorFiles__postset: 'TressmoorFiles.prefetch();',
+#endif
   $TressmoorFiles: {
     STORE: 'FILE_DATA',
+    // The writable folder of the game's program (src/main/WebMain.cpp), read ahead of its mount.
+    PREFETCH_PATH: '/data',
     // Loading the saved files must not hold the game back for ever (a browser whose IndexedDB never answers).
     LOAD_TIMEOUT_MS: 10000,
     path: '',
+    early: null,  // the read begun by prefetch: {path, result: [error, db, entries] once done, then: callback}
     db: null,
     loaded: false,
     remote: {},  // path -> timestamp (ms) of what IndexedDB holds
@@ -41,12 +50,12 @@ mergeInto(LibraryManager.library, {
       return String(error);
     },
 
-    open: function(callback) {
+    open: function(path, callback) {
       var factory = typeof indexedDB != 'undefined' ? indexedDB : null;
       if (!factory) return callback('this browser has no IndexedDB');
       var request;
       try {
-        request = factory.open(TressmoorFiles.path, IDBFS.DB_VERSION);
+        request = factory.open(path, IDBFS.DB_VERSION);
       } catch (e) {
         return callback(TressmoorFiles.errorText(e));
       }
@@ -86,21 +95,10 @@ mergeInto(LibraryManager.library, {
       return entries;
     },
 
-    load: function(done) {
-      var finished = false;
-      var finish = function(error) {
-        if (finished) return;
-        finished = true;
-        clearTimeout(timer);
-        TressmoorFiles.loaded = !error;
-        done(error);
-      };
-      var timer = setTimeout(function() {
-        finish('IndexedDB did not answer within ' + TressmoorFiles.LOAD_TIMEOUT_MS / 1000 + ' s');
-      }, TressmoorFiles.LOAD_TIMEOUT_MS);
-      TressmoorFiles.open(function(error, db) {
-        if (error) return finish(error);
-        TressmoorFiles.db = db;
+    // Every entry of the database of `path`: callback(error, db, [[key, value], ...]).
+    read: function(path, callback) {
+      TressmoorFiles.open(path, function(error, db) {
+        if (error) return callback(error);
         var entries = [];
         var transaction;
         try {
@@ -113,41 +111,87 @@ mergeInto(LibraryManager.library, {
             at.continue();
           };
         } catch (e) {
-          return finish(TressmoorFiles.errorText(e));
+          return callback(TressmoorFiles.errorText(e));
         }
         transaction.onabort = function() {
-          finish(TressmoorFiles.errorText(transaction.error));
+          callback(TressmoorFiles.errorText(transaction.error));
         };
         transaction.oncomplete = function() {
-          if (finished) return;
-          // Folders before the files inside them.
-          entries.sort(function(a, b) { return String(a[0]) < String(b[0]) ? -1 : 1; });
-          entries.forEach(function(pair) {
-            var path = String(pair[0]), entry = pair[1];
-            var inside = path.indexOf(TressmoorFiles.path + '/') === 0 && path.indexOf('/../') < 0;
-            var time = entry && entry.timestamp instanceof Date ? entry.timestamp : null;
-            try {
-              if (!inside || !time || typeof entry.mode != 'number') throw new Error('not a file or folder');
-              if (FS.isDir(entry.mode)) {
-                FS.mkdirTree(path);
-              } else if (FS.isFile(entry.mode) && ArrayBuffer.isView(entry.contents)) {
-                FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
-                FS.writeFile(path, new Uint8Array(entry.contents.buffer, entry.contents.byteOffset,
-                                                  entry.contents.byteLength));
-              } else {
-                throw new Error('not a file or folder');
-              }
-              FS.utime(path, time.getTime(), time.getTime());
-              TressmoorFiles.remote[path] = time.getTime();
-            } catch (e) {
-              // Left in IndexedDB as it is (no later save touches what was never loaded).
-              err('Web: skipped the saved entry ' + path + ' (' + TressmoorFiles.errorText(e) + ')');
-              TressmoorFiles.remote[path] = null;
-            }
-          });
-          finish(null);
+          callback(null, db, entries);
         };
       });
+    },
+
+    // Begins reading PREFETCH_PATH's database; load() takes the read over.
+    prefetch: function() {
+      if (typeof indexedDB == 'undefined' || typeof window == 'undefined') return;
+      var early = {path: TressmoorFiles.PREFETCH_PATH, result: null, then: null};
+      TressmoorFiles.early = early;
+      TressmoorFiles.read(early.path, function(error, db, entries) {
+        early.result = [error, db, entries];
+        if (early.then) early.then.apply(null, early.result);
+      });
+    },
+
+    load: function(done) {
+      var finished = false;
+      var finish = function(error) {
+        if (finished) return;
+        finished = true;
+        clearTimeout(timer);
+        TressmoorFiles.loaded = !error;
+        done(error);
+      };
+      var timer = setTimeout(function() {
+        finish('IndexedDB did not answer within ' + TressmoorFiles.LOAD_TIMEOUT_MS / 1000 + ' s');
+      }, TressmoorFiles.LOAD_TIMEOUT_MS);
+      var early = TressmoorFiles.early;
+      TressmoorFiles.early = null;
+      var loaded = function(error, db, entries) {
+        if (error) return finish(error);
+        TressmoorFiles.db = db;
+        if (finished) return;
+        // Folders before the files inside them.
+        entries.sort(function(a, b) { return String(a[0]) < String(b[0]) ? -1 : 1; });
+        entries.forEach(function(pair) {
+          var path = String(pair[0]), entry = pair[1];
+          var inside = path.indexOf(TressmoorFiles.path + '/') === 0 && path.indexOf('/../') < 0;
+          var time = entry && entry.timestamp instanceof Date ? entry.timestamp : null;
+          try {
+            if (!inside || !time || typeof entry.mode != 'number') throw new Error('not a file or folder');
+            if (FS.isDir(entry.mode)) {
+              FS.mkdirTree(path);
+            } else if (FS.isFile(entry.mode) && ArrayBuffer.isView(entry.contents)) {
+              FS.mkdirTree(path.substring(0, path.lastIndexOf('/')));
+              FS.writeFile(path, new Uint8Array(entry.contents.buffer, entry.contents.byteOffset,
+                                                entry.contents.byteLength));
+            } else {
+              throw new Error('not a file or folder');
+            }
+            FS.utime(path, time.getTime(), time.getTime());
+            TressmoorFiles.remote[path] = time.getTime();
+          } catch (e) {
+            // Left in IndexedDB as it is (no later save touches what was never loaded).
+            err('Web: skipped the saved entry ' + path + ' (' + TressmoorFiles.errorText(e) + ')');
+            TressmoorFiles.remote[path] = null;
+          }
+        });
+        finish(null);
+      };
+      if (early && early.path === TressmoorFiles.path) {
+        if (early.result) loaded.apply(null, early.result);
+        else early.then = loaded;
+        return;
+      }
+      if (early) {
+        // Read ahead for another folder: its database is let go once it answers.
+        var drop = function(error, db) {
+          if (db) db.close();
+        };
+        if (early.result) drop.apply(null, early.result);
+        else early.then = drop;
+      }
+      TressmoorFiles.read(TressmoorFiles.path, loaded);
     },
 
     save: function() {

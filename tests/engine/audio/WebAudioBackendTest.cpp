@@ -107,6 +107,25 @@ TEST_F(WebAudioBackendTest, AfterTheGestureSoundsPlayPauseResumeAndFinish) {
   EXPECT_TRUE(update(0).empty());
 }
 
+TEST_F(WebAudioBackendTest, AGestureBeforeAnySoundIsLoadedMakesTheContextAndUnlocksIt) {
+  // A page whose game has loaded no sound yet (its first screens are drawn without one).
+  EM_ASM({
+    fakeAudio.listeners = {};
+    TressmoorAudio.context = null;
+    TressmoorAudio.files = {};
+  });
+  backend = WebAudioBackend::create();
+  ASSERT_TRUE(backend);
+  EXPECT_EQ(EM_ASM_INT({ return TressmoorAudio.context ? 1 : 0; }), 0) << "no audio context before a load or a gesture";
+  gesture();
+  EXPECT_EQ(EM_ASM_INT({ return TressmoorAudio.unlocked ? 1 : 0; }), 1)
+      << "the gesture made the context and resumed it";
+  float seconds = 0;
+  ASSERT_TRUE(backend->load(MUSIC, &seconds));
+  ASSERT_TRUE(backend->play(1, MUSIC, true, 0.8f));
+  EXPECT_EQ(startedCount(), 1) << "music loaded after the unlock plays at once";
+}
+
 TEST_F(WebAudioBackendTest, ASoundTheHeadersDoNotKnowIsRefused) {
   const std::string notSound = std::string(TRESSMOOR_DEFAULT_ASSETS_DIR) + "/config/game_config.json";
   float seconds = 0;
