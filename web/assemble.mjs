@@ -1,5 +1,5 @@
 // Lays out a folder a static host serves as it is: the page (index.html at its root, with the manifest written
-// in), the program (JS and wasm), the data packages, the page's own font and images, the fonts' licences, and beside
+// in), the program (JS and wasm), the data packages, the page's own font and images, the fonts' licences and the libraries' notices, and beside
 // every large file pre-compressed copies (NAME.gz, NAME.br) for hosts that serve them with Content-Encoding.
 //
 //   node web/assemble.mjs --js FILE --wasm FILE --out DIR [--assets DIR] [--version V] [--defer-rest yes|no]
@@ -106,6 +106,8 @@ export function assemble(options) {
       copy(path.join(assets, 'fonts', name), path.join(out, 'licenses', name));
     }
   }
+  // The notices of the libraries compiled into the program (tressmoor.wasm and its JavaScript).
+  copy(path.join(root, 'packaging/THIRD-PARTY-NOTICES.md'), path.join(out, 'licenses/THIRD-PARTY-NOTICES.md'));
 
   if (test) {
     // Folders of scripts, separated by ':' (the tests' and the benchmarks'); a name may come only once.

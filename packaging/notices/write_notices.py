@@ -44,7 +44,9 @@ class Library:
     # without quoting them in full).
     full_texts: tuple = ()
     # For a copyright file that is not machine-readable: its holders and licence, which must appear in the quoted
-    # text, and the parts of it that concern this library ((first line, line before which it ends) patterns).
+    # text. The parts of a copyright file that concern this library: (first line, line before which it ends)
+    # patterns, with a third pattern where the first line is to be looked for only after the line it matches (a
+    # stand-alone licence paragraph, whose first line a files paragraph above may share).
     holders: str = ""
     licence: str = ""
     excerpts: tuple = ()
@@ -79,6 +81,23 @@ LIBRARIES = (
             licence="GPL-3+ with the GCC Runtime Library Exception 3.1",
             excerpts=((r"^COPYRIGHT STATEMENTS AND LICENSING TERMS$", r"^The libbacktrace library"),
                       (r"^GCC RUNTIME LIBRARY EXCEPTION$", r"^libquadmath/"))),
+    Library("Emscripten's runtime (musl libc, libc++, libc++abi, compiler-rt, dlmalloc, its JavaScript support)",
+            "the C and C++ standard libraries, the compiler's runtime, the memory allocator, and the JavaScript "
+            "that loads the program and gives it WebGL, the page's events and the file system", (WEB,), (),
+            ("emscripten",),
+            note="Linked into tressmoor.wasm from the package's prebuilt archives (libc, libc++-noexcept, "
+                 "libc++abi-noexcept, libcompiler_rt, libdlmalloc, libGL, libhtml5, libal, libsockets, libstubs, "
+                 "libnoexit, crt1.o); tressmoor.js is its JavaScript support. musl is under the "
+                 "Expat licence, libc++, libc++abi and compiler-rt under Apache-2.0 with the LLVM exception (their "
+                 "paragraphs below); dlmalloc is in the public domain.",
+            full_texts=("Apache-2.0",),
+            excerpts=((r"^Files:$", r"^Files:$"),
+                      (r"^ system/lib/libc/musl/\*$", r"^Files:$"),
+                      (r"^ system/lib/compiler-rt/\*$", r"^Files:$"),
+                      (r"^ system/lib/libcxx/\*$", r"^Files:$"),
+                      (r"^ system/lib/libcxxabi/\*$", r"^Files:$"),
+                      (r"^License: Expat$", r"^License: ", r"^License: Apache-2.0$"),
+                      (r"^License: NCSA~Mozilla$", r"^License: "))),
     Library("GNU C Library (its static part)", "start-up code and atexit, which the C library links into every "
             "library built against it", (PHONE,), ("libc_nonshared.a", "crti.o", "crtn.o"), ("libc6-dev",),
             note="The rest of the C library is the system's shared libc.so.6; on Android, Bionic takes its place.",
@@ -172,8 +191,13 @@ def excerpt(library, text):
     if not library.excerpts:
         return text
     lines, parts = text.split("\n"), []
-    for first, end in library.excerpts:
-        start = next((i for i, line in enumerate(lines) if re.match(first, line)), None)
+    for first, end, *after in library.excerpts:
+        origin = 0
+        if after:
+            origin = next((i for i, line in enumerate(lines) if re.match(after[0], line)), None)
+            if origin is None:
+                fail("%s: no line \"%s\" in its copyright file" % (library.name, after[0]))
+        start = next((i for i in range(origin, len(lines)) if re.match(first, lines[i])), None)
         if start is None:
             fail("%s: no line \"%s\" in its copyright file" % (library.name, first))
         stop = next((i for i in range(start + 1, len(lines)) if re.match(end, lines[i])), None)

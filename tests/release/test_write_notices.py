@@ -99,8 +99,19 @@ class Excerpt(unittest.TestCase):
                          "COPYRIGHT\n\nThe compiler is Copyright (C) 1990, 1991\nFree Software Foundation, Inc."
                          "\n\n[...]\n\nRUNTIME EXCEPTION\n\nThe exception's text.\n")
 
+    def test_a_first_line_looked_for_after_another_skips_its_earlier_copies(self):
+        # "License: GPL-2+" is the last line of the debian/* paragraph first, the stand-alone licence paragraph later.
+        cases = (((r"^License: GPL-2\+$", r"^Files: \*$"), "License: GPL-2+\n"),
+                 ((r"^License: GPL-2\+$", r"^Nothing$", r"^Files: \*$"),
+                  "License: GPL-2+\n On Debian systems, see /usr/share/common-licenses/GPL-2.\n"))
+        for excerpt, quoted in cases:
+            with self.subTest(excerpt=excerpt):
+                self.assertEqual(write_notices.excerpt(library(excerpts=(excerpt,)), MACHINE_READABLE + "Nothing\n"),
+                                 quoted)
+
     def test_a_missing_marker_is_refused_rather_than_quoting_too_little(self):
-        cases = (((r"^NO SUCH HEADING$", r"^Tail:"),), ((r"^COPYRIGHT$", r"^No such end$"),))
+        cases = (((r"^NO SUCH HEADING$", r"^Tail:"),), ((r"^COPYRIGHT$", r"^No such end$"),),
+                 ((r"^COPYRIGHT$", r"^Tail:", r"^No such line before$"),), ((r"^COPYRIGHT$", r"^Tail:", r"^Tail:"),))
         for excerpts in cases:
             with self.subTest(excerpts=excerpts):
                 self.assertRaises(SystemExit, write_notices.excerpt, library(excerpts=excerpts), FREE_FORM)

@@ -342,6 +342,19 @@ describe('full screen', () => {
 });
 
 describe('the release folder', () => {
+  it('carries the notices of the fonts and of every library compiled into the program', () => {
+    const licenses = path.join(paths.release, 'licenses');
+    const fonts = path.join(paths.assets, 'fonts');
+    for (const name of fs.readdirSync(fonts).filter((n) => n.endsWith('.LICENSE'))) {
+      assert.ok(fs.existsSync(path.join(licenses, name)), `licenses/${name} is missing`);
+    }
+    const notices = fs.readFileSync(path.join(licenses, 'THIRD-PARTY-NOTICES.md'), 'utf8');
+    assert.equal(notices, fs.readFileSync(path.join(paths.assets, '../packaging/THIRD-PARTY-NOTICES.md'), 'utf8'));
+    for (const library of ['FreeType', 'libpng', 'SQLite', 'zlib', "Emscripten's runtime"]) {
+      assert.match(notices, new RegExp(`^## ${library}`, 'm'), `no entry for ${library}`);
+    }
+  });
+
   it('carries no test tooling: no scenario scripts, and ?script= runs nothing', async () => {
     assert.equal(fs.existsSync(path.join(paths.release, 'scenarios')), false);
     const html = fs.readFileSync(path.join(paths.release, 'index.html'), 'utf8');

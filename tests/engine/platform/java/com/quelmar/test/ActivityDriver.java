@@ -284,6 +284,33 @@ public final class ActivityDriver {
     frames(1);
   }
 
+  /**
+   * Step `step` of a flood of ten-finger touches across the middle of the screen: a press every 50th step, a lift
+   * the step before the next press, moves between.
+   */
+  static void floodTouch(int step, int[] ids, float[] xs, float[] ys, int width) {
+    for (int f = 0; f < ids.length; ++f) xs[f] = (step + f) % width;
+    if (step % 50 == 0) {
+      TressmoorNative.onTouchesBegan(ids, xs, ys);
+    } else if (step % 50 == 49) {
+      TressmoorNative.onTouchesEnded(ids, xs, ys);
+    } else {
+      TressmoorNative.onTouchesMoved(ids, xs, ys);
+    }
+  }
+
+  /** For the command-line programs: starts the game, answers the consent form and waits for the title; exits 1. */
+  void startToTitle() {
+    String started = start();
+    if (!started.isEmpty()) {
+      System.err.println(started);
+      System.exit(1);
+    }
+    runUntil(ConsentFormHelper::isShowing, 10);
+    ConsentFormHelper.clickOk();
+    runUntil(() -> screenShown("main"), 15);
+  }
+
   // --- The play ---
 
   /** From launch to a cleared stage, with pause and resume, the back key, low memory, shutdown and a second start. */
@@ -371,14 +398,7 @@ public final class ActivityDriver {
         }
         long until = System.nanoTime() + 2_000_000_000L;
         for (int i = 0; i < callsPerPoster && System.nanoTime() < until; ++i) {
-          for (int f = 0; f < 10; ++f) xs[f] = (i + f) % width;
-          if (i % 50 == 0) {
-            TressmoorNative.onTouchesBegan(ids, xs, ys);
-          } else if (i % 50 == 49) {
-            TressmoorNative.onTouchesEnded(ids, xs, ys);
-          } else {
-            TressmoorNative.onTouchesMoved(ids, xs, ys);
-          }
+          floodTouch(i, ids, xs, ys, width);
           posted.incrementAndGet();
         }
         left.decrementAndGet();
@@ -434,14 +454,7 @@ public final class ActivityDriver {
     }
     load(args[0], args[1]);
     ActivityDriver driver = new ActivityDriver(args[2], args[3], Integer.parseInt(args[4]), Integer.parseInt(args[5]));
-    String started = driver.start();
-    if (!started.isEmpty()) {
-      System.err.println(started);
-      System.exit(1);
-    }
-    driver.runUntil(ConsentFormHelper::isShowing, 10);
-    ConsentFormHelper.clickOk();
-    driver.runUntil(() -> screenShown("main"), 15);
+    driver.startToTitle();
     driver.frames(120);
     int count = Integer.parseInt(args[6]);
     long[] times = driver.gl.call(() -> {

@@ -1,7 +1,6 @@
 package com.quelmar.test;
 
 import com.quelmar.app.TressmoorNative;
-import com.quelmar.consent.ConsentFormHelper;
 import java.io.IOException;
 import java.nio.file.Files;
 import java.nio.file.Path;
@@ -27,14 +26,7 @@ public final class ActivityFlood {
     ActivityDriver.load(args[0], args[1]);
     final int width = 540, height = 960;
     ActivityDriver driver = new ActivityDriver(args[2], args[3], width, height);
-    String started = driver.start();
-    if (!started.isEmpty()) {
-      System.err.println(started);
-      System.exit(1);
-    }
-    driver.runUntil(ConsentFormHelper::isShowing, 10);
-    ConsentFormHelper.clickOk();
-    driver.runUntil(() -> ActivityDriver.screenShown("main"), 15);
+    driver.startToTitle();
     driver.frames(60);
 
     final double seconds = Double.parseDouble(args[4]);
@@ -54,14 +46,7 @@ public final class ActivityFlood {
         }
         long count = 0;
         for (int i = 0; System.nanoTime() < deadline; ++i) {
-          for (int f = 0; f < 10; ++f) xs[f] = (i + f) % width;
-          if (i % 50 == 0) {
-            TressmoorNative.onTouchesBegan(ids, xs, ys);
-          } else if (i % 50 == 49) {
-            TressmoorNative.onTouchesEnded(ids, xs, ys);
-          } else {
-            TressmoorNative.onTouchesMoved(ids, xs, ys);
-          }
+          ActivityDriver.floodTouch(i, ids, xs, ys, width);
           ++count;
         }
         posted.addAndGet(count);
