@@ -8,8 +8,6 @@ namespace engine {
 
 namespace {
 constexpr float SIZE_TOLERANCE = 1e-5f;
-
-uint8_t toByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 }  // namespace
 
 const Vec2 Vec2::ZERO{0, 0};
@@ -80,7 +78,7 @@ bool Rect::equals(const Rect& r) const { return origin.fuzzyEquals(r.origin, SIZ
 
 Color3B::Color3B(const Color4B& c) : r(c.r), g(c.g), b(c.b) {}
 
-Color4B::Color4B(const Color4F& c) : r(toByte(c.r)), g(toByte(c.g)), b(toByte(c.b)), a(toByte(c.a)) {}
+Color4B::Color4B(const Color4F& c) : r(unitToByte(c.r)), g(unitToByte(c.g)), b(unitToByte(c.b)), a(unitToByte(c.a)) {}
 
 Color4F::Color4F(const Color4B& c) : r(c.r / 255.0f), g(c.g / 255.0f), b(c.b / 255.0f), a(c.a / 255.0f) {}
 

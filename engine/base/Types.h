@@ -114,6 +114,15 @@ struct Rect {
 struct Color4B;
 struct Color4F;
 
+// The colour byte of a unit value: v clamped to [0, 1], times 255, rounded to the nearest integer with halves up,
+// as std::lround rounds there (NaN gives 0). Without lround's library call: on WebAssembly that is a routine of
+// several steps, and this sits in the per-vertex colour paths. A float plus 0.5 is exact as a double, so the
+// truncation of that sum is the rounding.
+inline uint8_t unitToByte(float v) {
+  const float scaled = (v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f) * 255.0f;
+  return static_cast<uint8_t>(static_cast<int>(static_cast<double>(scaled) + 0.5));
+}
+
 struct Color3B {
   uint8_t r = 255;
   uint8_t g = 255;

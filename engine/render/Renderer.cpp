@@ -261,19 +261,27 @@ bool opaqueColors(const V2F_C4B_T2F* v, size_t count) {
 }
 
 void growBounds(const V2F_C4B_T2F* v, size_t count, bool& any, float& minX, float& minY, float& maxX, float& maxY) {
-  for (size_t i = 0; i < count; ++i) {
-    const Vec2& p = v[i].vertices;
-    if (!any) {
-      minX = maxX = p.x;
-      minY = maxY = p.y;
-      any = true;
-      continue;
-    }
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
+  if (count == 0) return;
+  // The first vertex starts empty bounds, so the loop over the rest has no branch of its own.
+  size_t i = 0;
+  if (!any) {
+    minX = maxX = v[0].vertices.x;
+    minY = maxY = v[0].vertices.y;
+    any = true;
+    i = 1;
   }
+  float lowX = minX, lowY = minY, highX = maxX, highY = maxY;
+  for (; i < count; ++i) {
+    const Vec2& p = v[i].vertices;
+    lowX = std::min(lowX, p.x);
+    highX = std::max(highX, p.x);
+    lowY = std::min(lowY, p.y);
+    highY = std::max(highY, p.y);
+  }
+  minX = lowX;
+  minY = lowY;
+  maxX = highX;
+  maxY = highY;
 }
 }  // namespace
 

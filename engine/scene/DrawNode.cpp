@@ -41,9 +41,8 @@ void DrawNode::draw(Renderer* renderer, const AffineTransform& transform, uint32
   for (size_t i = 0; i < _triangles.size(); ++i) {
     const Color4F& c = _triangles[i].color;
     const float a = std::clamp(c.a, 0.0f, 1.0f) * opacity;
-    auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     _buffer[i].vertices = transform.apply(_triangles[i].position);
-    _buffer[i].colors = Color4B(byte(c.r * a), byte(c.g * a), byte(c.b * a), byte(a));
+    _buffer[i].colors = Color4B(unitToByte(c.r * a), unitToByte(c.g * a), unitToByte(c.b * a), unitToByte(a));
     _buffer[i].texCoords = {0, 0};
   }
   renderer->drawTriangles(nullptr, _buffer.data(), _buffer.size(), _blend);

@@ -277,13 +277,15 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform&, uint32_t) 
   for (int i = 0; i < _particleCount; ++i) {
     const Particle& p = _particles[size_t(i)];
     const float a = p.color.a * opacity;
-    auto channel = [a](float c, uint8_t t) { return uint8_t(std::lround(clamp01(c * (t / 255.0f)) * a * 255.0f)); };
+    auto channel = [a](float c, uint8_t t) { return unitToByte(clamp01(c * (t / 255.0f)) * a); };
     const Color4B color(channel(p.color.r, tint.r), channel(p.color.g, tint.g), channel(p.color.b, tint.b),
-                        uint8_t(std::lround(clamp01(a) * 255.0f)));
+                        unitToByte(a));
     const float half = p.size / 2;
     // Clockwise rotation with y up.
     const float r = -p.rotation * DEG_TO_RAD;
-    const float c = std::cos(r), s = std::sin(r);
+    // Both from one call: the C library's sin and cos would each reduce the angle again.
+    float s = 0, c = 1;
+    sincosf(r, &s, &c);
     auto corner = [&](float x, float y) { return Vec2(p.position.x + x * c - y * s, p.position.y + x * s + y * c); };
     V2F_C4B_T2F_Quad& q = _quads[size_t(i)];
     q.bl = {corner(-half, -half), color, {0, vBottom}};

@@ -169,20 +169,31 @@ describe('a round played with touches on a phone', { skip: !nativeAvailable() &&
   });
 });
 
+// A desktop-sized game page on the title with the consent form answered by a click, and a click at design points.
+async function openDesktopTitle() {
+  const handle = await openGamePage(session, DESKTOP);
+  const { page } = handle;
+  const rect = await frameRect(page);
+  const click = async (x, y) => {
+    const at = toCss(rect, x, y);
+    await page.mouse.click(at.x, at.y);
+  };
+  try {
+    await waitAnalytics(page, { screen: 'main' }, { timeout: 15000 });
+    await sleep(300);
+    await click(...CONSENT_OK);
+    await sleep(500);
+  } catch (error) {
+    await handle.context.close();
+    throw error;
+  }
+  return { handle, page, rect, click };
+}
+
 describe('a stage played with the mouse on a desktop', { skip: !nativeAvailable() && `no native executable at ${paths.native}` }, () => {
   it('the mouse is the finger: consent, start and a cleared stage', async () => {
-    const handle = await openGamePage(session, DESKTOP);
-    const { page } = handle;
+    const { handle, page, rect, click } = await openDesktopTitle();
     try {
-      const rect = await frameRect(page);
-      const click = async (x, y) => {
-        const at = toCss(rect, x, y);
-        await page.mouse.click(at.x, at.y);
-      };
-      await waitAnalytics(page, { screen: 'main' }, { timeout: 15000 });
-      await sleep(300);
-      await click(...CONSENT_OK);
-      await sleep(500);
       for (let attempt = 0; attempt < 4; attempt++) {
         await click(...START);
         try {
@@ -211,18 +222,8 @@ describe('a stage played with the mouse on a desktop', { skip: !nativeAvailable(
 
 describe('leaving the game', { skip: !nativeAvailable() && `no native executable at ${paths.native}` }, () => {
   it("the exit alert's yes ends the game; the page says goodbye and its button starts another", async () => {
-    const handle = await openGamePage(session, DESKTOP);
-    const { page } = handle;
+    const { handle, page, click } = await openDesktopTitle();
     try {
-      const rect = await frameRect(page);
-      const click = async (x, y) => {
-        const at = toCss(rect, x, y);
-        await page.mouse.click(at.x, at.y);
-      };
-      await waitAnalytics(page, { screen: 'main' }, { timeout: 15000 });
-      await sleep(300);
-      await click(...CONSENT_OK);
-      await sleep(500);
       await page.keyboard.press('Escape');
       await sleep(700);
       await click(...EXIT_YES);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,31 @@ TEST(AffineTransform, ConcatAppliesChildThenParentAndInvertUndoes) {
   EXPECT_TRUE(both.apply(p).fuzzyEquals(Vec2(10, -2), 1e-5f));
   EXPECT_TRUE(both.invert().apply(both.apply(Vec2(3, 7))).fuzzyEquals(Vec2(3, 7), 1e-4f));
   EXPECT_TRUE(AffineTransform::scaling(0, 1).invert().equals(AffineTransform::identity()));
+}
+
+TEST(Color, UnitToByteRoundsHalvesUpAsTheLibraryDoes) {
+  // The library's rounding of the clamped, scaled value is the reference; NaN and the infinities are defined here.
+  auto reference = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  // Around every halfway point between two bytes, a few steps of the float either side: where a rounding done in
+  // float (v * 255 + 0.5f) goes up one step too early.
+  for (int k = 0; k < 255; ++k) {
+    float v = (float(k) + 0.5f) / 255.0f;
+    for (int i = 0; i < 8; ++i) v = std::nextafter(v, 0.0f);
+    for (int i = 0; i < 17; ++i, v = std::nextafter(v, 1.0f)) ASSERT_EQ(unitToByte(v), reference(v)) << v;
+  }
+  for (float v : {-1.0f, -0.0f, 0.0f, FLT_MIN, 0.25f, 0.5f, 0.75f, 1.0f, 1.5f})
+    EXPECT_EQ(unitToByte(v), reference(v)) << v;
+  struct Case {
+    float v;
+    uint8_t byte;
+  };
+  for (auto [v, byte] :
+       {Case{std::numeric_limits<float>::quiet_NaN(), 0}, Case{-std::numeric_limits<float>::infinity(), 0},
+        Case{std::numeric_limits<float>::infinity(), 255}}) {
+    EXPECT_EQ(unitToByte(v), byte) << v;
+  }
+  // The conversion of a colour rounds each channel so.
+  EXPECT_EQ(Color4B(Color4F(0.5f, 1.0f, 2.0f / 255.0f, -0.25f)), Color4B(128, 255, 2, 0));
 }
 
 class Probe : public Ref {
