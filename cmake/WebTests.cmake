@@ -24,6 +24,7 @@ set(web_excluded_sources
   "engine/storage/StoreCrashTest.cpp|kills child processes (fork, SIGKILL)"
   "scenarios/ScreensPixelTest.cpp|runs the desktop executable as a subprocess"
   "engine/render/ProgramCacheTest.cpp|compiled program binaries of an EGL driver (WebGL keeps none)"
+  "engine/render/ShaderProgramTest.cpp|builds programs on offscreen OpenGL ES (EGL), which node has not"
   "engine/scene/StencilBoundsTest.cpp|compares pixels drawn by offscreen OpenGL ES"
   "engine/skeleton/SkeletonDrawTest.cpp|compares pixels drawn by offscreen OpenGL ES"
   "game/CutMaskTest.cpp|the cut mask drawn by offscreen OpenGL ES"

@@ -1,7 +1,8 @@
 // Where a page's start-up goes, seen from the outside like its first frame (tests/web/lib/first-frame.mjs): a script
 // run before the page's own notes when the WebAssembly program is compiled and instantiated, when the WebGL context
 // of the page's canvas is made (and how long that took), when IndexedDB is first opened, the game's log lines that
-// mark its stages, and what the WebGL calls before the first draw cost (shader compiles, texture uploads). With the
+// mark its stages, and what the WebGL calls before the first draw cost (shader compiles, texture uploads,
+// queries). With the
 // Resource Timing entries of the downloads, bench/web/start.mjs prints the medians of these as the breakdown.
 // Times are milliseconds since navigation started (performance.now()).
 export const START_MARKS_INIT_SCRIPT = `(() => {
@@ -59,15 +60,20 @@ export const START_MARKS_INIT_SCRIPT = `(() => {
       return original.apply(this, args);
     };
   }
-  // What the WebGL calls before the first draw cost: count and milliseconds of each kind.
+  // What the WebGL calls before the first draw cost: count and milliseconds of each kind. The queries are among
+  // them: each waits for the browser's GPU process to answer.
   const proto = WebGLRenderingContext.prototype;
-  for (const name of ['getExtension', 'compileShader', 'linkProgram', 'texImage2D', 'texSubImage2D']) {
+  const CALLS = ['getExtension', 'compileShader', 'linkProgram', 'texImage2D', 'texSubImage2D', 'getShaderParameter',
+    'getProgramParameter', 'getParameter', 'getError', 'getUniformLocation'];
+  for (const name of CALLS) {
     const original = proto[name];
     proto[name] = function (...args) {
       if (marks.drawn) return original.apply(this, args);
       const start = now();
       const result = original.apply(this, args);
-      const cost = marks.gl[name] || (marks.gl[name] = { calls: 0, ms: 0 });
+      // A state query by the state it asks for (in hex, as GL's headers write it).
+      const key = name === 'getParameter' ? name + ' 0x' + Number(args[0]).toString(16) : name;
+      const cost = marks.gl[key] || (marks.gl[key] = { calls: 0, ms: 0 });
       cost.calls++;
       cost.ms += now() - start;
       return result;

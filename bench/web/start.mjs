@@ -69,6 +69,12 @@ function printBreakdown(p) {
     const of = s.runs === p.marks.length ? '' : ` (${s.runs} of ${p.marks.length} runs)`;
     console.log(`  ${s.ms.toFixed(1).padStart(7)}  ${s.name}${of}`);
   }
+  // The game's own launch, from its saved files loaded to its first draw call, taken per run: the stages before it
+  // (downloads, compile) vary with the machine's load and would hide a change of a few milliseconds in it.
+  const launch = p.marks
+    .map((m) => m.at['first draw call'] - m.at['saved files loaded'])
+    .filter((t) => Number.isFinite(t));
+  if (launch.length) console.log(`  ${median(launch).toFixed(1).padStart(7)}  launch: saved files loaded to first draw call`);
   const calls = [...new Set(p.marks.flatMap((m) => Object.keys(m.gl)))];
   for (const call of calls) {
     const of = (key) => median(p.marks.map((m) => (m.gl[call] ? m.gl[call][key] : 0)));

@@ -11,5 +11,6 @@ list(APPEND ENGINE_SOURCES
   render/gl/CurrentContextEgl.cpp
   render/gl/GLRenderer.cpp
   render/gl/ProgramCache.cpp
+  render/gl/ShaderProgram.cpp
   render/gl/WindowRenderer.cpp
 )

@@ -147,6 +147,9 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   *code = SQLITE_OK;
   *damaged = false;
   _damage.clear();
+  // Whether this open makes the file: nothing at its name, and no journal beside it that SQLite could replay.
+  bool created = !store_files::exists(path);
+  for (const char* suffix : store_files::SIDE_SUFFIXES) created = created && !store_files::exists(path + suffix);
   sqlite3* db = nullptr;
   auto fail = [&](int rc) {
     *code = rc;
@@ -160,7 +163,7 @@ bool KeyValueStore::openWritable(const std::string& path, int* code, bool* damag
   // A file that only allows reading is opened read-only without an error.
   if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY);
   sqlite3_busy_timeout(db, 2000);
-  rc = prepareForWriting(db, &_damage);
+  rc = prepareForWriting(db, created, &_damage);
   if (rc != SQLITE_OK) {
     *damaged = !_damage.empty();
     return fail(rc);

@@ -113,6 +113,9 @@ int integrityCheck(sqlite3* db, bool* ok) {
 
 namespace {
 
+// The store's table (inspectTable accepts it as the store's).
+const char* const CREATE_TABLE = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)";
+
 // Puts the file in WAL mode. A folder where the journal cannot be made (read-only, full) leaves the journal mode as
 // it was instead of failing, which counts as a file that cannot be opened for writing.
 int setJournal(sqlite3* db) {
@@ -124,12 +127,22 @@ int setJournal(sqlite3* db) {
 
 }  // namespace
 
-int prepareForWriting(sqlite3* db, std::string* damage) {
+int prepareForWriting(sqlite3* db, bool created, std::string* damage) {
   damage->clear();
-  // The file is checked before anything is written to it, so a damaged one is moved aside as it was found. A
-  // garbage file is only noticed when the first page is read, so each step is checked; a file with a sound header
-  // can still hold broken pages, and a sound file can hold a table of another shape, which would refuse or alter
-  // every write.
+  // A file the open has just made has no pages and no table: nothing in it can be damaged or of another shape, so
+  // it gets the table as the store writes it without being looked at (checking an empty file costs several
+  // milliseconds of a first launch in the browser, for SQLite's first statements).
+  if (created) {
+    int rc = setJournal(db);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    return sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+  }
+  // A file that was there is checked before anything is written to it, so a damaged one is moved aside as it was
+  // found. A garbage file is only noticed when the first page is read, so each step is checked; a file with a
+  // sound header can still hold broken pages, and a sound file can hold a table of another shape, which would
+  // refuse or alter every write.
   bool sound = false;
   int rc = integrityCheck(db, &sound);
   // Checking a file of a few settings needs little memory; a page whose header claims a huge size makes the check
@@ -156,8 +169,7 @@ int prepareForWriting(sqlite3* db, std::string* damage) {
     }
     rc = setJournal(db);
     if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_exec(db, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value)", nullptr, nullptr,
-                      nullptr);
+    rc = sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return rc;
   }
   rc = setJournal(db);

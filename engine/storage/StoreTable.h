@@ -26,9 +26,10 @@ int integrityCheck(sqlite3* db, bool* ok);
 int inspectTable(sqlite3* db, bool* ours, std::string* why);
 // Makes a file opened for writing ready for the store: checks its pages and its table before anything is written
 // (so a damaged file is moved aside as it was found), gives a new or emptied file the table, and puts it in WAL
-// mode with full syncs. SQLITE_OK when ready; else the code, and when the file itself is damaged SQLITE_CORRUPT
-// with `damage` saying what is wrong ("" otherwise).
-int prepareForWriting(sqlite3* db, std::string* damage);
+// mode with full syncs. `created` says the open has just made the file (nothing was at its name or its side
+// files' names): it holds nothing that could be damaged, so it is given the table unchecked. SQLITE_OK when ready; else
+// the code, and when the file itself is damaged SQLITE_CORRUPT with `damage` saying what is wrong ("" otherwise).
+int prepareForWriting(sqlite3* db, bool created, std::string* damage);
 // A path as an SQLite file: URI with `query` (for the read-only and immutable flags).
 std::string fileUri(const std::string& path, const char* query);
 

@@ -13,6 +13,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/gl/CurrentContext.h"
+#include "engine/render/gl/ShaderProgram.h"
 #include "engine/storage/FileUtils.h"
 
 namespace engine {
@@ -98,51 +99,6 @@ private:
   std::weak_ptr<int> _owner;
 };
 
-GLuint compileShader(GLenum type, const char* source) {
-  GLuint shader = glCreateShader(type);
-  if (!shader) return 0;
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char message[512] = {};
-    glGetShaderInfoLog(shader, sizeof message, nullptr, message);
-    log::error("GLRenderer: shader does not compile: %s", message);
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
-
-// A program compiled and linked from source; 0 when it does not build (logged).
-GLuint linkProgram(const ProgramCache::Sources& sources) {
-  GLuint vs = compileShader(GL_VERTEX_SHADER, sources.vertex);
-  GLuint fs = compileShader(GL_FRAGMENT_SHADER, sources.fragment);
-  if (!vs || !fs) {
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    return 0;
-  }
-  GLuint id = glCreateProgram();
-  glAttachShader(id, vs);
-  glAttachShader(id, fs);
-  for (const auto& attribute : sources.attributes) glBindAttribLocation(id, attribute.location, attribute.name);
-  glLinkProgram(id);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint ok = 0;
-  glGetProgramiv(id, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char message[512] = {};
-    glGetProgramInfoLog(id, sizeof message, nullptr, message);
-    log::error("GLRenderer: shader program does not link: %s", message);
-    glDeleteProgram(id);
-    return 0;
-  }
-  return id;
-}
-
 void uploadImage(GLuint texture, const Image& image) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -174,7 +130,8 @@ void setTextureParameters() {
 GLRenderer::GLRenderer() : GLRenderer(FileUtils::getInstance()->getCachePath()) {}
 
 GLRenderer::GLRenderer(const std::string& cacheFolder) {
-  if (!glGetString(GL_VERSION)) {
+  // Asked of the platform, not of GL: a GL query waits for the browser's GPU process.
+  if (!isGLContextCurrent()) {
     log::error("GLRenderer: no current OpenGL ES context; nothing will be drawn");
     return;
   }

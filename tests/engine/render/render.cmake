@@ -4,4 +4,5 @@ tressmoor_add_test(render_backend_test render
   engine/render/ImageTest.cpp
   engine/render/ImageShapeTest.cpp
   engine/render/ProgramCacheTest.cpp
+  engine/render/ShaderProgramTest.cpp
 )

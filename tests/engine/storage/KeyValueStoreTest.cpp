@@ -272,6 +272,43 @@ TEST_F(KeyValueStoreTest, DamageOnlyAFullCheckFindsIsMovedAside) {
   }
 }
 
+// A store made by its first open is given its table unchecked; anything found at its names beforehand is checked
+// as before. Each start keeps what it saves, and only the garbage file is taken for damage.
+TEST_F(KeyValueStoreTest, WhatIsFoundBeforeTheFirstOpenIsCheckedAndANewFileIsReady) {
+  std::string garbage(4096, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 131 + 7) % 251);
+  struct Case {
+    const char* name;
+    const char* suffix;  // where the bytes are put: the store's own name or a side file's
+    std::string bytes;
+    bool movedAside;
+  };
+  const Case cases[] = {
+      {"nothing", nullptr, "", false},
+      {"an empty file", "", "", false},
+      {"an empty journal beside no store", "-journal", "", false},
+      {"garbage beside no store", "-wal", garbage, false},
+      {"garbage at the store's name", "", garbage, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyValueStore::destroyInstance();
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) std::filesystem::remove(entry);
+    if (c.suffix) writeWhole(path() + c.suffix, c.bytes);
+    LogCapture log;
+    KeyValueStore::setPath(path());
+    EXPECT_EQ(store()->getPath(), path());
+    EXPECT_EQ(!store()->getMovedAsidePath().empty(), c.movedAside);
+    EXPECT_EQ(log.count("damaged"), c.movedAside ? 1 : 0);
+    store()->setInt("CLEAR_STAGE", 3);
+    store()->flush();
+    reopen();
+    EXPECT_EQ(store()->getInt("CLEAR_STAGE"), 3);
+    EXPECT_TRUE(store()->getMovedAsidePath().empty()) << "the store made by the first open is accepted";
+    EXPECT_EQ(log.count("damaged"), c.movedAside ? 1 : 0);
+  }
+}
+
 TEST_F(KeyValueStoreTest, SameTableSpelledAnotherWayIsKept) {
   KeyValueStore::destroyInstance();
   for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path() + suffix);
