@@ -144,7 +144,7 @@ bool GLViewWeb::open(const std::string& name, const Options& options) {
   _open = true;
   updateFrameSize();
   makeRenderer();
-  if (options.interactive) installInput();
+  if (options.interactive) setInputCallbacks(true);
   emscripten_set_webglcontextlost_callback(options.canvas.c_str(), this, EM_FALSE, onContextLost);
   emscripten_set_webglcontextrestored_callback(options.canvas.c_str(), this, EM_FALSE, onContextRestored);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onResize);
@@ -167,32 +167,28 @@ void GLViewWeb::contextRestored() {
   log::info("Web: the WebGL context is back; drawing again");
 }
 
-void GLViewWeb::installInput() {
+void GLViewWeb::setInputCallbacks(bool on) {
   const char* canvas = _options.canvas.c_str();
-  emscripten_set_touchstart_callback(canvas, this, EM_FALSE, onTouch);
-  emscripten_set_touchmove_callback(canvas, this, EM_FALSE, onTouch);
-  emscripten_set_touchend_callback(canvas, this, EM_FALSE, onTouch);
-  emscripten_set_touchcancel_callback(canvas, this, EM_FALSE, onTouch);
+  void* user = on ? this : nullptr;
+  const auto touch = on ? onTouch : nullptr;
+  const auto mouse = on ? onMouse : nullptr;
+  const auto key = on ? onKey : nullptr;
+  emscripten_set_touchstart_callback(canvas, user, EM_FALSE, touch);
+  emscripten_set_touchmove_callback(canvas, user, EM_FALSE, touch);
+  emscripten_set_touchend_callback(canvas, user, EM_FALSE, touch);
+  emscripten_set_touchcancel_callback(canvas, user, EM_FALSE, touch);
   // The press starts on the canvas; moves and the release are followed on the whole window, so a release outside
   // the canvas still ends the touch.
-  emscripten_set_mousedown_callback(canvas, this, EM_FALSE, onMouse);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onMouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_FALSE, onKey);
+  emscripten_set_mousedown_callback(canvas, user, EM_FALSE, mouse);
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_FALSE, mouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_FALSE, mouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_FALSE, key);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, user, EM_FALSE, key);
 }
 
 GLViewWeb::~GLViewWeb() {
   const char* canvas = _options.canvas.c_str();
-  emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+  setInputCallbacks(false);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
   emscripten_set_orientationchange_callback(nullptr, EM_FALSE, nullptr);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);

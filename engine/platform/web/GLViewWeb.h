@@ -69,7 +69,8 @@ protected:
 private:
   bool open(const std::string& name, const Options& options);
   void makeRenderer();
-  void installInput();
+  // Registers the touch, mouse and key handlers on the canvas and the window, or removes them.
+  void setInputCallbacks(bool on);
 
   Options _options;
   int _context = 0;  // EMSCRIPTEN_WEBGL_CONTEXT_HANDLE
