@@ -34,6 +34,9 @@ try {
   const started = Date.now();
   const samples = [];
   const sample = async () => {
+    // The DevTools session attached to watch the console keeps every console message the game printed, in the
+    // page's heap; a player's browser keeps none. Without dropping them the heap grew by them (about 1.5 MB an hour).
+    await cdp.send('Runtime.discardConsoleEntries');
     await cdp.send('HeapProfiler.collectGarbage');
     const js = await cdp.send('Runtime.getHeapUsage');
     // The program's own figures where it exports them (the game's program does), else the memory's size.
