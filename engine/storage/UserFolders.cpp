@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -67,10 +68,20 @@ std::string cacheFolder(const Environment& environment) {
 
 std::string privateFolder() {
   const std::string tmp = variable("TMPDIR");
-  std::string pattern = (isAbsolute(tmp) ? withSlash(tmp) : std::string("/tmp/")) + "tressmoor-XXXXXX";
-  // mkdtemp makes a new folder of a name nobody else chose, with mode 0700, or fails: never one already there.
-  if (!::mkdtemp(pattern.data())) return "";
-  return pattern + "/";
+  const std::string base = (isAbsolute(tmp) ? withSlash(tmp) : std::string("/tmp/")) + "tressmoor-";
+  // A new folder of a name nobody else chose, with mode 0700, or none: never one already there. The name's letters
+  // come from the system's random source: a C library's mkdtemp may take them from the clock (the browser build's
+  // reads it in milliseconds), which gives two calls within one millisecond the same name until its retries end.
+  static constexpr char LETTERS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    unsigned char bytes[8];
+    if (::getentropy(bytes, sizeof bytes) != 0) return "";
+    std::string folder = base;
+    for (const unsigned char byte : bytes) folder += LETTERS[byte % (sizeof LETTERS - 1)];
+    if (::mkdir(folder.c_str(), 0700) == 0) return folder + "/";
+    if (errno != EEXIST) return "";
+  }
+  return "";
 }
 
 }  // namespace engine::user_folders

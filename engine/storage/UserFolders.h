@@ -26,7 +26,7 @@ struct Environment {
 std::string dataFolder(const Environment& environment);
 std::string cacheFolder(const Environment& environment);
 
-// A fresh folder only this user can open (mode 0700, made by mkdtemp under $TMPDIR when that is absolute, else
+// A fresh folder only this user can open (mode 0700, a new name under $TMPDIR when that is absolute, else
 // /tmp), ending with '/'; "" when none can be made.
 std::string privateFolder();
 

@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "TempFolder.h"
 
@@ -75,9 +77,10 @@ TEST(UserFolders, PrivateFoldersAreFreshAndOnlyTheUsersOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
-    const std::string first = engine::user_folders::privateFolder();
-    const std::string second = engine::user_folders::privateFolder();
-    for (const std::string& folder : {first, second}) {
+    // Many at once: calls within one clock tick each get a folder of their own.
+    std::vector<std::string> folders;
+    for (int i = 0; i < 16; ++i) folders.push_back(engine::user_folders::privateFolder());
+    for (const std::string& folder : folders) {
       ASSERT_EQ(folder.rfind(c.under + "tressmoor-", 0), 0u) << folder;
       EXPECT_EQ(folder.back(), '/');
       struct stat st {};
@@ -86,9 +89,8 @@ TEST(UserFolders, PrivateFoldersAreFreshAndOnlyTheUsersOwn) {
       EXPECT_EQ(st.st_mode & 0777, 0700u);
       EXPECT_EQ(st.st_uid, ::geteuid());
     }
-    EXPECT_NE(first, second);
-    std::filesystem::remove(first);
-    std::filesystem::remove(second);
+    EXPECT_EQ(std::set<std::string>(folders.begin(), folders.end()).size(), folders.size());
+    for (const std::string& folder : folders) std::filesystem::remove(folder);
   }
   old ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
 }
