@@ -125,6 +125,13 @@ int setJournal(sqlite3* db) {
   return mode == "wal" ? SQLITE_OK : SQLITE_CANTOPEN;
 }
 
+// Gives a file without the store's table the table, in WAL mode.
+int addTable(sqlite3* db) {
+  const int rc = setJournal(db);
+  if (rc != SQLITE_OK) return rc;
+  return sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr);
+}
+
 }  // namespace
 
 int prepareForWriting(sqlite3* db, bool created, std::string* damage) {
@@ -133,9 +140,7 @@ int prepareForWriting(sqlite3* db, bool created, std::string* damage) {
   // it gets the table as the store writes it without being looked at (checking an empty file costs several
   // milliseconds of a first launch in the browser, for SQLite's first statements).
   if (created) {
-    int rc = setJournal(db);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr);
+    const int rc = addTable(db);
     if (rc != SQLITE_OK) return rc;
     return sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
   }
@@ -167,9 +172,7 @@ int prepareForWriting(sqlite3* db, bool created, std::string* damage) {
       *damage = why;
       return SQLITE_CORRUPT;
     }
-    rc = setJournal(db);
-    if (rc != SQLITE_OK) return rc;
-    rc = sqlite3_exec(db, CREATE_TABLE, nullptr, nullptr, nullptr);
+    rc = addTable(db);
     if (rc != SQLITE_OK) return rc;
   }
   rc = setJournal(db);
