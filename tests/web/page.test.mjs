@@ -108,12 +108,14 @@ describe('loading', () => {
     let release = () => {};
     try {
       release = await holdBack(handle.page, '**/first.data');
-      const compiled = handle.page.waitForEvent('requestfinished', {
-        predicate: (request) => request.url().endsWith('/tressmoor.wasm'),
-        timeout: 30000,
-      });
       await handle.page.goto(session.url());
-      await compiled;
+      // The program is in once the page's resource timing has its entry (the driver's request events can miss a
+      // response the page reads as a stream).
+      await handle.page.waitForFunction(
+        () => performance.getEntriesByType('resource').some((e) => e.name.endsWith('/tressmoor.wasm') && e.responseEnd > 0),
+        null,
+        { timeout: 30000 },
+      );
       await handle.page.waitForFunction(() => window.Module && typeof window.Module.FS === 'object', null, { timeout: 30000 });
       await new Promise((resolve) => setTimeout(resolve, 500));
       assert.equal(await observe(handle.page, "document.getElementById('loading').hidden"), false, 'the game started without its data');
